@@ -1,0 +1,3 @@
+#include "app/Version.h"
+
+const char* nimbusVersion() { return "0.1.0"; }
