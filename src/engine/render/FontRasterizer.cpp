@@ -1,28 +1,535 @@
 #include "engine/render/FontRasterizer.h"
 
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fontconfig/fcfreetype.h>
+
 #include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
-// FIXME: placeholder metrics until the FreeType rasteriser lands: one em per character, one line.
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+// Widths are sums of whole-pixel advances; the slack only absorbs float noise in the limits.
+constexpr float kWidthSlack = 0.01f;
+
+float sanitize(float value) { return std::isfinite(value) && value > 0 ? value : 0.0f; }
+
+// Strict UTF-8: overlong forms, surrogates and values above U+10FFFF are invalid. An invalid
+// sequence yields one U+FFFD and resumes at the next byte, so no input can stall or overrun.
+std::vector<char32_t> decodeUtf8(const std::string& text) {
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t cp = 0;
+        char32_t minimum = 0;
+        if ((lead & 0xE0) == 0xC0) { length = 2; cp = lead & 0x1F; minimum = 0x80; }
+        else if ((lead & 0xF0) == 0xE0) { length = 3; cp = lead & 0x0F; minimum = 0x800; }
+        else if ((lead & 0xF8) == 0xF0) { length = 4; cp = lead & 0x07; minimum = 0x10000; }
+        bool valid = length > 0 && i + static_cast<size_t>(length) <= size;
+        for (int k = 1; valid && k < length; ++k) {
+            const unsigned char next = bytes[i + static_cast<size_t>(k)];
+            if ((next & 0xC0) != 0x80) valid = false;
+            else cp = (cp << 6) | (next & 0x3F);
+        }
+        if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
+        if (valid) {
+            out.push_back(cp);
+            i += static_cast<size_t>(length);
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool isCJK(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
+
+// Characters that take no place: control codes (except the line break and tab) and byte-order marks.
+bool isIgnorable(char32_t c) { return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F || c == 0xFEFF; }
+
+}  // namespace
+
+struct FontRasterizer::Impl {
+    struct Face {
+        std::string file;
+        int index = 0;
+        FT_Face face = nullptr;
+        bool failed = false;
+        int sizeKey = -1;  // the char size currently set on the face (26.6)
+    };
+    struct Candidate {
+        int faceId;
+        FcCharSet* charset;  // owned reference
+    };
+    struct FontSet {
+        std::vector<Candidate> candidates;
+    };
+    struct Glyph {
+        int faceId = -1;
+        FT_UInt index = 0;
+        float advance = 0;
+    };
+    struct VMetrics {
+        int ascent = 0;
+        int descent = 0;
+    };
+    struct PlacedGlyph {
+        const Glyph* glyph;
+        float x;
+    };
+    struct Line {
+        size_t first = 0;
+        size_t count = 0;
+        float width = 0;
+    };
+    struct Layout {
+        std::vector<PlacedGlyph> glyphs;
+        std::vector<Line> lines;
+        int sizeKey = 0;
+        int ascent = 0;
+        int lineHeight = 0;
+        Size content;
+        bool drawable = false;  // false: nothing to draw (empty text or no usable size)
+    };
+
+    std::mutex mutex;
+    FT_Library library = nullptr;
+    FcConfig* config = nullptr;
+    std::vector<Face> faces;
+    std::unordered_map<std::string, int> faceIds;  // "file#index" → face
+    std::vector<FontSet> fontSets;
+    std::unordered_map<std::string, int> fontSetIds;  // font name → set
+    // (font set, size, character) → glyph: the only lookup a warm measure makes per character.
+    std::unordered_map<uint64_t, Glyph> glyphs;
+    std::unordered_map<uint64_t, VMetrics> vmetrics;  // (face, size) → line metrics
+
+    Impl() {
+        if (FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+            log("FontRasterizer: FreeType failed to start; text will be empty");
+        }
+        if (FcInit()) config = FcConfigReference(nullptr);
+        if (!config) log("FontRasterizer: fontconfig failed to start; text will be empty");
+    }
+
+    ~Impl() {
+        for (FontSet& set : fontSets) {
+            for (Candidate& c : set.candidates) FcCharSetDestroy(c.charset);
+        }
+        for (Face& f : faces) {
+            if (f.face) FT_Done_Face(f.face);
+        }
+        if (library) FT_Done_FreeType(library);
+        if (config) FcConfigDestroy(config);
+    }
+
+    int faceIdFor(const std::string& file, int index) {
+        const std::string key = file + "#" + std::to_string(index);
+        auto it = faceIds.find(key);
+        if (it != faceIds.end()) return it->second;
+        Face face;
+        face.file = file;
+        face.index = index;
+        faces.push_back(face);
+        const int id = static_cast<int>(faces.size()) - 1;
+        faceIds.emplace(key, id);
+        return id;
+    }
+
+    FT_Face openFace(int faceId) {
+        Face& f = faces[static_cast<size_t>(faceId)];
+        if (f.face || f.failed || !library) return f.face;
+        if (FT_New_Face(library, f.file.c_str(), f.index, &f.face) != 0) {
+            f.face = nullptr;
+            f.failed = true;
+            log("FontRasterizer: cannot open font file %s; using the next face", f.file.c_str());
+        }
+        return f.face;
+    }
+
+    bool setSize(int faceId, int sizeKey) {
+        Face& f = faces[static_cast<size_t>(faceId)];
+        if (!openFace(faceId)) return false;
+        if (f.sizeKey == sizeKey) return true;
+        if (FT_Set_Char_Size(f.face, 0, sizeKey, 72, 72) != 0) return false;
+        f.sizeKey = sizeKey;
+        return true;
+    }
+
+    static bool endsWithFontExtension(const std::string& name) {
+        if (name.size() < 4) return false;
+        std::string tail = name.substr(name.size() - 4);
+        std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+        return tail == ".ttf" || tail == ".otf" || tail == ".ttc";
+    }
+
+    // The faces to try for a font name, in fontconfig's order of preference. Queried once per name.
+    int fontSetFor(const std::string& fontName) {
+        auto it = fontSetIds.find(fontName);
+        if (it != fontSetIds.end()) return it->second;
+        FontSet set;
+        // A font file given as the name is tried first; the default faces still cover the rest.
+        if (endsWithFontExtension(fontName)) {
+            const int id = faceIdFor(fontName, 0);
+            if (openFace(id)) {
+                FcCharSet* charset = FcFreeTypeCharSet(faces[static_cast<size_t>(id)].face, nullptr);
+                if (charset) set.candidates.push_back({id, charset});
+            }
+        }
+        if (config) {
+            FcPattern* pattern = FcPatternCreate();
+            if (!fontName.empty() && !endsWithFontExtension(fontName)) {
+                FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fontName.c_str()));
+            }
+            FcConfigSubstitute(config, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+            if (sorted) {
+                for (int i = 0; i < sorted->nfont; ++i) {
+                    FcChar8* file = nullptr;
+                    int index = 0;
+                    FcCharSet* charset = nullptr;
+                    if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+                    FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index);
+                    if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch) continue;
+                    set.candidates.push_back({faceIdFor(reinterpret_cast<const char*>(file), index),
+                                              FcCharSetCopy(charset)});
+                }
+                FcFontSetDestroy(sorted);
+            }
+            FcPatternDestroy(pattern);
+        }
+        if (set.candidates.empty()) log("FontRasterizer: no font found for \"%s\"; text will be empty", fontName.c_str());
+        fontSets.push_back(std::move(set));
+        const int id = static_cast<int>(fontSets.size()) - 1;
+        fontSetIds.emplace(fontName, id);
+        return id;
+    }
+
+    // First face of the set that really has the character (the charset is only a hint).
+    bool findGlyph(int setId, char32_t character, int& faceId, FT_UInt& index) {
+        for (const Candidate& c : fontSets[static_cast<size_t>(setId)].candidates) {
+            if (!FcCharSetHasChar(c.charset, character)) continue;
+            FT_Face face = openFace(c.faceId);
+            if (!face) continue;
+            const FT_UInt glyph = FT_Get_Char_Index(face, character);
+            if (glyph == 0) continue;
+            faceId = c.faceId;
+            index = glyph;
+            return true;
+        }
+        return false;
+    }
+
+    const Glyph* glyphFor(int setId, int sizeKey, char32_t character) {
+        const uint64_t key = (static_cast<uint64_t>(setId) << 40) | (static_cast<uint64_t>(sizeKey) << 21) |
+                             static_cast<uint64_t>(character);
+        auto it = glyphs.find(key);
+        if (it != glyphs.end()) return &it->second;
+        Glyph glyph;
+        int faceId = -1;
+        FT_UInt index = 0;
+        if (findGlyph(setId, character, faceId, index) || findGlyph(setId, kReplacement, faceId, index)) {
+            glyph.faceId = faceId;
+            glyph.index = index;
+        } else {
+            const auto& candidates = fontSets[static_cast<size_t>(setId)].candidates;
+            for (const Candidate& c : candidates) {
+                if (openFace(c.faceId)) { glyph.faceId = c.faceId; break; }  // its .notdef box
+            }
+        }
+        if (glyph.faceId >= 0 && setSize(glyph.faceId, sizeKey) &&
+            FT_Load_Glyph(faces[static_cast<size_t>(glyph.faceId)].face, glyph.index,
+                          FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
+            glyph.advance = static_cast<float>(faces[static_cast<size_t>(glyph.faceId)].face->glyph->advance.x) / 64.0f;
+        }
+        return &glyphs.emplace(key, glyph).first->second;
+    }
+
+    VMetrics metricsFor(int faceId, int sizeKey) {
+        const uint64_t key = (static_cast<uint64_t>(faceId) << 32) | static_cast<uint64_t>(sizeKey);
+        auto it = vmetrics.find(key);
+        if (it != vmetrics.end()) return it->second;
+        VMetrics m;
+        if (setSize(faceId, sizeKey)) {
+            const FT_Size_Metrics& sm = faces[static_cast<size_t>(faceId)].face->size->metrics;
+            m.ascent = static_cast<int>((sm.ascender + 63) >> 6);
+            m.descent = static_cast<int>((std::abs(sm.descender) + 63) >> 6);
+        }
+        vmetrics.emplace(key, m);
+        return m;
+    }
+
+    Layout layout(const TextDefinition& def) {
+        Layout out;
+        const Size dimensions(sanitize(def.dimensions.width), sanitize(def.dimensions.height));
+        out.content = dimensions;
+        float fontSize = std::isfinite(def.fontSize) ? def.fontSize : 0.0f;
+        if (fontSize <= 0) {
+            if (!def.text.empty()) log("FontRasterizer: font size %g is not positive; the text is not drawn", def.fontSize);
+            return out;
+        }
+        if (fontSize > kMaxFontSize) {
+            log("FontRasterizer: font size %g clamped to %g", fontSize, kMaxFontSize);
+            fontSize = kMaxFontSize;
+        }
+        if (def.text.empty() || !library) return out;
+
+        out.sizeKey = std::max(1, static_cast<int>(std::lround(fontSize * 64.0f)));
+        const int setId = fontSetFor(def.fontName);
+        const std::vector<char32_t> text = decodeUtf8(def.text);
+
+        std::vector<char32_t> chars;
+        std::vector<const Glyph*> mapped;
+        chars.reserve(text.size());
+        mapped.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            char32_t c = text[i];
+            if (c == '\r') {
+                if (i + 1 < text.size() && text[i + 1] == '\n') continue;
+                c = '\n';
+            }
+            if (isIgnorable(c)) continue;
+            chars.push_back(c);
+            mapped.push_back(c == '\n' ? nullptr : glyphFor(setId, out.sizeKey, c == '\t' ? U' ' : c));
+        }
+
+        // Line metrics: the primary face and every face the text draws with.
+        VMetrics vm;
+        std::vector<int> usedFaces;
+        const auto& candidates = fontSets[static_cast<size_t>(setId)].candidates;
+        if (!candidates.empty()) usedFaces.push_back(candidates.front().faceId);
+        for (const Glyph* g : mapped) {
+            if (g && g->faceId >= 0 && std::find(usedFaces.begin(), usedFaces.end(), g->faceId) == usedFaces.end()) {
+                usedFaces.push_back(g->faceId);
+            }
+        }
+        for (int faceId : usedFaces) {
+            const VMetrics m = metricsFor(faceId, out.sizeKey);
+            vm.ascent = std::max(vm.ascent, m.ascent);
+            vm.descent = std::max(vm.descent, m.descent);
+        }
+        out.ascent = vm.ascent;
+        out.lineHeight = vm.ascent + vm.descent;
+
+        const float limit = sanitize(def.maxLineWidth) > 0 ? sanitize(def.maxLineWidth) : dimensions.width;
+        breakLines(chars, mapped, limit, def.lineBreakWithoutSpace, out);
+
+        float widest = 0;
+        for (const Line& line : out.lines) widest = std::max(widest, line.width);
+        if (out.content.width <= 0) out.content.width = std::ceil(widest);
+        if (out.content.height <= 0) out.content.height = static_cast<float>(out.lines.size()) * static_cast<float>(out.lineHeight);
+        out.drawable = true;
+        return out;
+    }
+
+    static void breakLines(const std::vector<char32_t>& chars, const std::vector<const Glyph*>& mapped, float limit,
+                           bool anywhere, Layout& out) {
+        Line line;
+        float x = 0;            // pen position after the last placed glyph
+        bool hasContent = false;
+        bool wrapped = false;   // the line began at a wrap: its leading spaces are dropped
+        size_t pendingFirst = 0, pendingCount = 0;  // spaces not yet placed
+        float pendingWidth = 0;
+
+        auto place = [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                out.glyphs.push_back({mapped[k], x});
+                x += mapped[k]->advance;
+            }
+            line.count += to - from;
+        };
+        auto finishLine = [&](bool keepPending) {
+            if (keepPending && pendingCount > 0) place(pendingFirst, pendingFirst + pendingCount);
+            line.width = x;
+            out.lines.push_back(line);
+            line = Line();
+            line.first = out.glyphs.size();
+            x = 0;
+            hasContent = false;
+            pendingCount = 0;
+            pendingWidth = 0;
+        };
+        auto fits = [&](float width) { return limit <= 0 || width <= limit + kWidthSlack; };
+
+        size_t i = 0;
+        const size_t n = chars.size();
+        while (i < n) {
+            const char32_t c = chars[i];
+            if (c == '\n') {
+                finishLine(true);
+                wrapped = false;
+                ++i;
+                continue;
+            }
+            size_t j = i + 1;
+            if (isSpace(c)) {
+                while (j < n && isSpace(chars[j])) ++j;
+                if (!(wrapped && !hasContent && pendingCount == 0 && x == 0)) {
+                    if (pendingCount == 0) pendingFirst = i;
+                    for (size_t k = i; k < j; ++k) pendingWidth += mapped[k]->advance;
+                    pendingCount += j - i;
+                }
+                i = j;
+                continue;
+            }
+            if (!anywhere && !isCJK(c)) {
+                while (j < n && chars[j] != '\n' && !isSpace(chars[j]) && !isCJK(chars[j])) ++j;
+            }
+            float segment = 0;
+            for (size_t k = i; k < j; ++k) segment += mapped[k]->advance;
+
+            if (hasContent && !fits(x + pendingWidth + segment)) {
+                finishLine(false);
+                wrapped = true;
+            }
+            if (pendingCount > 0) {
+                place(pendingFirst, pendingFirst + pendingCount);
+                pendingCount = 0;
+                pendingWidth = 0;
+            }
+            if (fits(x + segment)) {
+                place(i, j);
+            } else {
+                // A word longer than the line: cut it between characters.
+                for (size_t k = i; k < j; ++k) {
+                    if (x > 0 && !fits(x + mapped[k]->advance)) {
+                        finishLine(false);
+                        wrapped = true;
+                    }
+                    place(k, k + 1);
+                }
+            }
+            hasContent = true;
+            i = j;
+        }
+        finishLine(true);
+    }
+
+    void render(const Layout& layout, const TextDefinition& def, TextBitmap& out) {
+        const int fullWidth = static_cast<int>(std::ceil(layout.content.width));
+        const int fullHeight = static_cast<int>(std::ceil(layout.content.height));
+        const int width = std::min(fullWidth, kMaxBitmapSide);
+        const int height = std::min(fullHeight, kMaxBitmapSide);
+        if (width < fullWidth || height < fullHeight) {
+            log("FontRasterizer: text of %d x %d pixels exceeds %d x %d; the bitmap is clipped", fullWidth, fullHeight,
+                kMaxBitmapSide, kMaxBitmapSide);
+        }
+        out.width = width;
+        out.height = height;
+        out.alpha.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+
+        const float blockHeight = static_cast<float>(layout.lines.size()) * static_cast<float>(layout.lineHeight);
+        float top = 0;
+        if (def.vAlign == TextVAlignment::CENTER) top = std::round((layout.content.height - blockHeight) / 2.0f);
+        else if (def.vAlign == TextVAlignment::BOTTOM) top = layout.content.height - blockHeight;
+
+        for (size_t li = 0; li < layout.lines.size(); ++li) {
+            const Line& line = layout.lines[li];
+            float left = 0;
+            if (def.hAlign == TextHAlignment::CENTER) left = std::round((layout.content.width - line.width) / 2.0f);
+            else if (def.hAlign == TextHAlignment::RIGHT) left = std::round(layout.content.width - line.width);
+            const int baseline = static_cast<int>(std::round(top)) + static_cast<int>(li) * layout.lineHeight + layout.ascent;
+            if (baseline - layout.lineHeight > height) break;
+            for (size_t g = line.first; g < line.first + line.count; ++g) {
+                const PlacedGlyph& placed = layout.glyphs[g];
+                const int penX = static_cast<int>(std::lround(left + placed.x));
+                if (penX > width) break;
+                drawGlyph(*placed.glyph, layout.sizeKey, penX, baseline, out);
+            }
+        }
+    }
+
+    void drawGlyph(const Glyph& glyph, int sizeKey, int penX, int baseline, TextBitmap& out) {
+        if (glyph.faceId < 0 || !setSize(glyph.faceId, sizeKey)) return;
+        FT_Face face = faces[static_cast<size_t>(glyph.faceId)].face;
+        if (FT_Load_Glyph(face, glyph.index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return;
+        const int x0 = penX + slot->bitmap_left;
+        const int y0 = baseline - slot->bitmap_top;
+        for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
+            const int y = y0 + row;
+            if (y < 0 || y >= out.height) continue;
+            const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+            uint8_t* dst = out.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width);
+            for (int col = 0; col < static_cast<int>(bitmap.width); ++col) {
+                const int x = x0 + col;
+                if (x < 0 || x >= out.width) continue;
+                const int value = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY
+                                      ? src[col]
+                                      : ((src[col >> 3] >> (7 - (col & 7))) & 1) * 255;
+                // Overlapping glyphs (kerned pairs, accents) keep the stronger coverage.
+                dst[x] = static_cast<uint8_t>(std::max<int>(dst[x], value));
+            }
+        }
+    }
+};
+
 FontRasterizer* FontRasterizer::getInstance() {
     static FontRasterizer instance;
     return &instance;
 }
 
+FontRasterizer::FontRasterizer() : mImpl(new Impl()) {}
+
+FontRasterizer::~FontRasterizer() = default;
+
 Size FontRasterizer::measure(const TextDefinition& definition) {
-    if (definition.dimensions.width > 0 && definition.dimensions.height > 0) return definition.dimensions;
-    size_t characters = 0;
-    for (unsigned char c : definition.text) {
-        if ((c & 0xC0) != 0x80) ++characters;
-    }
-    if (characters == 0) return Size::ZERO;
-    return Size(definition.fontSize * static_cast<float>(characters), definition.fontSize * 1.2f);
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    return mImpl->layout(definition).content;
+}
+
+int FontRasterizer::countLines(const TextDefinition& definition) {
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    return static_cast<int>(mImpl->layout(definition).lines.size());
 }
 
 bool FontRasterizer::rasterize(const TextDefinition& definition, TextBitmap& out) {
     out = TextBitmap();
-    return false;
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    const Impl::Layout layout = mImpl->layout(definition);
+    out.contentSize = layout.content;
+    out.lineCount = static_cast<int>(layout.lines.size());
+    if (!layout.drawable || layout.content.width < 1 || layout.content.height < 1) return false;
+    mImpl->render(layout, definition, out);
+    return true;
+}
+
+std::string FontRasterizer::fontFileFor(const std::string& fontName, char32_t character) {
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    const int setId = mImpl->fontSetFor(fontName);
+    int faceId = -1;
+    FT_UInt index = 0;
+    if (!mImpl->findGlyph(setId, character, faceId, index)) return std::string();
+    return mImpl->faces[static_cast<size_t>(faceId)].file;
 }
 
 }  // namespace engine

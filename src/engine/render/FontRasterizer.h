@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,17 +34,51 @@ struct TextBitmap {
 };
 
 // Lays out and rasterises text with FreeType; faces chosen through fontconfig per character, so
-// Chinese text finds a face that covers it. Needs no GL context. Main thread only.
+// Chinese text finds a face that covers it. Needs no GL context. Thread-safe (one internal lock),
+// meant for the main thread.
+//
+// Layout rules:
+// - 1 point = 1 pixel; line height = the largest ascent + descent among the faces the text uses.
+// - Lines wrap at the limit: maxLineWidth when > 0, else dimensions.width when > 0. Latin text
+//   breaks at spaces (a word wider than the limit is cut between characters), CJK text between
+//   any two characters, every text between any two characters with lineBreakWithoutSpace; "\n"
+//   always breaks. Spaces at a wrap are dropped.
+// - Content size per axis: the dimension when it is > 0, else the laid-out text (widest line,
+//   lines × line height). Text that overflows the dimensions is clipped.
+// - Each line is aligned inside the content width, the block of lines inside the content height.
+// - Bitmap pixels are points, at most kMaxBitmapSide per side: a larger text keeps its content
+//   size, but its bitmap holds only the top-left kMaxBitmapSide × kMaxBitmapSide points.
+// - Bad input never fails hard: an unknown font name uses the default face, invalid UTF-8 bytes
+//   become U+FFFD, a size that is not positive (or not a number) gives no text, and font sizes
+//   above kMaxFontSize are clamped.
 class FontRasterizer {
 public:
+    static constexpr int kMaxBitmapSide = 4096;
+    static constexpr float kMaxFontSize = 1024;
+
     static FontRasterizer* getInstance();
 
     // The content size a label with this definition gets.
     Size measure(const TextDefinition& definition);
-    // False (and an empty bitmap) for empty text or a zero-sized result.
+    // False (and an empty bitmap; contentSize and lineCount still set) for empty text or a
+    // zero-sized result.
     bool rasterize(const TextDefinition& definition, TextBitmap& out);
+    // Number of lines the text is laid out in (0 for empty text).
+    int countLines(const TextDefinition& definition);
 
-    virtual ~FontRasterizer() = default;
+    // The font file that draws this character for this font name ("" when nothing covers it).
+    std::string fontFileFor(const std::string& fontName, char32_t character);
+
+    virtual ~FontRasterizer();
+
+    struct Impl;
+
+private:
+    FontRasterizer();
+    FontRasterizer(const FontRasterizer&) = delete;
+    FontRasterizer& operator=(const FontRasterizer&) = delete;
+
+    std::unique_ptr<Impl> mImpl;
 };
 
 }  // namespace engine
