@@ -114,7 +114,6 @@ public:
     const std::vector<Node*>& getProtectedChildren() const;
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
-    void setContentSize(const Size& contentSize) override;
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
@@ -124,13 +123,14 @@ protected:
     Layout();
     ~Layout() override;
 
+    void onSizeChanged() override;
     void sortProtectedChildren() const;
     void updateBackGroundLayout();
     void addBackGroundColorNode();
     void removeBackGroundColorNode();
     void doLinearLayout(bool horizontal);
     // Common part of the extended removals: clears the focus path through `removed`.
-    void repairFocusAfterRemoval();
+    void repairFocusAfterRemoval(Widget* removed);
 
     Widget* mFocusedWidget = nullptr;  // direct child on the focus path; not retained
 

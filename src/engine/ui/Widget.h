@@ -54,6 +54,10 @@ public:
     void setLayoutParameter(LayoutParameter* parameter);
     LayoutParameter* getLayoutParameter() const { return _layoutParameter; }
 
+    // Stores the size asked for; while ignoring content adaptation the renderer's size is used instead.
+    void setContentSize(const Size& contentSize) override;
+    const Size& getCustomSize() const { return _customSize; }
+
     // Short "ClassName(tag)" text for trace lines and failure messages.
     virtual std::string getDescription() const;
 
@@ -109,10 +113,19 @@ public:
     // Gives the focus back to the first focusable widget of the screen this widget is placed in.
     void rootViewRequestFocus();
 
+    // rootViewRequestFocus stops at the screen's root layer, which lives outside the engine; it
+    // registers how to recognise itself here.
+    using FocusRootPredicate = bool (*)(const Node* node);
+    static void setFocusRootPredicate(FocusRootPredicate predicate);
+
 protected:
     Widget();
     ~Widget() override;
 
+    // Subclasses create their renderer nodes here; init runs it before the first restyle.
+    virtual void initRenderer() {}
+    // Runs after every content size change.
+    virtual void onSizeChanged() {}
     // Restyling hooks, run when the bright style changes.
     virtual void onPressStateChangedToNormal() {}
     virtual void onPressStateChangedToHighlighted() {}
@@ -124,6 +137,7 @@ protected:
     bool _bright = true;
     bool _touchEnabled = false;
     bool _ignoreSize = false;
+    Size _customSize;
     BrightStyle _brightStyle = BrightStyle::NONE;
     ccWidgetClickCallback _clickEventListener;
     LayoutParameter* _layoutParameter = nullptr;  // retained
