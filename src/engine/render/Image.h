@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+// A decoded picture: PNG (libpng) or JPEG (libjpeg) to RGBA8888, straight (not premultiplied)
+// alpha, top row first. Bad input is logged and init returns false; nothing throws or aborts.
+// Decoding touches no shared state, so the loader thread may decode while the main thread runs.
+class Image : public Ref {
+public:
+    enum class Format { UNKNOWN, PNG, JPEG };
+    enum class RowOrder { TopFirst, BottomFirst };
+
+    // Larger sides are refused before any pixel memory is allocated.
+    static constexpr int kMaxDimension = 16384;
+
+    Image() = default;
+
+    bool initWithImageFile(const std::string& path);
+    bool initWithImageData(const unsigned char* data, size_t length);
+    // Copies an RGBA8888 buffer of width × height, top row first.
+    bool initWithRawData(const unsigned char* rgba, int width, int height);
+
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    Format getFileType() const { return _format; }
+    // RGBA8888, width × height × 4 bytes, top row first.
+    const unsigned char* getData() const { return _data.data(); }
+    size_t getDataLen() const { return _data.size(); }
+    // Hands the pixels over (a texture takes them without a copy); the image is empty afterwards.
+    std::vector<unsigned char> takeData();
+
+    // Saves as PNG (RGBA8888). False (and logged) when the image is empty or the file cannot be written.
+    bool saveToFile(const std::string& path) const;
+    // Saves any RGBA8888 buffer as PNG; BottomFirst takes a glReadPixels buffer as it comes.
+    static bool saveRGBAToPNG(const std::string& path, const unsigned char* rgba, int width, int height,
+                              RowOrder order = RowOrder::TopFirst);
+
+    static Format detectFormat(const unsigned char* data, size_t length);
+
+private:
+    bool decodePNG(const unsigned char* data, size_t length);
+    bool decodeJPEG(const unsigned char* data, size_t length);
+
+    int _width = 0;
+    int _height = 0;
+    Format _format = Format::UNKNOWN;
+    std::vector<unsigned char> _data;
+};
+
+}  // namespace engine

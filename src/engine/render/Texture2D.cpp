@@ -1,0 +1,56 @@
+#include "engine/render/Texture2D.h"
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+namespace {
+Texture2D::NameDeleter& nameDeleter() {
+    static Texture2D::NameDeleter deleter;
+    return deleter;
+}
+}  // namespace
+
+void Texture2D::setNameDeleter(NameDeleter deleter) { nameDeleter() = std::move(deleter); }
+
+Texture2D::~Texture2D() {
+    if (_name != 0 && nameDeleter()) nameDeleter()(_name);
+}
+
+bool Texture2D::initWithImage(Image* image) {
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0 || image->getDataLen() == 0) {
+        log("Texture2D: cannot make a texture from an empty image");
+        return false;
+    }
+    int width = image->getWidth();
+    int height = image->getHeight();
+    return initWithData(image->takeData(), width, height);
+}
+
+bool Texture2D::initWithData(const unsigned char* rgba, int pixelsWide, int pixelsHigh) {
+    if (!rgba || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    size_t length = size_t(pixelsWide) * size_t(pixelsHigh) * 4;
+    return initWithData(std::vector<unsigned char>(rgba, rgba + length), pixelsWide, pixelsHigh);
+}
+
+bool Texture2D::initWithData(std::vector<unsigned char>&& rgba, int pixelsWide, int pixelsHigh) {
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || rgba.size() != size_t(pixelsWide) * size_t(pixelsHigh) * 4) {
+        log("Texture2D: %d x %d pixels need %zu bytes, got %zu", pixelsWide, pixelsHigh,
+            size_t(pixelsWide > 0 ? pixelsWide : 0) * size_t(pixelsHigh > 0 ? pixelsHigh : 0) * 4, rgba.size());
+        return false;
+    }
+    _pixels = std::move(rgba);
+    _pixelsWide = pixelsWide;
+    _pixelsHigh = pixelsHigh;
+    ++_pixelsVersion;
+    return true;
+}
+
+void Texture2D::releasePixelData() {
+    std::vector<unsigned char>().swap(_pixels);
+}
+
+}  // namespace engine

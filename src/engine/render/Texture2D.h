@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Image;
+
+// An RGBA8888 picture for the renderer. It is created without GL: the pixels stay on the CPU until a
+// renderer with a context uploads them (getPixelData, setName, then releasePixelData), so logic and
+// tests run with no context at all. Main thread only.
+class Texture2D : public Ref {
+public:
+    // Frees a GL texture name; the renderer installs it. Called from the destructor when the texture
+    // was uploaded (name != 0). With no deleter installed the name is simply forgotten.
+    using NameDeleter = std::function<void(unsigned int name)>;
+    static void setNameDeleter(NameDeleter deleter);
+
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    // Takes the image's pixels (the image is left empty). False for an empty image.
+    bool initWithImage(Image* image);
+    // Generated pictures (text): copies width × height RGBA8888 pixels, top row first.
+    bool initWithData(const unsigned char* rgba, int pixelsWide, int pixelsHigh);
+    bool initWithData(std::vector<unsigned char>&& rgba, int pixelsWide, int pixelsHigh);
+
+    int getPixelsWide() const { return _pixelsWide; }
+    int getPixelsHigh() const { return _pixelsHigh; }
+    // In design pixels: one texel is one design pixel.
+    Size getContentSize() const { return Size(float(_pixelsWide), float(_pixelsHigh)); }
+    Size getContentSizeInPixels() const { return getContentSize(); }
+
+    // Pixels waiting for upload, top row first; empty after releasePixelData().
+    const std::vector<unsigned char>& getPixelData() const { return _pixels; }
+    bool hasPixelData() const { return !_pixels.empty(); }
+    void releasePixelData();
+    // Bumped whenever new pixels arrive (initWithData again), so the renderer knows to upload again.
+    unsigned int getPixelsVersion() const { return _pixelsVersion; }
+
+    // GL texture name; 0 = not uploaded.
+    unsigned int getName() const { return _name; }
+    void setName(unsigned int name) { _name = name; }
+
+    // The texture cache key (full path) when the texture came from a file; "" otherwise.
+    const std::string& getPath() const { return _path; }
+    void setPath(const std::string& path) { _path = path; }
+
+    // Linear filtering by default; the renderer reads it when it uploads.
+    bool isAntiAlias() const { return _antiAlias; }
+    void setAntiAliasTexParameters() { _antiAlias = true; }
+    void setAliasTexParameters() { _antiAlias = false; }
+
+private:
+    std::vector<unsigned char> _pixels;
+    int _pixelsWide = 0;
+    int _pixelsHigh = 0;
+    unsigned int _pixelsVersion = 0;
+    unsigned int _name = 0;
+    bool _antiAlias = true;
+    std::string _path;
+};
+
+}  // namespace engine

@@ -1,0 +1,222 @@
+#include "engine/render/TextureCache.h"
+
+#include <memory>
+#include <sstream>
+
+#include "engine/base/Log.h"
+// Scene.h first: Director.h keeps a Vector<Scene*>, which needs the complete type.
+#include "engine/scene/Scene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    waitForQuit();
+    for (auto& entry : _textures) entry.second->release();
+    _textures.clear();
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    if (fullPath.empty()) {
+        log("TextureCache: \"%s\" not found", path.c_str());
+        return nullptr;
+    }
+    auto found = _textures.find(fullPath);
+    if (found != _textures.end()) return found->second;
+
+    Image image;
+    if (!image.initWithImageFile(fullPath)) return nullptr;
+    return addImage(&image, fullPath);
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (!image || key.empty()) return nullptr;
+    auto found = _textures.find(key);
+    if (found != _textures.end()) return found->second;
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
+    texture->setPath(key);
+    _textures.emplace(key, texture);
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback) {
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    if (fullPath.empty() || _textures.count(fullPath)) {
+        if (fullPath.empty()) log("TextureCache: \"%s\" not found", path.c_str());
+        // Same contract as a decode: the answer comes on a later frame, and the texture is looked
+        // up again then (it may have been removed in between).
+        postToMainThread([this, fullPath, callback = std::move(callback)]() {
+            if (!callback) return;
+            auto found = fullPath.empty() ? _textures.end() : _textures.find(fullPath);
+            callback(found == _textures.end() ? nullptr : found->second);
+        });
+        return;
+    }
+
+    auto pending = _pending.find(fullPath);
+    if (pending != _pending.end()) {
+        pending->second.push_back(std::move(callback));
+        return;
+    }
+    _pending[fullPath].push_back(std::move(callback));
+    ensureLoaderThread();
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _queue.push_back(LoadJob{fullPath});
+    }
+    _queueCondition.notify_one();
+}
+
+void TextureCache::unbindImageAsync(const std::string& path) {
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    auto pending = _pending.find(fullPath.empty() ? path : fullPath);
+    if (pending != _pending.end()) {
+        for (AsyncCallback& callback : pending->second) callback = nullptr;
+    }
+}
+
+void TextureCache::unbindAllImageAsync() {
+    for (auto& entry : _pending) {
+        for (AsyncCallback& callback : entry.second) callback = nullptr;
+    }
+}
+
+void TextureCache::ensureLoaderThread() {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    if (_loader.joinable()) return;
+    _quit = false;
+    _loader = std::thread(&TextureCache::loaderLoop, this);
+}
+
+void TextureCache::loaderLoop() {
+    for (;;) {
+        LoadJob job;
+        {
+            std::unique_lock<std::mutex> lock(_queueMutex);
+            _queueCondition.wait(lock, [this] { return _quit || !_queue.empty(); });
+            if (_quit) return;
+            job = std::move(_queue.front());
+            _queue.pop_front();
+        }
+        auto* image = new Image();
+        if (!image->initWithImageFile(job.fullPath)) {
+            image->release();
+            image = nullptr;
+        }
+        // The image changes hands here: from now on only the main thread touches it. A task that is
+        // dropped unrun (cache gone, queue reset) still lets go of the image when it is destroyed.
+        std::shared_ptr<Image> decoded(image, [](Image* held) { ENGINE_SAFE_RELEASE(held); });
+        std::string fullPath = job.fullPath;
+        postToMainThread([this, fullPath, decoded = std::move(decoded)]() { finishLoad(fullPath, decoded.get()); });
+    }
+}
+
+void TextureCache::finishLoad(const std::string& fullPath, Image* image) {
+    Texture2D* texture = nullptr;
+    if (image) {
+        texture = addImage(image, fullPath);
+    }
+    auto pending = _pending.find(fullPath);
+    if (pending == _pending.end()) return;
+    std::vector<AsyncCallback> callbacks = std::move(pending->second);
+    _pending.erase(pending);
+    // Keep the texture alive through the callbacks even if one of them clears the cache.
+    if (texture) texture->retain();
+    for (AsyncCallback& callback : callbacks) {
+        if (callback) callback(texture);
+    }
+    if (texture) texture->release();
+}
+
+void TextureCache::postToMainThread(std::function<void()> task) {
+    // Tasks still queued when the cache dies must not touch it.
+    LifetimeToken::Weak alive = _lifetime.weak();
+    Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [alive, task = std::move(task)]() {
+            if (!alive.expired()) task();
+        });
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto found = _textures.find(key);
+    if (found != _textures.end()) return found->second;
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(key);
+    if (fullPath.empty() || fullPath == key) return nullptr;
+    found = _textures.find(fullPath);
+    return found == _textures.end() ? nullptr : found->second;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = _textures.begin(); it != _textures.end(); ++it) {
+        if (it->second == texture) {
+            _textures.erase(it);
+            texture->release();
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto found = _textures.find(key);
+    if (found == _textures.end()) {
+        std::string fullPath = FileUtils::getInstance()->fullPathForFilename(key);
+        if (!fullPath.empty()) found = _textures.find(fullPath);
+    }
+    if (found == _textures.end()) return;
+    Texture2D* texture = found->second;
+    _textures.erase(found);
+    texture->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    std::unordered_map<std::string, Texture2D*> textures;
+    textures.swap(_textures);
+    for (auto& entry : textures) entry.second->release();
+}
+
+std::string TextureCache::getCachedTextureInfo() const {
+    std::ostringstream info;
+    for (const auto& entry : _textures) {
+        info << "\"" << entry.first << "\" rc=" << entry.second->getReferenceCount() << " "
+             << entry.second->getPixelsWide() << " x " << entry.second->getPixelsHigh() << "\n";
+    }
+    info << "TextureCache: " << _textures.size() << " textures";
+    return info.str();
+}
+
+void TextureCache::waitForQuit() {
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _quit = true;
+        _queue.clear();
+    }
+    _queueCondition.notify_all();
+    if (_loader.joinable()) _loader.join();
+    _lifetime.invalidate();
+    _pending.clear();
+}
+
+}  // namespace engine

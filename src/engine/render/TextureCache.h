@@ -1,0 +1,79 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/LifetimeToken.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+// Textures by full path. Owned by the Director (getTextureCache). Main thread only, except the
+// loader thread it runs itself for addImageAsync.
+class TextureCache : public Ref {
+public:
+    using AsyncCallback = std::function<void(Texture2D*)>;
+
+    TextureCache();
+    ~TextureCache() override;
+
+    // Resolves path through FileUtils and decodes it now; the cached texture on later calls. Null
+    // (and logged) when the file is missing or cannot be decoded. The cache keeps the reference.
+    Texture2D* addImage(const std::string& path);
+    // Caches a texture made from image under key; the existing one when key is already cached.
+    Texture2D* addImage(Image* image, const std::string& key);
+    // Decodes on the loader thread; callback runs on the main thread (a later frame, through the
+    // scheduler's queue) with the texture, or null when the file is missing or corrupt. A path that
+    // is cached already also calls back on the next frame; concurrent requests for one path decode
+    // it once and call back in request order.
+    void addImageAsync(const std::string& path, AsyncCallback callback);
+    // Forgets the callbacks still pending for path (the decode itself still completes and caches).
+    void unbindImageAsync(const std::string& path);
+    void unbindAllImageAsync();
+
+    // Looks up key as given, then as resolved through FileUtils. Null when not cached.
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    // Drops the textures only the cache holds (reference count 1).
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const { return _textures.size(); }
+    // One line per texture (key, size, references): debugging aid.
+    std::string getCachedTextureInfo() const;
+
+    // Stops the loader thread (pending decodes are abandoned, their callbacks never run).
+    void waitForQuit();
+
+private:
+    struct LoadJob {
+        std::string fullPath;
+    };
+
+    void ensureLoaderThread();
+    void loaderLoop();
+    void finishLoad(const std::string& fullPath, Image* image);
+    void postToMainThread(std::function<void()> task);
+
+    std::unordered_map<std::string, Texture2D*> _textures;  // one reference each
+    std::unordered_map<std::string, std::vector<AsyncCallback>> _pending;  // main thread only
+
+    std::mutex _queueMutex;
+    std::condition_variable _queueCondition;
+    std::deque<LoadJob> _queue;
+    bool _quit = false;
+    std::thread _loader;
+    LifetimeToken _lifetime;
+};
+
+}  // namespace engine
