@@ -1,0 +1,3 @@
+#include "model/Channel.h"
+
+Channel::~Channel() = default;

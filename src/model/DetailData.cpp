@@ -1,0 +1,3 @@
+#include "model/DetailData.h"
+
+DetailData::~DetailData() = default;

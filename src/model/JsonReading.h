@@ -1,0 +1,97 @@
+#pragma once
+
+// The readers' one door to RapidJSON: every file of src/model includes RapidJSON through this header.
+//
+// RapidJSON lives in a namespace of its own here, so that other code in the process (the content
+// service, tests, benchmarks) may include it with other settings without clashing template
+// instances. Its assertions stay the standard debug-only ones (the fuzz build makes them fatal):
+// every access below checks the value's type first, so a reply of the wrong shape reads as
+// defaults and never reaches one.
+#define RAPIDJSON_NAMESPACE nimbus_rapidjson
+#define RAPIDJSON_NAMESPACE_BEGIN namespace nimbus_rapidjson {
+#define RAPIDJSON_NAMESPACE_END }
+#include <rapidjson/document.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Reading helpers shared by all readers. Lookups never fail: a missing key, a null value or a
+// value of another type than the one read yields the caller's default.
+namespace json_reading {
+
+using Value = nimbus_rapidjson::Value;
+using Document = nimbus_rapidjson::Document;
+
+// Deeper nesting than any reply has; bounds the parser's recursion so hostile input cannot
+// overflow the stack.
+constexpr int kMaxNestingDepth = 256;
+
+// Parses text with the standard grammar. On failure logs " parse Error %s " and returns false.
+bool parse(const std::string& text, Document& document);
+
+// The common opening of every reply: parse, require "error" == 0, and return "data" (a null value,
+// on which every lookup yields its default, when missing). Null when the reply is rejected.
+const Value* openReply(const std::string& text, Document& document);
+
+// The member under key, or null when object is not an object or has no such key.
+const Value* findMember(const Value& object, const char* key, size_t keyLength);
+
+int getInt(const Value& object, const char* key, size_t keyLength, int defaultValue);
+std::string getString(const Value& object, const char* key, size_t keyLength, const char* defaultValue);
+// The array under key, or null.
+const Value* getArray(const Value& object, const char* key, size_t keyLength);
+// The string elements of the array under key, in order; other elements read as "".
+std::vector<std::string> getStringList(const Value& object, const char* key, size_t keyLength);
+
+// Key literals pass their length along, which spares a strlen per lookup.
+template <size_t N>
+int getInt(const Value& object, const char (&key)[N], int defaultValue) {
+    return getInt(object, key, N - 1, defaultValue);
+}
+template <size_t N>
+std::string getString(const Value& object, const char (&key)[N], const char* defaultValue = "") {
+    return getString(object, key, N - 1, defaultValue);
+}
+template <size_t N>
+const Value* getArray(const Value& object, const char (&key)[N]) {
+    return getArray(object, key, N - 1);
+}
+template <size_t N>
+int getArrayLength(const Value& object, const char (&key)[N], int defaultValue) {
+    const Value* array = getArray(object, key, N - 1);
+    return array ? static_cast<int>(array->Size()) : defaultValue;
+}
+template <size_t N>
+std::vector<std::string> getStringList(const Value& object, const char (&key)[N]) {
+    return getStringList(object, key, N - 1);
+}
+
+// The elements of the array under key (none when missing or not an array), for range-for.
+struct Elements {
+    const Value* first;
+    const Value* last;
+    const Value* begin() const { return first; }
+    const Value* end() const { return last; }
+};
+template <size_t N>
+Elements elementsOf(const Value& object, const char (&key)[N]) {
+    const Value* array = getArray(object, key, N - 1);
+    if (!array) return Elements{nullptr, nullptr};
+    return Elements{array->Begin(), array->End()};
+}
+
+// A decimal integer at the start of text: an optional sign, then the leading digits; 0 when there
+// are none. Saturates at the int range instead of overflowing.
+int leadingInt(const std::string& text);
+
+// Creates an element record and hands it to its owner, which then holds the only reference.
+template <class Element, class Owner>
+Element* appendNew(Owner* owner, void (Owner::*add)(Element*)) {
+    Element* element = new Element();
+    (owner->*add)(element);
+    element->release();
+    return element;
+}
+
+}  // namespace json_reading

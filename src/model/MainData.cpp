@@ -1,0 +1,3 @@
+#include "model/MainData.h"
+
+MainData::~MainData() = default;

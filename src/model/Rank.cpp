@@ -1,0 +1,3 @@
+#include "model/Rank.h"
+
+Rank::~Rank() = default;

@@ -1,0 +1,3 @@
+#include "model/RankData.h"
+
+RankData::~RankData() = default;

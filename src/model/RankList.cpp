@@ -1,0 +1,3 @@
+#include "model/RankList.h"
+
+RankList::~RankList() = default;

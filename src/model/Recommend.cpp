@@ -1,0 +1,3 @@
+#include "model/Recommend.h"
+
+Recommend::~Recommend() = default;

@@ -1,0 +1,3 @@
+#include "model/RelateData.h"
+
+RelateData::~RelateData() = default;

@@ -1,0 +1,3 @@
+#include "model/SelectFilterData.h"
+
+SelectFilterData::~SelectFilterData() = default;

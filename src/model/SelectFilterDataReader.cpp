@@ -1,0 +1,18 @@
+#include "model/SelectFilterDataReader.h"
+
+#include "model/JsonReading.h"
+
+using namespace json_reading;
+
+SelectFilterData* SelectFilterDataReader::paserJson(const std::string& text) {
+    Document document;
+    const Value* data = openReply(text, document);
+    if (!data) return nullptr;
+
+    auto* filter = new SelectFilterData();
+    filter->setSort(getStringList(*data, "sort"));
+    filter->setCate(getStringList(*data, "cate"));
+    filter->setArea(getStringList(*data, "area"));
+    filter->setYear(getStringList(*data, "year"));
+    return filter;
+}

@@ -1,0 +1,3 @@
+#include "model/SelectVideoList.h"
+
+SelectVideoList::~SelectVideoList() = default;

@@ -1,0 +1,3 @@
+#include "model/SiteData.h"
+
+SiteData::~SiteData() = default;

@@ -1,0 +1,3 @@
+#include "model/TopicData.h"
+
+TopicData::~TopicData() = default;

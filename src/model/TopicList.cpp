@@ -1,0 +1,3 @@
+#include "model/TopicList.h"
+
+TopicList::~TopicList() = default;

@@ -1,0 +1,3 @@
+#include "model/VideoList.h"
+
+VideoList::~VideoList() = default;

@@ -1,0 +1,3 @@
+#include "model/VideoTab.h"
+
+VideoTab::~VideoTab() = default;

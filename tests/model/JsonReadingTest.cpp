@@ -1,0 +1,155 @@
+#include "model/JsonReading.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "model/ReaderTestSupport.h"
+
+using namespace json_reading;
+using reader_test::LogCapture;
+
+namespace {
+
+struct IntCase {
+    const char* json;  // the value of "v"
+    int expected;      // what getInt(…, "v", 7) gives
+};
+
+// Numbers reach the document through our own conversion; it must keep the types the reader relies on.
+TEST(JsonReadingTest, IntegerLookupKeepsTheStandardNumberTypes) {
+    const IntCase cases[] = {
+        {"0", 0},
+        {"-0", 0},
+        {"42", 42},
+        {"-17", -17},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", 7},            // beyond int: another type, so the default
+        {"-2147483649", 7},
+        {"4294967295", 7},
+        {"18446744073709551615", 7},
+        {"18446744073709551616", 7},  // beyond 64 bits: a double
+        {"-9223372036854775808", 7},
+        {"-9223372036854775809", 7},
+        {"1.0", 7},
+        {"1e2", 7},
+        {"-0.5E-3", 7},
+        {"\"12\"", 7},
+        {"null", 7},
+        {"true", 7},
+        {"[1]", 7},
+        {"{\"v\":1}", 7},
+    };
+    for (const auto& c : cases) {
+        Document document;
+        std::string text = std::string(R"({"v":)") + c.json + "}";
+        ASSERT_TRUE(parse(text, document)) << text;
+        EXPECT_EQ(getInt(document, "v", 7), c.expected) << text;
+    }
+}
+
+TEST(JsonReadingTest, NumbersOutsideIntStillParseAsTheirType) {
+    Document document;
+    ASSERT_TRUE(parse(R"([4294967295, -9223372036854775808, 18446744073709551615, 2.5, 1e300])", document));
+    EXPECT_TRUE(document[0].IsUint());
+    EXPECT_EQ(document[0].GetUint(), 4294967295u);
+    EXPECT_TRUE(document[1].IsInt64());
+    EXPECT_EQ(document[1].GetInt64(), INT64_MIN);
+    EXPECT_TRUE(document[2].IsUint64());
+    EXPECT_EQ(document[2].GetUint64(), UINT64_MAX);
+    EXPECT_DOUBLE_EQ(document[3].GetDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(document[4].GetDouble(), 1e300);
+}
+
+// The parser's own conversion adds a long fraction's exponent to a huge negative exponent in a
+// signed int (undefined behaviour, caught by the sanitizer build).
+TEST(JsonReadingTest, HugeNegativeExponentWithLongFractionParses) {
+    std::string number = "0." + std::string(70, '0') + "1e-2147483600";
+    Document document;
+    ASSERT_TRUE(parse(R"({"v":)" + number + "}", document));
+    EXPECT_EQ(getInt(document, "v", 7), 7);
+    EXPECT_TRUE(parse("[1e-2147483648, 0.1e-999999999999, -1E-2147483647]", document));
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST(JsonReadingTest, DeepNestingIsAParseErrorNotAStackOverflow) {
+    const std::string open(100000, '[');
+    const std::string close(100000, ']');
+    const std::string texts[] = {open, open + close, R"({"error":0,"data":)" + open + close + "}",
+                                 repeated("{\"a\":", 50000) + "1" + std::string(50000, '}'),
+                                 std::string(100000, '[') + "{\"a\":" + close};
+    for (const auto& text : texts) {
+        LogCapture log;
+        Document document;
+        EXPECT_FALSE(parse(text, document));
+        EXPECT_TRUE(log.has(" parse Error Nesting too deep. ")) << text.substr(0, 40);
+    }
+}
+
+TEST(JsonReadingTest, NestingUpToTheBoundParses) {
+    const std::string deepest = std::string(kMaxNestingDepth, '[') + std::string(kMaxNestingDepth, ']');
+    Document document;
+    EXPECT_TRUE(parse(deepest, document));
+    const std::string deeper = "[" + deepest + "]";
+    EXPECT_FALSE(parse(deeper, document));
+}
+
+TEST(JsonReadingTest, ParseErrorsLogTheParserText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", " parse Error The document is empty. "},
+        {"{", " parse Error Missing a name for object member. "},
+        {R"({"a":1} x)", " parse Error The document root must not be followed by other values. "},
+        {R"({"a":tru})", " parse Error Invalid value. "},
+        {"[1e400]", " parse Error Number too big to be stored in double. "},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        Document document;
+        EXPECT_FALSE(parse(c.first, document)) << c.first;
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.second}) << c.first;
+    }
+}
+
+TEST(JsonReadingTest, StringsKeepEmbeddedNulsAndOtherTypesGiveTheDefault) {
+    Document document;
+    ASSERT_TRUE(parse(R"({"s":"a\u0000b","n":null,"i":3,"o":{},"a":["x",1,null,"y"]})", document));
+    EXPECT_EQ(getString(document, "s"), std::string("a\0b", 3));
+    EXPECT_EQ(getString(document, "n", "d"), "d");
+    EXPECT_EQ(getString(document, "i", "d"), "d");
+    EXPECT_EQ(getString(document, "o", "d"), "d");
+    EXPECT_EQ(getString(document, "missing", "d"), "d");
+    EXPECT_EQ(getStringList(document, "a"), (std::vector<std::string>{"x", "", "", "y"}));
+    EXPECT_TRUE(getStringList(document, "s").empty());
+    EXPECT_EQ(getArrayLength(document, "a", -1), 4);
+    EXPECT_EQ(getArrayLength(document, "o", -1), -1);
+    // Lookups on something that is not an object.
+    EXPECT_EQ(getInt(document["a"], "x", 5), 5);
+    EXPECT_EQ(getString(document["s"], "x"), "");
+}
+
+TEST(JsonReadingTest, FirstOfDuplicateKeysWins) {
+    Document document;
+    ASSERT_TRUE(parse(R"({"v":1,"v":2})", document));
+    EXPECT_EQ(getInt(document, "v", 0), 1);
+}
+
+TEST(JsonReadingTest, LeadingIntReadsSignAndLeadingDigits) {
+    const std::pair<const char*, int> cases[] = {
+        {"1", 1},          {"0", 0},      {"", 0},          {"abc", 0},     {"-", 0},
+        {"+7", 7},         {"-3x", -3},   {"12abc", 12},    {"007", 7},     {" 1", 0},
+        {"--1", 0},        {"1.9", 1},    {"2147483647", INT_MAX},          {"-2147483648", INT_MIN},
+        {"2147483648", INT_MAX},          {"-99999999999999999999", INT_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(leadingInt(c.first), c.second) << '"' << c.first << '"';
+    }
+}
+
+}  // namespace
