@@ -1,0 +1,584 @@
+#include "engine/render/GLRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/core/GLView.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxStencilDepth = 8;  // one stencil bit per nested clip
+
+#ifndef NDEBUG
+void checkGL(const char* where) {
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        log("GLRenderer: GL error 0x%04x after %s", error, where);
+    }
+}
+#else
+inline void checkGL(const char*) {}
+#endif
+
+uint8_t toByte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<uint8_t>(std::lround(v * 255.0f));
+}
+
+Color4B toColor4B(const Color4F& c) { return Color4B(toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)); }
+
+RenderVertex makeVertex(const Mat4& t, float x, float y, const Color4B& c, float u, float v) {
+    const float* m = t.m;
+    RenderVertex out;
+    out.x = m[0] * x + m[4] * y + m[12];
+    out.y = m[1] * x + m[5] * y + m[13];
+    out.z = m[2] * x + m[6] * y + m[14];
+    out.r = c.r;
+    out.g = c.g;
+    out.b = c.b;
+    out.a = c.a;
+    out.u = u;
+    out.v = v;
+    return out;
+}
+
+bool finiteRect(const Rect& r) {
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer() { updateProjection(); }
+
+GLRenderer::~GLRenderer() {
+    if (!mReady) return;
+    // The context must still be current here; textures this renderer uploaded lose their deleter.
+    Texture2D::setNameDeleter(nullptr);
+    if (mVertexBuffer) glDeleteBuffers(1, &mVertexBuffer);
+    if (mIndexBuffer) glDeleteBuffers(1, &mIndexBuffer);
+    if (mAtlasTexture) glDeleteTextures(1, &mAtlasTexture);
+    for (auto& entry : mLabels) {
+        if (entry.second.ownTexture) glDeleteTextures(1, &entry.second.ownTexture);
+    }
+}
+
+bool GLRenderer::init() {
+    if (mReady) return true;
+    if (!glGetString(GL_VERSION)) {
+        log("GLRenderer: no current GL context; create the surface first (nothing will be drawn)");
+        return false;
+    }
+    if (!mProgram.build(kBatchVertexShader, kBatchFragmentShader) ||
+        !mAlphaTestProgram.build(kBatchVertexShader, kBatchFragmentShader, "#define ALPHA_TEST 1\n")) {
+        return false;
+    }
+    const char* samplers[8] = {"u_texture0", "u_texture1", "u_texture2", "u_texture3",
+                               "u_texture4", "u_texture5", "u_texture6", "u_text"};
+    for (GLProgram* program : {&mProgram, &mAlphaTestProgram}) {
+        program->use();
+        for (int i = 0; i < 8; ++i) glUniform1i(program->uniform(samplers[i]), i);
+    }
+    mMvpLocation = mProgram.uniform("u_mvp");
+    mAlphaTestMvpLocation = mAlphaTestProgram.uniform("u_mvp");
+    mAlphaThresholdLocation = mAlphaTestProgram.uniform("u_alphaThreshold");
+
+    glGenBuffers(1, &mVertexBuffer);
+    glGenBuffers(1, &mIndexBuffer);
+
+    glGenTextures(1, &mAtlasTexture);
+    glBindTexture(GL_TEXTURE_2D, mAtlasTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    {
+        // Zeroed once, so the padding around every label reads as transparent.
+        std::vector<uint8_t> zeros(static_cast<size_t>(mAtlas.side()) * mAtlas.side(), 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, mAtlas.side(), mAtlas.side(), 0, GL_ALPHA,
+                     GL_UNSIGNED_BYTE, zeros.data());
+    }
+    Texture2D::setNameDeleter([this](unsigned int name) {
+        mOwnTextures.erase(name);
+        glDeleteTextures(1, &name);
+    });
+    checkGL("init");
+    mReady = true;
+    return true;
+}
+
+void GLRenderer::setFrameSize(int width, int height) {
+    mFrameWidth = std::max(0, width);
+    mFrameHeight = std::max(0, height);
+    updateProjection();
+}
+
+void GLRenderer::setDesignResolution(float width, float height) {
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
+    mDesign = Size(width, height);
+    updateProjection();
+}
+
+void GLRenderer::updateProjection() {
+    float scale = 1;
+    if (mDesign.width > 0 && mDesign.height > 0 && mFrameWidth > 0 && mFrameHeight > 0) {
+        scale = std::max(mFrameWidth / mDesign.width, mFrameHeight / mDesign.height);
+    }
+    mViewport[2] = mDesign.width * scale;
+    mViewport[3] = mDesign.height * scale;
+    mViewport[0] = (mFrameWidth - mViewport[2]) / 2;
+    mViewport[1] = (mFrameHeight - mViewport[3]) / 2;
+
+    float zEye = (mDesign.height / 2) / std::tan(30.0f * 3.14159265358979f / 180.0f);
+    Mat4 projection = Mat4::perspective(60, mDesign.width / mDesign.height, 1, zEye + mDesign.height);
+    Vec3 centre(mDesign.width / 2, mDesign.height / 2, 0);
+    Mat4 view = Mat4::lookAt(Vec3(centre.x, centre.y, zEye), centre, Vec3(0, 1, 0));
+    mViewProjection = projection * view;
+}
+
+void GLRenderer::syncWithView(const GLView* view) {
+    if (!view) return;
+    const Size& design = view->getDesignResolutionSize();
+    if (!(design.width > 0) || !(design.height > 0)) return;
+    mDesign = design;
+    updateProjection();
+    const Rect& port = view->getViewPortRect();
+    if (port.size.width > 0 && port.size.height > 0) {
+        mViewport[0] = port.origin.x;
+        mViewport[1] = port.origin.y;
+        mViewport[2] = port.size.width;
+        mViewport[3] = port.size.height;
+    }
+}
+
+Vec2 GLRenderer::projectToFramebuffer(const Vec3& world) const {
+    Vec3 ndc = mViewProjection.transformPoint(world);
+    return Vec2(mViewport[0] + (ndc.x + 1) / 2 * mViewport[2], mViewport[1] + (ndc.y + 1) / 2 * mViewport[3]);
+}
+
+void GLRenderer::beginFrame() {
+    mQueue.reset();
+    mClipStack.clear();
+    mOpenedClip.clear();
+    mStencilDepth = 0;
+    mStats = FrameStats();
+    ++mFrame;
+}
+
+void GLRenderer::renderScene(Node* scene) {
+    beginFrame();
+    if (scene) scene->visit(this, Mat4(), 0);
+    endFrame();
+}
+
+void GLRenderer::endFrame() {
+    // Clips a broken visit left open must not leak into the next frame.
+    while (!mOpenedClip.empty()) endChildren(nullptr);
+    if (mReady) execute();
+    mLastStats = mStats;
+    if (mFrame % 120 == 0) sweepLabels();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Execution
+
+void GLRenderer::execute() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, mFrameWidth, mFrameHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(mClearColor.r, mClearColor.g, mClearColor.b, mClearColor.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(std::lround(mViewport[0]), std::lround(mViewport[1]), std::lround(mViewport[2]),
+               std::lround(mViewport[3]));
+    glEnable(GL_BLEND);
+
+    const auto& vertices = mQueue.vertices();
+    const auto& indices = mQueue.indices();
+    mStats.vertices = static_cast<uint32_t>(vertices.size());
+    mStats.indices = static_cast<uint32_t>(indices.size());
+    if (vertices.empty()) {
+        checkGL("clear");
+        return;
+    }
+
+    size_t vertexBytes = vertices.size() * sizeof(RenderVertex);
+    size_t indexBytes = indices.size() * sizeof(uint16_t);
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    if (vertexBytes > mVertexBufferBytes) {
+        mVertexBufferBytes = std::max(vertexBytes, mVertexBufferBytes * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertexBufferBytes), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+    if (indexBytes > mIndexBufferBytes) {
+        mIndexBufferBytes = std::max(indexBytes, mIndexBufferBytes * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndexBufferBytes), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indices.data());
+    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+
+    for (const RenderQueue::Command& c : mQueue.commands()) {
+        switch (c.type) {
+            case RenderQueue::CommandType::Draw:
+                if (c.indexCount == 0) break;
+                bindDraw(c);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_SHORT,
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint16_t)));
+                ++mStats.drawCalls;
+                break;
+            case RenderQueue::CommandType::Scissor:
+                applyScissor(c);
+                break;
+            default:
+                applyStencil(c);
+                break;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    checkGL("frame");
+}
+
+void GLRenderer::bindDraw(const RenderQueue::Command& c) {
+    const GLProgram& program = c.alphaTest ? mAlphaTestProgram : mProgram;
+    program.use();
+    glUniformMatrix4fv(c.alphaTest ? mAlphaTestMvpLocation : mMvpLocation, 1, GL_FALSE, mViewProjection.m);
+    if (c.alphaTest) glUniform1f(mAlphaThresholdLocation, c.alphaThreshold);
+    if (c.blend == BlendMode::Premultiplied) {
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    for (int i = 0; i < c.textureCount; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glBindTexture(GL_TEXTURE_2D, c.textures[i]);
+    }
+    glActiveTexture(GL_TEXTURE0 + RenderQueue::kTextSlot);
+    glBindTexture(GL_TEXTURE_2D, mAtlasTexture);
+    glActiveTexture(GL_TEXTURE0);
+
+    const size_t stride = sizeof(RenderVertex);
+    const size_t base = static_cast<size_t>(c.vertexBase) * stride;
+    auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    glVertexAttribPointer(GLProgram::kPosition, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(RenderVertex, x)));
+    glVertexAttribPointer(GLProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(RenderVertex, r)));
+    glVertexAttribPointer(GLProgram::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(RenderVertex, u)));
+    glVertexAttribPointer(GLProgram::kSlot, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(offsetof(RenderVertex, slot)));
+}
+
+void GLRenderer::applyScissor(const RenderQueue::Command& c) {
+    if (!c.scissorEnabled) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(c.scissor[0], c.scissor[1], c.scissor[2], c.scissor[3]);
+}
+
+// Nested stencil clips use one bit per level: content at level L passes where the bits of all
+// levels 0..L are set.
+void GLRenderer::applyStencil(const RenderQueue::Command& c) {
+    GLuint bit = 1u << c.stencilLevel;
+    GLuint levelsMask = (bit << 1) - 1;
+    switch (c.type) {
+        case RenderQueue::CommandType::StencilBegin:
+            glEnable(GL_STENCIL_TEST);
+            // Start this level's bit empty (or full when inverted), then stamp the stencil shape.
+            glStencilMask(bit);
+            glClearStencil(c.stencilInverted ? 0xFF : 0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glStencilFunc(GL_NEVER, c.stencilInverted ? 0 : bit, bit);
+            glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            break;
+        case RenderQueue::CommandType::StencilContent:
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glStencilMask(0);
+            glStencilFunc(GL_EQUAL, levelsMask, levelsMask);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            break;
+        case RenderQueue::CommandType::StencilEnd:
+            if (c.stencilLevel == 0) {
+                glDisable(GL_STENCIL_TEST);
+            } else {
+                GLuint parentMask = bit - 1;
+                glStencilMask(0);
+                glStencilFunc(GL_EQUAL, parentMask, parentMask);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool GLRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    width = mFrameWidth;
+    height = mFrameHeight;
+    if (!mReady || width <= 0 || height <= 0) return false;
+    size_t row = static_cast<size_t>(width) * 4;
+    rgba.resize(row * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL hands the bottom row first.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + row * y;
+        uint8_t* b = rgba.data() + row * (height - 1 - y);
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    checkGL("readPixels");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Textures
+
+unsigned int GLRenderer::prepareTexture(Texture2D* texture) {
+    if (!texture || !mReady) return 0;
+    unsigned int name = texture->getName();
+    if (name && !texture->hasPixelData()) {
+        // A name from another renderer's context would sample garbage.
+        if (mOwnTextures.count(name)) return name;
+        return 0;
+    }
+    if (!texture->hasPixelData()) return 0;
+    int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    const auto& pixels = texture->getPixelData();
+    if (w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * h * 4) return 0;
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (w > maxSide || h > maxSide) {
+        log("GLRenderer: texture %s is %d x %d, larger than the GL limit %d; not drawn",
+            texture->getPath().c_str(), w, h, maxSide);
+        return 0;
+    }
+    if (!name || !mOwnTextures.count(name)) {
+        glGenTextures(1, &name);
+        mOwnTextures.insert(name);
+        texture->setName(name);
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    texture->releasePixelData();
+    ++mStats.textureUploads;
+    checkGL("texture upload");
+    return name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raw drawing
+
+void GLRenderer::drawSolidQuad(const Mat4& t, const Rect& r, const Color4B colors[4]) {
+    if (!finiteRect(r) || r.size.width <= 0 || r.size.height <= 0) return;
+    RenderVertex quad[4] = {
+        makeVertex(t, r.getMinX(), r.getMinY(), colors[0], 0, 0),
+        makeVertex(t, r.getMaxX(), r.getMinY(), colors[1], 0, 0),
+        makeVertex(t, r.getMinX(), r.getMaxY(), colors[2], 0, 0),
+        makeVertex(t, r.getMaxX(), r.getMaxY(), colors[3], 0, 0),
+    };
+    mQueue.addQuad(quad, TextureKind::Solid, 0);
+}
+
+void GLRenderer::drawSolidRect(const Mat4& t, const Rect& r, const Color4B& color) {
+    if (color.a == 0) return;
+    Color4B colors[4] = {color, color, color, color};
+    drawSolidQuad(t, r, colors);
+}
+
+void GLRenderer::drawTexturedRect(const Mat4& t, const Rect& r, Texture2D* texture, const Rect& texels,
+                                  bool rotated, const Color4B& color) {
+    if (!finiteRect(r) || !finiteRect(texels) || r.size.width <= 0 || r.size.height <= 0 || color.a == 0) return;
+    unsigned int name = prepareTexture(texture);
+    if (!name) return;
+    float tw = static_cast<float>(texture->getPixelsWide());
+    float th = static_cast<float>(texture->getPixelsHigh());
+    float left = texels.getMinX() / tw;
+    float top = texels.getMinY() / th;
+    RenderVertex quad[4];
+    if (!rotated) {
+        float right = texels.getMaxX() / tw;
+        float bottom = texels.getMaxY() / th;
+        quad[0] = makeVertex(t, r.getMinX(), r.getMinY(), color, left, bottom);
+        quad[1] = makeVertex(t, r.getMaxX(), r.getMinY(), color, right, bottom);
+        quad[2] = makeVertex(t, r.getMinX(), r.getMaxY(), color, left, top);
+        quad[3] = makeVertex(t, r.getMaxX(), r.getMaxY(), color, right, top);
+    } else {
+        // Turned clockwise: the picture's top edge runs down the region's right column.
+        float right = (texels.getMinX() + texels.size.height) / tw;
+        float bottom = (texels.getMinY() + texels.size.width) / th;
+        quad[0] = makeVertex(t, r.getMinX(), r.getMinY(), color, left, top);
+        quad[1] = makeVertex(t, r.getMaxX(), r.getMinY(), color, left, bottom);
+        quad[2] = makeVertex(t, r.getMinX(), r.getMaxY(), color, right, top);
+        quad[3] = makeVertex(t, r.getMaxX(), r.getMaxY(), color, right, bottom);
+    }
+    mQueue.addQuad(quad, TextureKind::Picture, name);
+}
+
+void GLRenderer::drawPolygon(const Mat4& t, const Vec2* points, int count, const Color4F& fill,
+                             float borderWidth, const Color4F& border) {
+    if (!points || count < 3 || count > 4096) return;
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return;
+    }
+    // Fixed scratch space: a polygon never allocates once these have grown.
+    static thread_local std::vector<RenderVertex> vertices;
+    static thread_local std::vector<uint16_t> indices;
+    Color4B fillColor = toColor4B(fill);
+    if (fillColor.a > 0) {
+        vertices.clear();
+        indices.clear();
+        for (int i = 0; i < count; ++i) vertices.push_back(makeVertex(t, points[i].x, points[i].y, fillColor, 0, 0));
+        for (int i = 1; i + 1 < count; ++i) {
+            indices.push_back(0);
+            indices.push_back(static_cast<uint16_t>(i));
+            indices.push_back(static_cast<uint16_t>(i + 1));
+        }
+        mQueue.addTriangles(vertices.data(), static_cast<uint32_t>(vertices.size()), indices.data(),
+                            static_cast<uint32_t>(indices.size()), TextureKind::Solid, 0);
+    }
+    Color4B borderColor = toColor4B(border);
+    if (!(borderWidth > 0) || !std::isfinite(borderWidth) || borderColor.a == 0) return;
+    // Each edge becomes a quad of the border width centred on it, stretched by half the width at
+    // both ends so that the corners close.
+    float half = borderWidth / 2;
+    vertices.clear();
+    indices.clear();
+    for (int i = 0; i < count; ++i) {
+        Vec2 a = points[i], b = points[(i + 1) % count];
+        Vec2 d = b - a;
+        float length = d.length();
+        if (length <= 0) continue;
+        Vec2 dir = d / length;
+        Vec2 n(-dir.y * half, dir.x * half);
+        Vec2 a2 = a - dir * half, b2 = b + dir * half;
+        auto base = static_cast<uint16_t>(vertices.size());
+        vertices.push_back(makeVertex(t, a2.x - n.x, a2.y - n.y, borderColor, 0, 0));
+        vertices.push_back(makeVertex(t, b2.x - n.x, b2.y - n.y, borderColor, 0, 0));
+        vertices.push_back(makeVertex(t, a2.x + n.x, a2.y + n.y, borderColor, 0, 0));
+        vertices.push_back(makeVertex(t, b2.x + n.x, b2.y + n.y, borderColor, 0, 0));
+        for (uint16_t k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
+    }
+    mQueue.addTriangles(vertices.data(), static_cast<uint32_t>(vertices.size()), indices.data(),
+                        static_cast<uint32_t>(indices.size()), TextureKind::Solid, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipping
+
+bool GLRenderer::pushScissor(const Mat4& t, const Size& size) {
+    Vec2 corners[4] = {
+        projectToFramebuffer(t.transformPoint(Vec3(0, 0, 0))),
+        projectToFramebuffer(t.transformPoint(Vec3(size.width, 0, 0))),
+        projectToFramebuffer(t.transformPoint(Vec3(0, size.height, 0))),
+        projectToFramebuffer(t.transformPoint(Vec3(size.width, size.height, 0))),
+    };
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) {
+        minX = maxX = minY = maxY = 0;
+    }
+    auto clampPixel = [](float v) { return static_cast<long>(std::lround(std::max(-1e6f, std::min(1e6f, v)))); };
+    long x0 = clampPixel(minX), y0 = clampPixel(minY), x1 = clampPixel(maxX), y1 = clampPixel(maxY);
+    if (!mClipStack.empty()) {
+        // A clip inside a clip shows only what both show.
+        const ClipState& parent = mClipStack.back();
+        x0 = std::max<long>(x0, parent.rect[0]);
+        y0 = std::max<long>(y0, parent.rect[1]);
+        x1 = std::min<long>(x1, parent.rect[0] + parent.rect[2]);
+        y1 = std::min<long>(y1, parent.rect[1] + parent.rect[3]);
+    }
+    ClipState state;
+    state.scissor = true;
+    state.rect[0] = static_cast<int>(x0);
+    state.rect[1] = static_cast<int>(y0);
+    state.rect[2] = static_cast<int>(std::max(0L, x1 - x0));
+    state.rect[3] = static_cast<int>(std::max(0L, y1 - y0));
+    mClipStack.push_back(state);
+    mQueue.setScissor(true, state.rect[0], state.rect[1], state.rect[2], state.rect[3]);
+    return true;
+}
+
+void GLRenderer::pushStencilRect(const Mat4& t, const Size& size, bool inverted) {
+    mQueue.beginStencil(mStencilDepth, inverted);
+    drawSolidRect(t, Rect(0, 0, size.width, size.height), Color4B::WHITE);
+    mQueue.beginStencilContent(mStencilDepth);
+    ++mStencilDepth;
+}
+
+void GLRenderer::endChildren(Node*) {
+    if (mOpenedClip.empty()) return;
+    uint8_t kind = mOpenedClip.back();
+    mOpenedClip.pop_back();
+    if (kind == 1) {
+        mClipStack.pop_back();
+        if (mClipStack.empty()) {
+            mQueue.setScissor(false, 0, 0, 0, 0);
+        } else {
+            const ClipState& s = mClipStack.back();
+            mQueue.setScissor(true, s.rect[0], s.rect[1], s.rect[2], s.rect[3]);
+        }
+    } else if (kind == 2) {
+        --mStencilDepth;
+        mQueue.endStencil(mStencilDepth);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Labels
+
+void GLRenderer::uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot) {
+    glBindTexture(GL_TEXTURE_2D, mAtlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, slot.width, slot.height, GL_ALPHA, GL_UNSIGNED_BYTE,
+                    bitmap.alpha.data());
+    checkGL("label upload");
+}
+
+void GLRenderer::sweepLabels() {
+    for (auto it = mLabels.begin(); it != mLabels.end();) {
+        if (mFrame - it->second.lastFrame > 120) {
+            if (it->second.ownTexture) glDeleteTextures(1, &it->second.ownTexture);
+            it = mLabels.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// TEMP stubs until the scene graph lands
+void GLRenderer::drawNode(Node*, const Mat4&) {}
+bool GLRenderer::beginChildren(Node*, const Mat4&) { return false; }
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/render/FontRasterizer.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/LabelAtlas.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class GLView;
+class Texture2D;
+
+// The OpenGL ES 2.0 backend. A frame is: beginFrame, the scene visit (drawNode / beginChildren /
+// endChildren append to the RenderQueue), endFrame (one upload of the frame's vertices and
+// indices, then the commands). Needs a current context for init and endFrame; without one, init
+// fails and nothing is drawn.
+//
+// Coordinates: the queue holds world (design) space; a default 3-D camera (fov 60°, eye at
+// z = (designHeight / 2) / tan 30°) shows the design area exactly at z = 0, and the viewport
+// places it in the frame by the no-border rule (uniform scale to cover, overflow cut evenly).
+class GLRenderer : public Renderer {
+public:
+    struct FrameStats {
+        uint32_t drawCalls = 0;
+        uint32_t vertices = 0;
+        uint32_t indices = 0;
+        uint32_t textureUploads = 0;
+        uint32_t labelRasterizations = 0;
+    };
+
+    GLRenderer();
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // Builds programs and buffers in the current context. False (logged) without a context.
+    bool init();
+    bool isReady() const { return mReady; }
+
+    // Framebuffer size in pixels, and the design area the scene is laid out in.
+    void setFrameSize(int width, int height);
+    void setDesignResolution(float width, float height);
+    int getFrameWidth() const { return mFrameWidth; }
+    int getFrameHeight() const { return mFrameHeight; }
+    const Size& getDesignResolution() const { return mDesign; }
+    // The design area in framebuffer pixels (x, y, width, height); may extend past the frame.
+    const float* getViewport() const { return mViewport; }
+    const Mat4& getViewProjection() const { return mViewProjection; }
+    void setClearColor(const Color4F& color) { mClearColor = color; }
+    // Takes the design size and the viewport from the view (whatever its policy); its frame size
+    // must be this renderer's. Null changes nothing.
+    void syncWithView(const GLView* view);
+
+    void beginFrame();
+    void endFrame();
+    // beginFrame, visit the scene from the identity, endFrame.
+    void renderScene(Node* scene);
+
+    // Counters of the last finished frame.
+    const FrameStats& getFrameStats() const { return mLastStats; }
+
+    // --- Renderer ---
+    void drawNode(Node* node, const Mat4& transform) override;
+    bool beginChildren(Node* node, const Mat4& transform) override;
+    void endChildren(Node* node) override;
+
+    // --- raw drawing in local coordinates of `transform` (overlays, tests) ---
+    // Corner colours bottom-left, bottom-right, top-left, top-right.
+    void drawSolidQuad(const Mat4& transform, const Rect& rect, const Color4B colors[4]);
+    void drawSolidRect(const Mat4& transform, const Rect& rect, const Color4B& color);
+    // `texels` is the source rectangle in texture pixels, origin top-left. With `rotated` the
+    // region is stored turned 90° clockwise in the texture (texels keeps the unrotated size).
+    void drawTexturedRect(const Mat4& transform, const Rect& rect, Texture2D* texture, const Rect& texels,
+                          bool rotated, const Color4B& color);
+    // A convex polygon with an optional border of `borderWidth` centred on its edges.
+    void drawPolygon(const Mat4& transform, const Vec2* points, int count, const Color4F& fill,
+                     float borderWidth, const Color4F& border);
+
+    // The GL name of a texture, uploading its CPU pixels on first use; 0 when it has none.
+    unsigned int prepareTexture(Texture2D* texture);
+
+    // Framebuffer pixels as RGBA8888, top row first. False without a context.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+    // World point to framebuffer pixels (origin bottom-left).
+    Vec2 projectToFramebuffer(const Vec3& world) const;
+
+    RenderQueue& getQueue() { return mQueue; }
+
+private:
+    struct ClipState {
+        bool scissor = false;
+        int rect[4] = {0, 0, 0, 0};
+    };
+    struct LabelEntry {
+        TextDefinition definition;
+        uint32_t generation = 0;
+        uint64_t lastFrame = 0;
+        LabelAtlas::Slot slot;
+        unsigned int ownTexture = 0;  // labels too large for the atlas get a texture of their own
+        Size contentSize;
+        bool empty = true;
+    };
+
+    void updateProjection();
+    void execute();
+    void applyScissor(const RenderQueue::Command& c);
+    void applyStencil(const RenderQueue::Command& c);
+    void bindDraw(const RenderQueue::Command& c);
+    bool pushScissor(const Mat4& transform, const Size& size);
+    void pushStencilRect(const Mat4& transform, const Size& size, bool inverted);
+    const LabelEntry* prepareLabel(const Node* label, const TextDefinition& definition);
+    void uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot);
+    void sweepLabels();
+
+    void drawSprite(Node* node, const Mat4& transform);
+    void drawScale9(Node* node, const Mat4& transform);
+    void drawLabel(Node* node, const Mat4& transform);
+    void drawDrawNode(Node* node, const Mat4& transform);
+    void drawLayerColor(Node* node, const Mat4& transform);
+    void drawLayerGradient(Node* node, const Mat4& transform);
+    bool beginClippingNode(Node* node, const Mat4& transform);
+
+    bool mReady = false;
+    GLProgram mProgram;
+    GLProgram mAlphaTestProgram;
+    int mMvpLocation = -1;
+    int mAlphaTestMvpLocation = -1;
+    int mAlphaThresholdLocation = -1;
+    unsigned int mVertexBuffer = 0;
+    unsigned int mIndexBuffer = 0;
+    size_t mVertexBufferBytes = 0;
+    size_t mIndexBufferBytes = 0;
+    unsigned int mAtlasTexture = 0;
+    LabelAtlas mAtlas;
+    std::unordered_map<const Node*, LabelEntry> mLabels;
+    std::vector<uint8_t> mStaging;
+    std::unordered_set<unsigned int> mOwnTextures;
+
+    int mFrameWidth = 1920;
+    int mFrameHeight = 1080;
+    Size mDesign{1920, 1080};
+    float mViewport[4] = {0, 0, 1920, 1080};
+    Mat4 mViewProjection;
+    Color4F mClearColor{0, 0, 0, 1};
+
+    RenderQueue mQueue;
+    std::vector<ClipState> mClipStack;  // one entry per open scissor
+    int mStencilDepth = 0;
+    std::vector<uint8_t> mOpenedClip;   // per beginChildren that returned true: 1 scissor, 2 stencil
+    FrameStats mStats;
+    FrameStats mLastStats;
+    uint64_t mFrame = 0;
+};
+
+}  // namespace engine

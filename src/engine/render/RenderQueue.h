@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// One vertex as the GL backend reads it. Positions are in world (design) space: the queue's users
+// transform on the CPU, so quads of different nodes share one buffer and one draw call.
+struct RenderVertex {
+    float x = 0, y = 0, z = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    float u = 0, v = 0;
+    uint8_t slot = 0;  // texture unit the fragment samples; written by the queue
+    uint8_t pad[3] = {0, 0, 0};
+};
+
+enum class TextureKind : uint8_t {
+    Solid,    // no texture: the vertex colour alone
+    Picture,  // an RGBA texture
+    Text,     // the label atlas (alpha coverage, tinted by the vertex colour)
+};
+
+enum class BlendMode : uint8_t {
+    Alpha,          // straight alpha: src * a + dst * (1 - a)
+    Premultiplied,  // colour already multiplied by alpha
+};
+
+// The frame's command list. The scene visit appends geometry and state changes; geometry that
+// shares program, blend mode and a compatible set of textures merges into one Draw. A Draw binds
+// up to kPictureSlots picture textures at once (the shader picks one per vertex), so sprites from a
+// few atlases, solid quads and text interleave without breaking the batch. Nothing here touches GL,
+// and the vectors keep their capacity between frames (no allocation in the steady state).
+class RenderQueue {
+public:
+    static constexpr int kPictureSlots = 7;   // units 0..6; unit 7 is the label atlas
+    static constexpr uint8_t kTextSlot = 7;
+    static constexpr uint8_t kSolidSlot = 8;
+    static constexpr uint32_t kMaxBatchVertices = 65535;  // 16-bit indices
+
+    enum class CommandType : uint8_t { Draw, Scissor, StencilBegin, StencilContent, StencilEnd };
+
+    struct Command {
+        CommandType type = CommandType::Draw;
+        // Draw
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+        uint32_t vertexBase = 0;  // indices of this draw are relative to it
+        uint32_t vertexCount = 0;
+        uint32_t textures[kPictureSlots] = {};
+        uint8_t textureCount = 0;
+        BlendMode blend = BlendMode::Alpha;
+        bool alphaTest = false;
+        float alphaThreshold = 1;
+        // Scissor: framebuffer pixels, origin bottom-left
+        bool scissorEnabled = false;
+        int scissor[4] = {0, 0, 0, 0};
+        // Stencil
+        int stencilLevel = 0;
+        bool stencilInverted = false;
+    };
+
+    void reset();
+
+    // Appends triangles. `indices` count vertices of this call (0 .. vertexCount - 1). A Picture
+    // with texture 0 is dropped (nothing to sample). Returns false when nothing was added.
+    bool addTriangles(const RenderVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                      uint32_t indexCount, TextureKind kind, uint32_t texture,
+                      BlendMode blend = BlendMode::Alpha);
+    // A quad in the order bottom-left, bottom-right, top-left, top-right.
+    bool addQuad(const RenderVertex quad[4], TextureKind kind, uint32_t texture,
+                 BlendMode blend = BlendMode::Alpha);
+
+    // While set, geometry is stencil geometry: drawn with the alpha test at this threshold.
+    void setAlphaTest(bool enabled, float threshold);
+
+    void setScissor(bool enabled, int x, int y, int width, int height);
+    void beginStencil(int level, bool inverted);
+    void beginStencilContent(int level);
+    void endStencil(int level);
+
+    const std::vector<RenderVertex>& vertices() const { return mVertices; }
+    const std::vector<uint16_t>& indices() const { return mIndices; }
+    const std::vector<Command>& commands() const { return mCommands; }
+    uint32_t drawCount() const;
+
+private:
+    Command* openDraw(TextureKind kind, uint32_t texture, BlendMode blend, uint32_t vertexCount,
+                      uint8_t& slot);
+    void closeDraw() { mDrawOpen = false; }
+
+    std::vector<RenderVertex> mVertices;
+    std::vector<uint16_t> mIndices;
+    std::vector<Command> mCommands;
+    bool mDrawOpen = false;
+    bool mAlphaTest = false;
+    float mAlphaThreshold = 1;
+};
+
+}  // namespace engine
