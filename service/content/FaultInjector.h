@@ -1,0 +1,38 @@
+#pragma once
+
+#include "content/FaultPlan.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace content {
+
+// What the service does to one request.
+struct FaultDecision {
+    int delayMs = 0;
+    int status = 0;
+    long truncateBytes = -1;
+    bool drop = false;
+};
+
+// Applies a FaultPlan to requests as they arrive. Every matching rule that hits contributes: delays
+// add up, the first status wins, the smallest truncation wins, any drop drops (and beats a status).
+// Rates below 1 draw from a generator seeded by the plan, once per matching rule and request in
+// arrival order, so a fixed seed and a fixed request sequence give the same faults every run.
+class FaultInjector {
+public:
+    explicit FaultInjector(const FaultPlan& plan = FaultPlan());
+
+    FaultDecision decide(const std::string& path);  // thread-safe
+
+private:
+    bool draw(double rate);
+
+    std::vector<FaultRule> rules_;
+    std::mutex mutex_;
+    uint64_t state_;
+};
+
+}  // namespace content

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace content {
+
+// One injected fault: which paths it hits and what it does to their replies.
+struct FaultRule {
+    std::string pattern = "*";  // glob over the path; without "/" it may also match the last segment
+    int delayMs = 0;            // wait before answering
+    int status = 0;             // answer this HTTP status with a short text body instead of the reply
+    long truncateBytes = -1;    // send only the first N bytes of the body (a well-formed, shorter reply)
+    bool drop = false;          // close the connection after the headers: a transport failure
+    double rate = 1.0;          // fraction of the matching requests that the rule hits
+};
+
+// The faults a service runs with, parsed from "PATTERN:ACTION[,ACTION...]" texts (see syntax()).
+// Every rule whose pattern matches a request applies to it; see FaultInjector for the combination.
+class FaultPlan {
+public:
+    // Adds the rule a spec text describes; false (and a message saying what to write) when malformed.
+    bool add(const std::string& spec, std::string& error);
+    void add(const FaultRule& rule) { rules_.push_back(rule); }
+
+    void setSeed(uint64_t seed) { seed_ = seed; }
+    uint64_t seed() const { return seed_; }
+    const std::vector<FaultRule>& rules() const { return rules_; }
+    bool empty() const { return rules_.empty(); }
+
+    // "*" matches any run of characters (also "/"), "?" one character. A pattern without "/" is tried
+    // on the whole path and on its last segment, so "rank*" hits "/nimbus/rank".
+    static bool matches(const std::string& pattern, const std::string& path);
+    // The syntax, for --help.
+    static const char* syntax();
+
+private:
+    std::vector<FaultRule> rules_;
+    uint64_t seed_ = 1;
+};
+
+}  // namespace content
