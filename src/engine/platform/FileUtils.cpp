@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -81,8 +82,10 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (path.empty()) return;
     std::string entry = withTrailingSlash(path);
     std::lock_guard<std::mutex> lock(_mutex);
-    for (const std::string& existing : _searchPaths) {
-        if (existing == entry) return;
+    auto existing = std::find(_searchPaths.begin(), _searchPaths.end(), entry);
+    if (existing != _searchPaths.end()) {
+        if (!front) return;
+        _searchPaths.erase(existing);  // moves to the front
     }
     if (front) {
         _searchPaths.insert(_searchPaths.begin(), entry);

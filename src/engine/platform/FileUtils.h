@@ -15,7 +15,8 @@ public:
     // Tests only: the next getInstance() starts again from the default search paths.
     static void destroyInstance();
 
-    // Search paths are kept with a trailing '/'. front = true puts the path before the others.
+    // Search paths are kept with a trailing '/'. front = true puts the path before the others (moving it
+    // there when present); otherwise a path already present is not added again.
     void addSearchPath(const std::string& path, bool front = false);
     void setSearchPaths(const std::vector<std::string>& paths);
     std::vector<std::string> getSearchPaths() const;
