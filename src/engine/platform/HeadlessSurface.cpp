@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -100,6 +102,7 @@ bool HeadlessSurface::createPbuffer(int width, int height) {
 }
 
 HeadlessSurface::~HeadlessSurface() {
+    if (mAttached) Director::getInstance()->setSceneDrawer(nullptr);
     if (!mDisplay) return;
     if (mSurface) makeCurrent();
     mRenderer.reset();  // its GL objects go while the context is current
@@ -113,6 +116,11 @@ bool HeadlessSurface::resize(int width, int height) {
     if (width == mWidth && height == mHeight) return makeCurrent();
     if (!createPbuffer(width, height)) return false;
     mRenderer->setFrameSize(width, height);
+    if (mAttached) {
+        if (GLView* view = Director::getInstance()->getOpenGLView()) {
+            view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        }
+    }
     return true;
 }
 
@@ -137,8 +145,24 @@ bool HeadlessSurface::screenshot(const std::string& path) const {
     return Image::saveRGBAToPNG(path, rgba.data(), mWidth, mHeight, Image::RowOrder::TopFirst);
 }
 
-// TEMP until the director lands
-void HeadlessSurface::attachToDirector() {}
-void HeadlessSurface::runFrames(int, float) {}
+void HeadlessSurface::attachToDirector() {
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    if (!view) {
+        view = GLView::create("headless");
+        director->setOpenGLView(view);
+    }
+    view->setFrameSize(static_cast<float>(mWidth), static_cast<float>(mHeight));
+    GLRenderer* renderer = mRenderer.get();
+    director->setSceneDrawer([renderer](Scene* scene) {
+        renderer->syncWithView(Director::getInstance()->getOpenGLView());
+        renderer->renderScene(scene);
+    });
+    mAttached = true;
+}
+
+void HeadlessSurface::runFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(dt);
+}
 
 }  // namespace engine

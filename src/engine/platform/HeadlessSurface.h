@@ -55,6 +55,7 @@ private:
     void* mSurface = nullptr;
     int mWidth = 0;
     int mHeight = 0;
+    bool mAttached = false;
     std::unique_ptr<GLRenderer> mRenderer;
 };
 

@@ -11,7 +11,14 @@
 #include "engine/core/GLView.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/LayerGradient.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Layout.h"
 
 namespace engine {
 
@@ -174,6 +181,18 @@ void GLRenderer::beginFrame() {
     mStencilDepth = 0;
     mStats = FrameStats();
     ++mFrame;
+    if (mAtlasResetPending) {
+        mAtlasResetPending = false;
+        mAtlas.reset();
+        // Labels that fell back to textures of their own move back into the fresh atlas.
+        for (auto& entry : mLabels) {
+            if (entry.second.ownTexture) {
+                glDeleteTextures(1, &entry.second.ownTexture);
+                entry.second.ownTexture = 0;
+                entry.second.generation = 0;
+            }
+        }
+    }
 }
 
 void GLRenderer::renderScene(Node* scene) {
@@ -413,7 +432,7 @@ void GLRenderer::drawSolidRect(const Mat4& t, const Rect& r, const Color4B& colo
 }
 
 void GLRenderer::drawTexturedRect(const Mat4& t, const Rect& r, Texture2D* texture, const Rect& texels,
-                                  bool rotated, const Color4B& color) {
+                                  bool rotated, const Color4B& color, bool flipX, bool flipY) {
     if (!finiteRect(r) || !finiteRect(texels) || r.size.width <= 0 || r.size.height <= 0 || color.a == 0) return;
     unsigned int name = prepareTexture(texture);
     if (!name) return;
@@ -437,6 +456,18 @@ void GLRenderer::drawTexturedRect(const Mat4& t, const Rect& r, Texture2D* textu
         quad[1] = makeVertex(t, r.getMaxX(), r.getMinY(), color, left, bottom);
         quad[2] = makeVertex(t, r.getMinX(), r.getMaxY(), color, right, top);
         quad[3] = makeVertex(t, r.getMaxX(), r.getMaxY(), color, right, bottom);
+    }
+    auto swapUV = [&quad](int a, int b) {
+        std::swap(quad[a].u, quad[b].u);
+        std::swap(quad[a].v, quad[b].v);
+    };
+    if (flipX) {
+        swapUV(0, 1);
+        swapUV(2, 3);
+    }
+    if (flipY) {
+        swapUV(0, 2);
+        swapUV(1, 3);
     }
     mQueue.addQuad(quad, TextureKind::Picture, name);
 }
@@ -555,9 +586,6 @@ void GLRenderer::endChildren(Node*) {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Labels
-
 void GLRenderer::uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot) {
     glBindTexture(GL_TEXTURE_2D, mAtlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -577,8 +605,227 @@ void GLRenderer::sweepLabels() {
     }
 }
 
-// TEMP stubs until the scene graph lands
-void GLRenderer::drawNode(Node*, const Mat4&) {}
-bool GLRenderer::beginChildren(Node*, const Mat4&) { return false; }
+// ---------------------------------------------------------------------------------------------
+// Nodes
+
+void GLRenderer::drawNode(Node* node, const Mat4& transform) {
+    if (!node) return;
+    switch (node->getDrawKind()) {
+        case DrawKind::Sprite: drawSprite(node, transform); break;
+        case DrawKind::Label: drawLabel(node, transform); break;
+        case DrawKind::DrawNode: drawDrawNode(node, transform); break;
+        case DrawKind::LayerColor: drawLayerColor(node, transform); break;
+        case DrawKind::LayerGradient: drawLayerGradient(node, transform); break;
+        case DrawKind::Scale9Sprite: drawScale9(node, transform); break;
+        default: break;
+    }
+}
+
+bool GLRenderer::beginChildren(Node* node, const Mat4& transform) {
+    if (!node) return false;
+    if (node->getDrawKind() == DrawKind::ClippingNode) return beginClippingNode(node, transform);
+    auto* layout = dynamic_cast<ui::Layout*>(node);
+    if (!layout || !layout->isClippingEnabled()) return false;
+    const Size& size = node->getContentSize();
+    if (layout->getClippingType() == ui::Layout::ClippingType::STENCIL) {
+        if (mStencilDepth >= kMaxStencilDepth) return false;
+        pushStencilRect(transform, size, false);
+        mOpenedClip.push_back(2);
+        return true;
+    }
+    pushScissor(transform, size);
+    mOpenedClip.push_back(1);
+    return true;
+}
+
+void GLRenderer::drawLayerColor(Node* node, const Mat4& t) {
+    auto* layer = static_cast<LayerColor*>(node);
+    drawSolidRect(t, Rect(Vec2::ZERO, layer->getContentSize()), layer->getDisplayedColor4B());
+}
+
+// Colours at the corners so that the gradient runs from start to end along the vector; with
+// compressed interpolation a diagonal vector still reaches both end colours at the corners.
+void GLRenderer::drawLayerGradient(Node* node, const Mat4& t) {
+    auto* layer = static_cast<LayerGradient*>(node);
+    Vec2 u = layer->getVector();
+    float length = u.length();
+    if (!(length > 0) || !std::isfinite(length)) return;
+    const float c = std::sqrt(2.0f);
+    u = u / length;
+    if (layer->isCompressedInterpolation()) u = u * (c / (std::fabs(u.x) + std::fabs(u.y)));
+    Color4F start(layer->getDisplayedStartColor4B());
+    Color4F end(layer->getDisplayedEndColor4B());
+    auto mix = [&](float k) {
+        return toColor4B(Color4F(end.r + (start.r - end.r) * k, end.g + (start.g - end.g) * k,
+                                 end.b + (start.b - end.b) * k, end.a + (start.a - end.a) * k));
+    };
+    Color4B colors[4] = {
+        mix((c + u.x + u.y) / (2 * c)),  // bottom-left
+        mix((c - u.x + u.y) / (2 * c)),  // bottom-right
+        mix((c + u.x - u.y) / (2 * c)),  // top-left
+        mix((c - u.x - u.y) / (2 * c)),  // top-right
+    };
+    if (colors[0].a == 0 && colors[1].a == 0 && colors[2].a == 0 && colors[3].a == 0) return;
+    drawSolidQuad(t, Rect(Vec2::ZERO, layer->getContentSize()), colors);
+}
+
+void GLRenderer::drawSprite(Node* node, const Mat4& t) {
+    auto* sprite = static_cast<Sprite*>(node);
+    Texture2D* texture = sprite->getTexture();
+    if (!texture) return;
+    const Rect& rect = sprite->getTextureRect();
+    const Color3B& tint = sprite->getDisplayedColor();
+    Color4B color(tint.r, tint.g, tint.b, sprite->getDisplayedOpacity());
+    drawTexturedRect(t, Rect(sprite->getOffsetPosition(), rect.size), texture, rect,
+                     sprite->isTextureRectRotated(), color, sprite->isFlippedX(), sprite->isFlippedY());
+}
+
+void GLRenderer::drawDrawNode(Node* node, const Mat4& t) {
+    auto* shapes = static_cast<DrawNode*>(node);
+    const Color3B& tint = shapes->getDisplayedColor();
+    const float opacity = shapes->getDisplayedOpacity() / 255.0f;
+    auto shade = [&](const Color4F& c) {
+        return Color4F(c.r * tint.r / 255.0f, c.g * tint.g / 255.0f, c.b * tint.b / 255.0f, c.a * opacity);
+    };
+    for (const DrawNode::Polygon& polygon : shapes->getPolygons()) {
+        drawPolygon(t, polygon.points.data(), static_cast<int>(polygon.points.size()), shade(polygon.fill),
+                    polygon.borderWidth, shade(polygon.borderColor));
+    }
+    for (const DrawNode::Segment& segment : shapes->getSegments()) {
+        Vec2 d = segment.to - segment.from;
+        float length = d.length();
+        if (!(length > 0) || !(segment.radius > 0)) continue;
+        Vec2 dir = d / length;
+        Vec2 n(-dir.y * segment.radius, dir.x * segment.radius);
+        Vec2 a = segment.from - dir * segment.radius, b = segment.to + dir * segment.radius;
+        const Vec2 corners[4] = {a - n, b - n, b + n, a + n};
+        drawPolygon(t, corners, 4, shade(segment.color), 0, Color4F());
+    }
+}
+
+bool GLRenderer::beginClippingNode(Node* node, const Mat4& t) {
+    auto* clipper = static_cast<ClippingNode*>(node);
+    Node* stencil = clipper->getStencil();
+    if (!stencil) return false;  // nothing to clip against: the children show as they are
+    if (mStencilDepth >= kMaxStencilDepth) {
+        log("GLRenderer: clipping nested deeper than %d levels; %s draws unclipped", kMaxStencilDepth,
+            node->getDescription().c_str());
+        return false;
+    }
+    mQueue.beginStencil(mStencilDepth, clipper->isInverted());
+    float threshold = clipper->getAlphaThreshold();
+    if (threshold < 1) mQueue.setAlphaTest(true, std::max(0.0f, threshold));
+    stencil->visit(this, t, 0);
+    mQueue.setAlphaTest(false, 1);
+    mQueue.beginStencilContent(mStencilDepth);
+    ++mStencilDepth;
+    mOpenedClip.push_back(2);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Labels
+
+namespace {
+
+bool sameDefinition(const TextDefinition& a, const TextDefinition& b) {
+    return a.fontSize == b.fontSize && a.dimensions == b.dimensions && a.hAlign == b.hAlign &&
+           a.vAlign == b.vAlign && a.maxLineWidth == b.maxLineWidth &&
+           a.lineBreakWithoutSpace == b.lineBreakWithoutSpace && a.text == b.text && a.fontName == b.fontName;
+}
+
+}  // namespace
+
+const GLRenderer::LabelEntry* GLRenderer::prepareLabel(const Node* label, const TextDefinition& definition) {
+    auto found = mLabels.find(label);
+    if (found != mLabels.end()) {
+        LabelEntry& entry = found->second;
+        bool placed = entry.empty || entry.ownTexture || entry.generation == mAtlas.generation();
+        // Compared by content, not by the label's revision: a new label may reuse a dead one's address.
+        if (placed && sameDefinition(entry.definition, definition)) {
+            entry.lastFrame = mFrame;
+            return &entry;
+        }
+    }
+    LabelEntry& entry = mLabels[label];
+    if (entry.ownTexture) {
+        glDeleteTextures(1, &entry.ownTexture);
+        entry.ownTexture = 0;
+    }
+    entry.definition = definition;
+    entry.lastFrame = mFrame;
+    entry.generation = mAtlas.generation();
+    ++mStats.labelRasterizations;
+    entry.empty = !FontRasterizer::getInstance()->rasterize(definition, mBitmap) || mBitmap.width <= 0 ||
+                  mBitmap.height <= 0 ||
+                  mBitmap.alpha.size() < static_cast<size_t>(mBitmap.width) * mBitmap.height;
+    entry.contentSize = mBitmap.contentSize;
+    if (entry.empty) return &entry;
+    if (mAtlas.allocate(mBitmap.width, mBitmap.height, entry.slot)) {
+        uploadToAtlas(mBitmap, entry.slot);
+        return &entry;
+    }
+    // The atlas is full. Its texels are still in use by labels queued this frame, so it is reset
+    // at the start of the next one; until then this label gets a texture of its own.
+    if (mBitmap.width + 2 * LabelAtlas::kPadding <= mAtlas.side() &&
+        mBitmap.height + 2 * LabelAtlas::kPadding <= mAtlas.side()) {
+        mAtlasResetPending = true;
+    }
+    size_t count = static_cast<size_t>(mBitmap.width) * mBitmap.height;
+    mStaging.resize(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        mStaging[i * 4] = mStaging[i * 4 + 1] = mStaging[i * 4 + 2] = 255;
+        mStaging[i * 4 + 3] = mBitmap.alpha[i];
+    }
+    glGenTextures(1, &entry.ownTexture);
+    glBindTexture(GL_TEXTURE_2D, entry.ownTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mBitmap.width, mBitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 mStaging.data());
+    entry.slot = LabelAtlas::Slot{0, 0, mBitmap.width, mBitmap.height};
+    checkGL("label texture");
+    return &entry;
+}
+
+void GLRenderer::drawLabel(Node* node, const Mat4& t) {
+    if (!mReady) return;
+    auto* label = static_cast<Label*>(node);
+    const Color4B& text = label->getTextColor();
+    const Color3B& tint = label->getDisplayedColor();
+    Color4B color(static_cast<uint8_t>(text.r * tint.r / 255), static_cast<uint8_t>(text.g * tint.g / 255),
+                  static_cast<uint8_t>(text.b * tint.b / 255),
+                  static_cast<uint8_t>(text.a * label->getDisplayedOpacity() / 255));
+    if (color.a == 0) return;
+    const LabelEntry* entry = prepareLabel(node, label->getTextDefinition());
+    if (!entry || entry->empty) return;
+    // The bitmap's top-left is the content box's top-left (a capped bitmap keeps only that corner).
+    const float w = static_cast<float>(entry->slot.width), h = static_cast<float>(entry->slot.height);
+    const float top = label->getContentSize().height;
+    Rect rect(0, top - h, w, h);
+    RenderVertex quad[4];
+    if (entry->ownTexture) {
+        quad[0] = makeVertex(t, rect.getMinX(), rect.getMinY(), color, 0, 1);
+        quad[1] = makeVertex(t, rect.getMaxX(), rect.getMinY(), color, 1, 1);
+        quad[2] = makeVertex(t, rect.getMinX(), rect.getMaxY(), color, 0, 0);
+        quad[3] = makeVertex(t, rect.getMaxX(), rect.getMaxY(), color, 1, 0);
+        mQueue.addQuad(quad, TextureKind::Picture, entry->ownTexture);
+        return;
+    }
+    const float side = static_cast<float>(mAtlas.side());
+    float u0 = entry->slot.x / side, u1 = (entry->slot.x + w) / side;
+    float v0 = entry->slot.y / side, v1 = (entry->slot.y + h) / side;
+    quad[0] = makeVertex(t, rect.getMinX(), rect.getMinY(), color, u0, v1);
+    quad[1] = makeVertex(t, rect.getMaxX(), rect.getMinY(), color, u1, v1);
+    quad[2] = makeVertex(t, rect.getMinX(), rect.getMaxY(), color, u0, v0);
+    quad[3] = makeVertex(t, rect.getMaxX(), rect.getMaxY(), color, u1, v0);
+    mQueue.addQuad(quad, TextureKind::Text, 0);
+}
+
+// TEMP until Scale9Sprite lands
+void GLRenderer::drawScale9(Node*, const Mat4&) {}
 
 }  // namespace engine

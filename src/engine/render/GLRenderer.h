@@ -81,7 +81,7 @@ public:
     // `texels` is the source rectangle in texture pixels, origin top-left. With `rotated` the
     // region is stored turned 90° clockwise in the texture (texels keeps the unrotated size).
     void drawTexturedRect(const Mat4& transform, const Rect& rect, Texture2D* texture, const Rect& texels,
-                          bool rotated, const Color4B& color);
+                          bool rotated, const Color4B& color, bool flipX = false, bool flipY = false);
     // A convex polygon with an optional border of `borderWidth` centred on its edges.
     void drawPolygon(const Mat4& transform, const Vec2* points, int count, const Color4F& fill,
                      float borderWidth, const Color4F& border);
@@ -145,6 +145,8 @@ private:
     LabelAtlas mAtlas;
     std::unordered_map<const Node*, LabelEntry> mLabels;
     std::vector<uint8_t> mStaging;
+    TextBitmap mBitmap;  // reused by every rasterisation
+    bool mAtlasResetPending = false;
     std::unordered_set<unsigned int> mOwnTextures;
 
     int mFrameWidth = 1920;
