@@ -78,7 +78,6 @@ public:
     // Removing the child on the focus path unfocuses it and gives the screen's focus to its first
     // focusable widget.
     void removeChild(Node* child, bool cleanup = true) override;
-    void removeAllChildren() override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
     // --- layout pass ---
@@ -115,6 +114,8 @@ public:
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
     void onExit() override;
     void cleanup() override;
     std::string getDescription() const override;
@@ -126,6 +127,7 @@ protected:
     void onSizeChanged() override;
     void sortProtectedChildren() const;
     void updateBackGroundLayout();
+    void updateBackGroundImageLayout();
     void addBackGroundColorNode();
     void removeBackGroundColorNode();
     void doLinearLayout(bool horizontal);
