@@ -126,6 +126,7 @@ struct FontRasterizer::Impl {
     std::unordered_map<std::string, int> fontSetIds;  // font name → set
     // (font set, size, character) → glyph: the only lookup a warm measure makes per character.
     std::unordered_map<uint64_t, Glyph> glyphs;
+    static constexpr size_t kGlyphBudget = 100000;
     std::unordered_map<uint64_t, VMetrics> vmetrics;  // (face, size) → line metrics
 
     Impl() {
@@ -146,6 +147,9 @@ struct FontRasterizer::Impl {
         }
         if (library) FT_Done_FreeType(library);
         if (config) FcConfigDestroy(config);
+        // fontconfig keeps its library state until told otherwise; the rasteriser is its only
+        // user here and lives until exit, so end it with the process (and leak checks stay clean).
+        FcFini();
     }
 
     int faceIdFor(const std::string& file, int index) {
@@ -302,6 +306,9 @@ struct FontRasterizer::Impl {
         if (def.text.empty() || !library) return out;
 
         out.sizeKey = std::max(1, static_cast<int>(std::lround(fontSize * 64.0f)));
+        // Bounded: texts in many sizes must not grow the cache without end. Entries are only
+        // referenced during one layout, so dropping them between calls is safe.
+        if (glyphs.size() > kGlyphBudget) glyphs.clear();
         const int setId = fontSetFor(def.fontName);
         const std::vector<char32_t> text = decodeUtf8(def.text);
 
@@ -466,29 +473,61 @@ struct FontRasterizer::Impl {
         }
     }
 
-    void drawGlyph(const Glyph& glyph, int sizeKey, int penX, int baseline, TextBitmap& out) {
-        if (glyph.faceId < 0 || !setSize(glyph.faceId, sizeKey)) return;
+    // A rendered glyph, kept so that redrawing a text costs a copy instead of a FreeType render.
+    struct Coverage {
+        int left = 0, top = 0, width = 0, height = 0;
+        std::vector<uint8_t> alpha;
+    };
+    std::unordered_map<uint64_t, Coverage> coverage;
+    size_t coverageBytes = 0;
+    // FIXME: dropped all at once when full; an LRU would keep the hot glyphs of a busy screen.
+    static constexpr size_t kCoverageBudget = 8u << 20;
+
+    const Coverage* coverageFor(const Glyph& glyph, int sizeKey) {
+        const uint64_t key = (static_cast<uint64_t>(glyph.faceId) << 52) | (static_cast<uint64_t>(sizeKey) << 32) | glyph.index;
+        auto it = coverage.find(key);
+        if (it != coverage.end()) return &it->second;
+        if (glyph.faceId < 0 || !setSize(glyph.faceId, sizeKey)) return nullptr;
         FT_Face face = faces[static_cast<size_t>(glyph.faceId)].face;
-        if (FT_Load_Glyph(face, glyph.index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return;
+        if (FT_Load_Glyph(face, glyph.index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return nullptr;
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return;
-        const int x0 = penX + slot->bitmap_left;
-        const int y0 = baseline - slot->bitmap_top;
-        for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
-            const int y = y0 + row;
-            if (y < 0 || y >= out.height) continue;
-            const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-            uint8_t* dst = out.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width);
-            for (int col = 0; col < static_cast<int>(bitmap.width); ++col) {
-                const int x = x0 + col;
-                if (x < 0 || x >= out.width) continue;
-                const int value = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY
-                                      ? src[col]
-                                      : ((src[col >> 3] >> (7 - (col & 7))) & 1) * 255;
-                // Overlapping glyphs (kerned pairs, accents) keep the stronger coverage.
-                dst[x] = static_cast<uint8_t>(std::max<int>(dst[x], value));
+        Coverage c;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            c.left = slot->bitmap_left;
+            c.top = slot->bitmap_top;
+            c.width = static_cast<int>(bitmap.width);
+            c.height = static_cast<int>(bitmap.rows);
+            c.alpha.resize(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
+            for (int row = 0; row < c.height; ++row) {
+                const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+                uint8_t* dst = c.alpha.data() + static_cast<size_t>(row) * static_cast<size_t>(c.width);
+                for (int col = 0; col < c.width; ++col) {
+                    dst[col] = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY
+                                   ? src[col]
+                                   : static_cast<uint8_t>(((src[col >> 3] >> (7 - (col & 7))) & 1) * 255);
+                }
             }
+        }
+        if (coverageBytes + c.alpha.size() > kCoverageBudget) {
+            coverage.clear();
+            coverageBytes = 0;
+        }
+        coverageBytes += c.alpha.size();
+        return &coverage.emplace(key, std::move(c)).first->second;
+    }
+
+    void drawGlyph(const Glyph& glyph, int sizeKey, int penX, int baseline, TextBitmap& out) {
+        const Coverage* c = coverageFor(glyph, sizeKey);
+        if (!c) return;
+        const int x0 = penX + c->left;
+        const int y0 = baseline - c->top;
+        const int colFrom = std::max(0, -x0), colTo = std::min(c->width, out.width - x0);
+        for (int row = std::max(0, -y0); row < c->height && y0 + row < out.height; ++row) {
+            const uint8_t* src = c->alpha.data() + static_cast<size_t>(row) * static_cast<size_t>(c->width);
+            uint8_t* dst = out.alpha.data() + static_cast<size_t>(y0 + row) * static_cast<size_t>(out.width);
+            // Overlapping glyphs (kerned pairs, accents) keep the stronger coverage.
+            for (int col = colFrom; col < colTo; ++col) dst[x0 + col] = std::max(dst[x0 + col], src[col]);
         }
     }
 };
