@@ -28,6 +28,8 @@ private:
     Ref* _ref;
 };
 
+constexpr float kArriveTolerance = 1e-4f;  // seconds
+
 // The rectangle that pageLeft and pageRight hand to the page they enter.
 constexpr Rect kEmptyRect(0, 0, 0, 0);
 
@@ -154,27 +156,50 @@ float PageView::pageLeftEdge(Layout* page) const { return page->getBoundingBox()
 // ---------------------------------------------------------------------------------------------
 // Scrolling
 
+void PageView::syncPageBase() {
+    bool valid = _pageBase.size() == _pages.size();
+    for (size_t i = 0; valid && i < _pages.size(); ++i) {
+        Layout* page = _pages.at(i);
+        valid = _pageBase[i].page == page && page->getPositionX() == static_cast<float>(_pageBase[i].x + _pagesMoved);
+    }
+    if (valid) return;
+    // Pages changed or were placed from outside: start a new common displacement from here.
+    _pageBase.clear();
+    for (Layout* page : _pages) _pageBase.push_back({page, page->getPositionX()});
+    _pagesMoved = 0;
+}
+
+void PageView::placePages(double moved) {
+    _pagesMoved = moved;
+    for (const PageBase& base : _pageBase) base.page->setPositionX(static_cast<float>(base.x + moved));
+}
+
 void PageView::movePages(float offset) {
-    if (offset == 0) return;
-    for (Layout* page : _pages) page->setPositionX(page->getPositionX() + offset);
+    if (offset == 0 || !std::isfinite(offset)) return;
+    syncPageBase();
+    placePages(_pagesMoved + offset);
 }
 
 bool PageView::scrollPages(float offset) {
     if (!_leftBoundaryChild || !_rightBoundaryChild || offset == 0 || !std::isfinite(offset)) return false;
-    const float width = getContentSize().width;
-    float allowed = offset;
+    syncPageBase();
+    const double wanted = _pagesMoved + offset;
+    double moved = wanted;
     if (offset < 0) {
         // The last page stops where its right edge meets the view's right edge, or its left edge
         // the view's left edge when it is narrower than the view.
-        const Rect last = _rightBoundaryChild->getBoundingBox();
-        const float lowest = std::min(0.0f, width - last.size.width);
-        allowed = std::max(offset, std::min(0.0f, lowest - last.getMinX()));
+        const Rect box = _rightBoundaryChild->getBoundingBox();
+        const double edgeFromX = box.getMinX() - _rightBoundaryChild->getPositionX();
+        const double lowest = std::min(0.0, static_cast<double>(getContentSize().width - box.size.width));
+        const double limit = lowest - edgeFromX - _pageBase.back().x;  // displacement that puts it there
+        if (moved < limit) moved = std::min(limit, _pagesMoved);
     } else {
-        const float first = _leftBoundaryChild->getBoundingBox().getMinX();
-        allowed = std::min(offset, std::max(0.0f, -first));
+        const double edgeFromX = _leftBoundaryChild->getBoundingBox().getMinX() - _leftBoundaryChild->getPositionX();
+        const double limit = -edgeFromX - _pageBase.front().x;
+        if (moved > limit) moved = std::max(limit, _pagesMoved);
     }
-    movePages(allowed);
-    return allowed == offset;
+    if (moved != _pagesMoved) placePages(moved);
+    return moved == wanted;
 }
 
 void PageView::startAutoScroll(float distance, float duration) {
@@ -202,14 +227,16 @@ void PageView::update(float dt) {
     RetainScope keep(this);
     const float remaining = std::fabs(_autoScrollDistance);
     const float step = _autoScrollSpeed * dt;
-    const bool arrives = step >= remaining;
+    // Frames of 1/60 s summed in float land a hair short of durations such as 0.2 s; a remainder
+    // that the next tenth of a millisecond would cover counts as covered.
+    const bool arrives = remaining <= _autoScrollSpeed * (dt + kArriveTolerance);
     float offset = _autoScrollDirection == AutoScrollDirection::LEFT ? -std::min(step, remaining)
                                                                       : std::min(step, remaining);
     if (arrives) {
         // Land the current page exactly where the scroll was headed, whatever the rounding on the way.
         if (Layout* page = getPage(_curPageIdx)) offset = _autoScrollTargetX - page->getPositionX();
     }
-    const bool free = scrollPages(offset);
+    const bool free = offset == 0 || scrollPages(offset);
     _autoScrollDistance -= offset;
     if (arrives || !free) {
         _isAutoScrolling = false;

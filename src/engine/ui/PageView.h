@@ -139,6 +139,10 @@ protected:
 
     // Moves every page by offset, unchecked.
     void movePages(float offset);
+    // Pages moved together keep their distances exactly: each sits at its base x plus one shared
+    // displacement kept in double, instead of collecting rounding from frame after frame of moves.
+    void syncPageBase();
+    void placePages(double moved);
     // The first and last page, which limit scrolling.
     void updateBoundaryPages();
     // Starts moving the pages by distance over duration (at once when duration is not positive).
@@ -147,6 +151,13 @@ protected:
     Rect rectInPage(Layout* page, Widget* widget) const;
     float pageLeftEdge(Layout* page) const;
     void dispatchEvent(EventType type);
+
+    struct PageBase {
+        Layout* page;  // one of _pages
+        double x;
+    };
+    std::vector<PageBase> _pageBase;
+    double _pagesMoved = 0;
 
     Vector<Layout*> _pages;
     int _curPageIdx = 0;
