@@ -40,7 +40,7 @@ public:
         });
         _server.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);
-            res.set_content("status body", "text/plain");
+            if (res.status != 204) res.set_content("status body", "text/plain");
         });
         _server.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             int left = std::stoi(req.matches[1]);
@@ -277,7 +277,7 @@ TEST_F(HttpClientTest, ReadTimeoutEndsASlowTransfer) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
     EXPECT_FALSE(reply.succeed);
     EXPECT_EQ(reply.code, -1);
-    EXPECT_NE(reply.error.find("imeout"), std::string::npos) << reply.error;
+    EXPECT_NE(reply.error.find("timed out"), std::string::npos) << reply.error;
 }
 
 TEST_F(HttpClientTest, CallbacksComeInCompletionOrder) {

@@ -205,6 +205,7 @@ private:
     }
 
     void collectFinished() {
+        if (!_multi) return;
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(_multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
@@ -213,6 +214,8 @@ private:
             job->result = message->data.result;
             curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &job->responseCode);
             curl_multi_remove_handle(_multi, job->easy);
+            curl_easy_cleanup(job->easy);
+            job->easy = nullptr;
             _running.remove(job);
             post(job);
         }
