@@ -6,7 +6,9 @@ void Action::startWithTarget(Node* target) {
     _originalTarget = _target = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() {
+    _target = nullptr;
+}
 
 void Action::step(float /*dt*/) {}
 

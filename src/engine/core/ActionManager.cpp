@@ -17,7 +17,9 @@ struct ActionManager::Entry {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::Entry* ActionManager::findEntry(const Node* target) const {
     auto it = _index.find(target);
@@ -25,7 +27,8 @@ ActionManager::Entry* ActionManager::findEntry(const Node* target) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) return;
+    if (!action || !target)
+        return;
     Entry* entry = findEntry(target);
     if (!entry) {
         auto created = std::make_unique<Entry>();
@@ -42,10 +45,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
+    if (!action)
+        return;
     Node* target = action->getOriginalTarget();
     Entry* entry = findEntry(target);
-    if (!entry) return;
+    if (!entry)
+        return;
     for (size_t i = 0; i < entry->actions.size(); ++i) {
         if (entry->actions[i] == action) {
             // Released after the walk: the caller may be inside the action's own step.
@@ -55,12 +60,14 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    if (!_updating) purge();
+    if (!_updating)
+        purge();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Entry* entry = findEntry(target);
-    if (!entry) return;
+    if (!entry)
+        return;
     for (size_t i = 0; i < entry->actions.size(); ++i) {
         if (Action* action = entry->actions[i]) {
             entry->actions[i] = nullptr;
@@ -68,17 +75,20 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         }
     }
     _needsPurge = true;
-    if (!_updating) purge();
+    if (!_updating)
+        purge();
 }
 
 void ActionManager::removeAllActions() {
     for (auto& entry : _entries) removeAllActionsFromTarget(entry->target);
-    if (!_updating) purge();
+    if (!_updating)
+        purge();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Entry* entry = findEntry(target);
-    if (!entry) return;
+    if (!entry)
+        return;
     for (Action* action : entry->actions) {
         if (action && action->getTag() == tag) {
             removeAction(action);
@@ -89,28 +99,33 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Entry* entry = findEntry(target);
-    if (!entry) return;
+    if (!entry)
+        return;
     std::vector<Action*> matching;
     for (Action* action : entry->actions) {
-        if (action && action->getTag() == tag) matching.push_back(action);
+        if (action && action->getTag() == tag)
+            matching.push_back(action);
     }
     for (Action* action : matching) removeAction(action);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     Entry* entry = findEntry(target);
-    if (!entry) return nullptr;
+    if (!entry)
+        return nullptr;
     for (Action* action : entry->actions) {
-        if (action && action->getTag() == tag) return action;
+        if (action && action->getTag() == tag)
+            return action;
     }
     return nullptr;
 }
 
 ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Entry* entry = findEntry(target);
-    if (!entry) return 0;
-    return static_cast<ssize_t>(std::count_if(entry->actions.begin(), entry->actions.end(),
-                                              [](Action* a) { return a != nullptr; }));
+    if (!entry)
+        return 0;
+    return static_cast<ssize_t>(
+        std::count_if(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a != nullptr; }));
 }
 
 ssize_t ActionManager::getNumberOfRunningActions() const {
@@ -120,11 +135,13 @@ ssize_t ActionManager::getNumberOfRunningActions() const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Entry* entry = findEntry(target)) entry->paused = true;
+    if (Entry* entry = findEntry(target))
+        entry->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Entry* entry = findEntry(target)) entry->paused = false;
+    if (Entry* entry = findEntry(target))
+        entry->paused = false;
 }
 
 void ActionManager::update(float dt) {
@@ -132,14 +149,17 @@ void ActionManager::update(float dt) {
     const size_t entryCount = _entries.size();
     for (size_t e = 0; e < entryCount; ++e) {
         Entry* entry = _entries[e].get();
-        if (entry->paused) continue;
+        if (entry->paused)
+            continue;
         // Actions started during the walk get their first step next frame.
         const size_t actionCount = entry->actions.size();
         for (size_t i = 0; i < actionCount; ++i) {
             Action* action = entry->actions[i];
-            if (!action) continue;
+            if (!action)
+                continue;
             action->step(dt);
-            if (entry->paused) break;
+            if (entry->paused)
+                break;
             // The step may have removed the action (slot nulled) or everything of the target.
             if (entry->actions[i] == action && action->isDone()) {
                 action->stop();
@@ -156,7 +176,8 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::purge() {
-    if (!_needsPurge && _deferredReleases.empty()) return;
+    if (!_needsPurge && _deferredReleases.empty())
+        return;
     _needsPurge = false;
     std::vector<Node*> releasedTargets;
     for (auto it = _entries.begin(); it != _entries.end();) {

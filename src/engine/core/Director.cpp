@@ -25,15 +25,19 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {
+    : _scheduler(new Scheduler()),
+      _actionManager(new ActionManager()),
+      _eventDispatcher(new EventDispatcher()) {
     ActionManager* actions = _actionManager;
-    _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, Scheduler::PRIORITY_SYSTEM,
-                               false);
+    _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions,
+                               Scheduler::PRIORITY_SYSTEM, false);
 }
 
 // --- scene stack ---
 
-Scene* Director::getTopScene() const { return _scenesStack.empty() ? nullptr : _scenesStack.back(); }
+Scene* Director::getTopScene() const {
+    return _scenesStack.empty() ? nullptr : _scenesStack.back();
+}
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
@@ -48,7 +52,8 @@ void Director::runWithScene(Scene* scene) {
     _purgePending = false;
     pushScene(scene);
     // Outside a frame the first scene starts at once, so it can take keys before the first frame.
-    if (!_inFrame) setNextScene();
+    if (!_inFrame)
+        setNextScene();
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -60,7 +65,8 @@ void Director::replaceScene(Scene* scene) {
         runWithScene(scene);
         return;
     }
-    if (scene == _scenesStack.back()) return;
+    if (scene == _scenesStack.back())
+        return;
     _scenesStack.replace(_scenesStack.size() - 1, scene);
     _nextScene = scene;
     _sceneChangePending = true;
@@ -81,7 +87,8 @@ void Director::pushScene(Scene* scene) {
 }
 
 void Director::popScene() {
-    if (_scenesStack.empty()) return;
+    if (_scenesStack.empty())
+        return;
     _scenesStack.popBack();
     if (_scenesStack.empty()) {
         end();
@@ -91,14 +98,17 @@ void Director::popScene() {
     _sceneChangePending = true;
 }
 
-void Director::popToRootScene() { popToSceneStackLevel(1); }
+void Director::popToRootScene() {
+    popToSceneStackLevel(1);
+}
 
 void Director::popToSceneStackLevel(int level) {
     if (level <= 0) {
         end();
         return;
     }
-    if (static_cast<size_t>(level) >= _scenesStack.size()) return;
+    if (static_cast<size_t>(level) >= _scenesStack.size())
+        return;
     while (_scenesStack.size() > static_cast<size_t>(level)) {
         Scene* top = _scenesStack.back();
         // Scenes under the running one are not running; the running one exits at the scene change.
@@ -123,7 +133,8 @@ void Director::setNextScene() {
     _sceneChangePending = false;
     Scene* next = _nextScene;
     _nextScene = nullptr;
-    if (!next || next == _runningScene) return;
+    if (!next || next == _runningScene)
+        return;
 
     Scene* previous = _runningScene;  // our reference moves to the local
     const bool previousIsTransition = previous && previous->isTransition();
@@ -134,7 +145,8 @@ void Director::setNextScene() {
     if (previous && !nextIsTransition) {
         previous->onExitTransitionDidStart();
         previous->onExit();
-        if (cleanupPrevious) previous->cleanup();
+        if (cleanupPrevious)
+            previous->cleanup();
     }
 
     next->retain();
@@ -157,7 +169,8 @@ void Director::setNextScene() {
         next->onEnterTransitionDidFinish();
     }
 
-    if (previous) previous->release();
+    if (previous)
+        previous->release();
 }
 
 void Director::end() {
@@ -167,14 +180,17 @@ void Director::end() {
 
 // --- the frame ---
 
-void Director::mainLoop() { mainLoop(_animationInterval); }
+void Director::mainLoop() {
+    mainLoop(_animationInterval);
+}
 
 void Director::mainLoop(float dt) {
     if (_purgePending) {
         purge();
         return;
     }
-    if (_ended || !_animating) return;
+    if (_ended || !_animating)
+        return;
 
     _inFrame = true;
     _deltaTime = dt;
@@ -182,8 +198,10 @@ void Director::mainLoop(float dt) {
     ++_totalFrames;
 
     _scheduler->runFunctionsFromMainThread();
-    if (!_paused) _scheduler->update(dt);
-    if (_sceneChangePending) setNextScene();
+    if (!_paused)
+        _scheduler->update(dt);
+    if (_sceneChangePending)
+        setNextScene();
     visitRunningScene();
 
     _inFrame = false;
@@ -191,7 +209,8 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::visitRunningScene() {
-    if (!_runningScene) return;
+    if (!_runningScene)
+        return;
     if (_sceneDrawer) {
         _sceneDrawer(_runningScene);
     } else {
@@ -229,8 +248,8 @@ void Director::reset() {
     _eventDispatcher->removeAllEventListeners();
     _scheduler->unscheduleAll();
     ActionManager* actions = _actionManager;
-    _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, Scheduler::PRIORITY_SYSTEM,
-                               false);
+    _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions,
+                               Scheduler::PRIORITY_SYSTEM, false);
     _scheduler->setTimeScale(1.0f);
     PoolManager::getInstance()->getCurrentPool()->clear();
     _ended = false;
@@ -245,7 +264,8 @@ void Director::reset() {
 // --- view ---
 
 void Director::setOpenGLView(GLView* view) {
-    if (view == _openGLView) return;
+    if (view == _openGLView)
+        return;
     ENGINE_SAFE_RETAIN(view);
     ENGINE_SAFE_RELEASE(_openGLView);
     _openGLView = view;
@@ -263,10 +283,13 @@ Size Director::getWinSize() const {
     return _openGLView ? _openGLView->getDesignResolutionSize() : kDefaultDesignSize;
 }
 
-Size Director::getWinSizeInPixels() const { return getWinSize() * _contentScaleFactor; }
+Size Director::getWinSizeInPixels() const {
+    return getWinSize() * _contentScaleFactor;
+}
 
 TextureCache* Director::getTextureCache() {
-    if (!_textureCache) _textureCache = new TextureCache();
+    if (!_textureCache)
+        _textureCache = new TextureCache();
     return _textureCache;
 }
 

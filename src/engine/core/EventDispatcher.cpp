@@ -12,7 +12,9 @@ namespace engine {
 
 EventDispatcher::EventDispatcher() = default;
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) {
@@ -32,7 +34,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
-    if (!listener) return;
+    if (!listener)
+        return;
     if (listener->_isRegistered) {
         log("EventDispatcher: the listener is already registered; remove it before adding it again");
         return;
@@ -45,14 +48,16 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (!listener || !listener->_isRegistered) return;
+    if (!listener || !listener->_isRegistered)
+        return;
     listener->_isRegistered = false;
     if (Node* node = listener->_node) {
         auto it = _nodeListeners.find(node);
         if (it != _nodeListeners.end()) {
             auto& list = it->second;
             list.erase(std::remove(list.begin(), list.end(), listener), list.end());
-            if (list.empty()) _nodeListeners.erase(it);
+            if (list.empty())
+                _nodeListeners.erase(it);
         }
         listener->_node = nullptr;
     }
@@ -61,7 +66,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
-    if (!target) return;
+    if (!target)
+        return;
     auto it = _nodeListeners.find(target);
     if (it != _nodeListeners.end()) {
         std::vector<EventListener*> list = it->second;
@@ -75,7 +81,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
 void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
     std::vector<EventListener*> matching;
     for (EventListener* listener : _listeners) {
-        if (listener->getType() == type) matching.push_back(listener);
+        if (listener->getType() == type)
+            matching.push_back(listener);
     }
     for (EventListener* listener : matching) removeEventListener(listener);
 }
@@ -90,18 +97,21 @@ bool EventDispatcher::hasListenersForTarget(const Node* target) const {
 }
 
 EventListener::Type EventDispatcher::listenerTypeFor(const Event* event) {
-    return event->getType() == Event::Type::KEYBOARD ? EventListener::Type::KEYBOARD : EventListener::Type::CUSTOM;
+    return event->getType() == Event::Type::KEYBOARD ? EventListener::Type::KEYBOARD
+                                                     : EventListener::Type::CUSTOM;
 }
 
 // Drawing order is: children with z < 0, the node, the other children. Collecting in drawing order
 // and reversing gives topmost first.
 void EventDispatcher::collectSceneGraphListeners(Node* node, std::vector<EventListener*>& out) const {
-    if (!node->isRunning()) return;
+    if (!node->isRunning())
+        return;
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size(); ++i) {
         Node* child = children.at(i);
-        if (child->getLocalZOrder() >= 0) break;
+        if (child->getLocalZOrder() >= 0)
+            break;
         collectSceneGraphListeners(child, out);
     }
     auto found = _nodeListeners.find(node);
@@ -113,7 +123,8 @@ void EventDispatcher::collectSceneGraphListeners(Node* node, std::vector<EventLi
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
-    if (!event || !_isEnabled || _listeners.empty()) return;
+    if (!event || !_isEnabled || _listeners.empty())
+        return;
     const EventListener::Type type = listenerTypeFor(event);
 
     std::vector<EventListener*> order;
@@ -124,7 +135,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
         }
     }
     auto byPriority = [](EventListener* a, EventListener* b) {
-        if (a->_fixedPriority != b->_fixedPriority) return a->_fixedPriority < b->_fixedPriority;
+        if (a->_fixedPriority != b->_fixedPriority)
+            return a->_fixedPriority < b->_fixedPriority;
         return a->_arrival < b->_arrival;
     };
     std::sort(before.begin(), before.end(), byPriority);
@@ -146,12 +158,16 @@ void EventDispatcher::dispatchEvent(Event* event) {
 
     Node* previousTarget = event->getCurrentTarget();
     for (EventListener* listener : order) {
-        if (!listener->_isRegistered || !listener->_isEnabled || listener->getType() != type) continue;
-        if (!listener->checkAvailable()) continue;
-        if (listener->_node && !listener->_node->isRunning()) continue;
+        if (!listener->_isRegistered || !listener->_isEnabled || listener->getType() != type)
+            continue;
+        if (!listener->checkAvailable())
+            continue;
+        if (listener->_node && !listener->_node->isRunning())
+            continue;
         event->setCurrentTarget(listener->_node);
         listener->onEvent(event);
-        if (event->isStopped()) break;
+        if (event->isStopped())
+            break;
     }
     event->setCurrentTarget(previousTarget);
 }

@@ -9,11 +9,13 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 }
 
 void EventListenerKeyboard::onEvent(Event* event) {
-    if (!event || event->getType() != Event::Type::KEYBOARD) return;
+    if (!event || event->getType() != Event::Type::KEYBOARD)
+        return;
     auto* key = static_cast<EventKeyboard*>(event);
     // Copy: the callback may replace itself or remove this listener.
     KeyCallback callback = key->isPressed() ? onKeyPressed : onKeyReleased;
-    if (callback) callback(key->getKeyCode(), event);
+    if (callback)
+        callback(key->getKeyCode(), event);
 }
 
 }  // namespace engine

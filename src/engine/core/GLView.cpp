@@ -26,7 +26,8 @@ GLView* GLView::create(const std::string& viewName) {
 
 GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect) {
     GLView* view = create(viewName);
-    if (view) view->setFrameSize(rect.size.width, rect.size.height);
+    if (view)
+        view->setFrameSize(rect.size.width, rect.size.height);
     return view;
 }
 
@@ -44,7 +45,8 @@ void GLView::setFrameSize(float width, float height) {
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0)
+        return;
     _designResolutionSize = Size(width, height);
     _policy = policy;
     updateDesignResolution();
@@ -99,8 +101,12 @@ Vec2 GLView::getVisibleOrigin() const {
     return Vec2::ZERO;
 }
 
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    contextAttrs() = attrs;
+}
 
-GLContextAttrs GLView::getGLContextAttrs() { return contextAttrs(); }
+GLContextAttrs GLView::getGLContextAttrs() {
+    return contextAttrs();
+}
 
 }  // namespace engine

@@ -48,13 +48,15 @@ Scheduler::TargetTimers* Scheduler::findTargetTimers(const void* target) const {
     return it == _targetIndex.end() ? nullptr : it->second;
 }
 
-void Scheduler::schedule(const Callback& callback, void* target, float interval, bool paused, const std::string& key) {
+void Scheduler::schedule(const Callback& callback, void* target, float interval, bool paused,
+                         const std::string& key) {
     schedule(callback, target, interval, REPEAT_FOREVER, 0.0f, paused, key);
 }
 
-void Scheduler::schedule(const Callback& callback, void* target, float interval, unsigned int repeat, float delay,
-                         bool paused, const std::string& key) {
-    if (!callback || !target) return;
+void Scheduler::schedule(const Callback& callback, void* target, float interval, unsigned int repeat,
+                         float delay, bool paused, const std::string& key) {
+    if (!callback || !target)
+        return;
     TargetTimers* entry = findTargetTimers(target);
     if (!entry) {
         auto created = std::make_unique<TargetTimers>();
@@ -83,35 +85,42 @@ void Scheduler::schedule(const Callback& callback, void* target, float interval,
     timer->useDelay = delay > 0;
     timer->repeat = repeat;
     entry->timers.push_back(std::move(timer));
-    if (!_updating) purgeRemoved();
+    if (!_updating)
+        purgeRemoved();
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     TargetTimers* entry = findTargetTimers(target);
-    if (!entry) return;
+    if (!entry)
+        return;
     for (auto& timer : entry->timers) {
         if (!timer->removed && timer->key == key) {
             timer->removed = true;
             _needsPurge = true;
         }
     }
-    if (!_updating) purgeRemoved();
+    if (!_updating)
+        purgeRemoved();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     TargetTimers* entry = findTargetTimers(target);
-    if (!entry || entry->removed) return false;
+    if (!entry || entry->removed)
+        return false;
     for (const auto& timer : entry->timers) {
-        if (!timer->removed && timer->key == key) return true;
+        if (!timer->removed && timer->key == key)
+            return true;
     }
     return false;
 }
 
 void Scheduler::scheduleUpdate(const Callback& update, void* target, int priority, bool paused) {
-    if (!update || !target) return;
+    if (!update || !target)
+        return;
     auto found = _updateIndex.find(target);
     if (found != _updateIndex.end() && !found->second->removed) {
-        if (found->second->priority == priority) return;
+        if (found->second->priority == priority)
+            return;
         found->second->removed = true;
         _needsPurge = true;
         _updateIndex.erase(found);
@@ -127,8 +136,9 @@ void Scheduler::scheduleUpdate(const Callback& update, void* target, int priorit
     _updateIndex[target] = entry.get();
     // Keep (priority, arrival) order; entries added during an update are appended past the end
     // marker of that update's walk only when they sort last, so insert by priority afterwards.
-    auto position = std::upper_bound(_updates.begin(), _updates.end(), priority,
-                                     [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
+    auto position =
+        std::upper_bound(_updates.begin(), _updates.end(), priority,
+                         [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
     if (_updating) {
         // Inserting would shift the walk; append now and let the purge re-sort.
         _updates.push_back(std::move(entry));
@@ -140,11 +150,13 @@ void Scheduler::scheduleUpdate(const Callback& update, void* target, int priorit
 
 void Scheduler::unscheduleUpdate(void* target) {
     auto found = _updateIndex.find(target);
-    if (found == _updateIndex.end()) return;
+    if (found == _updateIndex.end())
+        return;
     found->second->removed = true;
     _updateIndex.erase(found);
     _needsPurge = true;
-    if (!_updating) purgeRemoved();
+    if (!_updating)
+        purgeRemoved();
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
@@ -159,7 +171,8 @@ void Scheduler::unscheduleAllForTarget(void* target) {
         _updateIndex.erase(found);
         _needsPurge = true;
     }
-    if (!_updating) purgeRemoved();
+    if (!_updating)
+        purgeRemoved();
 }
 
 void Scheduler::unscheduleAll() {
@@ -170,40 +183,50 @@ void Scheduler::unscheduleAll() {
     for (auto& entry : _updates) entry->removed = true;
     _updateIndex.clear();
     _needsPurge = true;
-    if (!_updating) purgeRemoved();
+    if (!_updating)
+        purgeRemoved();
 }
 
 void Scheduler::pauseTarget(void* target) {
-    if (TargetTimers* entry = findTargetTimers(target)) entry->paused = true;
+    if (TargetTimers* entry = findTargetTimers(target))
+        entry->paused = true;
     auto found = _updateIndex.find(target);
-    if (found != _updateIndex.end()) found->second->paused = true;
+    if (found != _updateIndex.end())
+        found->second->paused = true;
 }
 
 void Scheduler::resumeTarget(void* target) {
-    if (TargetTimers* entry = findTargetTimers(target)) entry->paused = false;
+    if (TargetTimers* entry = findTargetTimers(target))
+        entry->paused = false;
     auto found = _updateIndex.find(target);
-    if (found != _updateIndex.end()) found->second->paused = false;
+    if (found != _updateIndex.end())
+        found->second->paused = false;
 }
 
 bool Scheduler::isTargetPaused(void* target) const {
-    if (TargetTimers* entry = findTargetTimers(target)) return entry->paused;
+    if (TargetTimers* entry = findTargetTimers(target))
+        return entry->paused;
     auto found = _updateIndex.find(target);
     return found != _updateIndex.end() && found->second->paused;
 }
 
 void Scheduler::purgeRemoved() {
-    if (!_needsPurge) return;
+    if (!_needsPurge)
+        return;
     _needsPurge = false;
     for (auto& entry : _targets) {
         auto& timers = entry->timers;
-        timers.erase(std::remove_if(timers.begin(), timers.end(), [](const std::unique_ptr<Timer>& t) { return t->removed; }),
+        timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                    [](const std::unique_ptr<Timer>& t) { return t->removed; }),
                      timers.end());
-        if (timers.empty()) entry->removed = true;
+        if (timers.empty())
+            entry->removed = true;
     }
     for (auto it = _targets.begin(); it != _targets.end();) {
         if ((*it)->removed) {
             auto found = _targetIndex.find((*it)->target);
-            if (found != _targetIndex.end() && found->second == it->get()) _targetIndex.erase(found);
+            if (found != _targetIndex.end() && found->second == it->get())
+                _targetIndex.erase(found);
             it = _targets.erase(it);
         } else {
             ++it;
@@ -214,7 +237,8 @@ void Scheduler::purgeRemoved() {
                    _updates.end());
     std::stable_sort(_updates.begin(), _updates.end(),
                      [](const std::unique_ptr<UpdateEntry>& a, const std::unique_ptr<UpdateEntry>& b) {
-                         if (a->priority != b->priority) return a->priority < b->priority;
+                         if (a->priority != b->priority)
+                             return a->priority < b->priority;
                          return a->arrival < b->arrival;
                      });
 }
@@ -229,27 +253,33 @@ void Scheduler::update(float rawDt) {
     const size_t updateCount = _updates.size();
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry* entry = _updates[i].get();
-        if (entry->removed || entry->paused) continue;
+        if (entry->removed || entry->paused)
+            continue;
         entry->callback(static_cast<float>(dt));
     }
 
     const size_t targetCount = _targets.size();
     for (size_t t = 0; t < targetCount; ++t) {
         TargetTimers* entry = _targets[t].get();
-        if (entry->removed || entry->paused) continue;
+        if (entry->removed || entry->paused)
+            continue;
         const size_t timerCount = entry->timers.size();
         for (size_t i = 0; i < timerCount; ++i) {
             Timer* timer = entry->timers[i].get();
-            if (timer->removed) continue;
-            if (entry->removed || entry->paused) break;
+            if (timer->removed)
+                continue;
+            if (entry->removed || entry->paused)
+                break;
             timer->elapsed += dt;
             double mark = timer->useDelay ? timer->delay : timer->interval;
-            if (timer->elapsed + kTimeEpsilon < mark) continue;
+            if (timer->elapsed + kTimeEpsilon < mark)
+                continue;
 
             double elapsedAtRun = timer->elapsed;
             timer->elapsed = std::max(0.0, timer->elapsed - mark);
             // Missed ticks after a long frame are dropped, not caught up.
-            if (timer->elapsed + kTimeEpsilon >= timer->interval) timer->elapsed = 0;
+            if (timer->elapsed + kTimeEpsilon >= timer->interval)
+                timer->elapsed = 0;
             timer->useDelay = false;
             ++timer->timesExecuted;
             bool last = timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat;
@@ -270,7 +300,8 @@ void Scheduler::update(float rawDt) {
 }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
-    if (!fn) return;
+    if (!fn)
+        return;
     std::lock_guard<std::mutex> lock(_queueMutex);
     _queue.push_back(std::move(fn));
 }
@@ -279,7 +310,8 @@ void Scheduler::runFunctionsFromMainThread() {
     std::vector<std::function<void()>> tasks;
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
-        if (_queue.empty()) return;
+        if (_queue.empty())
+            return;
         tasks.swap(_queue);
     }
     for (auto& task : tasks) task();

@@ -18,7 +18,8 @@ TransitionScene::~TransitionScene() {
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
-    if (!inScene || !Scene::init()) return false;
+    if (!inScene || !Scene::init())
+        return false;
     _duration = std::max(0.0f, duration);
     _inScene = inScene;
     _inScene->retain();
@@ -26,7 +27,8 @@ bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
 }
 
 void TransitionScene::setOutScene(Scene* outScene, bool cleanupOutScene) {
-    if (outScene == _inScene) outScene = nullptr;
+    if (outScene == _inScene)
+        outScene = nullptr;
     ENGINE_SAFE_RETAIN(outScene);
     ENGINE_SAFE_RELEASE(_outScene);
     _outScene = outScene;
@@ -37,24 +39,29 @@ void TransitionScene::onEnter() {
     Scene::onEnter();
     _elapsed = 0;
     onProgress(0);
-    if (_outScene && _outScene->isRunning()) _outScene->onExitTransitionDidStart();
+    if (_outScene && _outScene->isRunning())
+        _outScene->onExitTransitionDidStart();
     scheduleUpdate();
 }
 
 void TransitionScene::update(float dt) {
-    if (_finished) return;
+    if (_finished)
+        return;
     _elapsed += dt;
     const double half = _duration / 2.0;
-    if (!_swapped && _elapsed + kTimeEpsilon >= half) swapScenes();
+    if (!_swapped && _elapsed + kTimeEpsilon >= half)
+        swapScenes();
     onProgress(_duration > 0 ? static_cast<float>(std::min(1.0, _elapsed / _duration)) : 1.0f);
-    if (_elapsed + kTimeEpsilon >= _duration) finish();
+    if (_elapsed + kTimeEpsilon >= _duration)
+        finish();
 }
 
 void TransitionScene::swapScenes() {
     _swapped = true;
     if (_outScene && _outScene->isRunning()) {
         _outScene->onExit();
-        if (_cleanupOutScene) _outScene->cleanup();
+        if (_cleanupOutScene)
+            _outScene->cleanup();
     }
     _outExited = true;
     if (!_inScene->isRunning()) {
@@ -82,7 +89,8 @@ void TransitionScene::onExit() {
         }
         if (!_outExited && _outScene && _outScene->isRunning()) {
             _outScene->onExit();
-            if (_cleanupOutScene) _outScene->cleanup();
+            if (_cleanupOutScene)
+                _outScene->cleanup();
         }
     }
     ENGINE_SAFE_RELEASE_NULL(_outScene);
@@ -95,12 +103,16 @@ void TransitionScene::cleanup() {
 void TransitionScene::onProgress(float /*progress*/) {}
 
 void TransitionScene::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (!_visible) return;
+    if (!_visible)
+        return;
     Scene* shown = _swapped ? _inScene : _outScene;
-    if (shown) shown->visit(renderer, parentTransform, parentFlags);
+    if (shown)
+        shown->visit(renderer, parentTransform, parentFlags);
     Scene::visit(renderer, parentTransform, parentFlags);
 }
 
-std::string TransitionScene::getDescription() const { return "TransitionScene(" + std::to_string(_tag) + ")"; }
+std::string TransitionScene::getDescription() const {
+    return "TransitionScene(" + std::to_string(_tag) + ")";
+}
 
 }  // namespace engine

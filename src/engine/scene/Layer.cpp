@@ -42,11 +42,16 @@ void Layer::setKeyboardEnabled(bool enabled) {
         _keyboardListener = nullptr;
     }
     _keyboardEnabled = enabled;
-    if (!enabled) return;
+    if (!enabled)
+        return;
     _keyboardListener = EventListenerKeyboard::create();
     _keyboardListener->retain();
-    _keyboardListener->onKeyPressed = [this](EventKeyboard::KeyCode key, Event* event) { onKeyPressed(key, event); };
-    _keyboardListener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event* event) { onKeyReleased(key, event); };
+    _keyboardListener->onKeyPressed = [this](EventKeyboard::KeyCode key, Event* event) {
+        onKeyPressed(key, event);
+    };
+    _keyboardListener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event* event) {
+        onKeyReleased(key, event);
+    };
     dispatcher->addEventListenerWithSceneGraphPriority(_keyboardListener, this);
 }
 
@@ -54,6 +59,8 @@ void Layer::onKeyPressed(EventKeyboard::KeyCode /*keyCode*/, Event* /*event*/) {
 
 void Layer::onKeyReleased(EventKeyboard::KeyCode /*keyCode*/, Event* /*event*/) {}
 
-std::string Layer::getDescription() const { return "Layer(" + std::to_string(_tag) + ")"; }
+std::string Layer::getDescription() const {
+    return "Layer(" + std::to_string(_tag) + ")";
+}
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-LayerColor::LayerColor() { _drawKind = DrawKind::LayerColor; }
+LayerColor::LayerColor() {
+    _drawKind = DrawKind::LayerColor;
+}
 
 LayerColor* LayerColor::create() {
     auto* layer = new LayerColor();
@@ -48,12 +50,20 @@ Color4B LayerColor::getDisplayedColor4B() const {
     return Color4B(c.r, c.g, c.b, getDisplayedOpacity());
 }
 
-void LayerColor::changeWidth(float width) { setContentSize(Size(width, _contentSize.height)); }
+void LayerColor::changeWidth(float width) {
+    setContentSize(Size(width, _contentSize.height));
+}
 
-void LayerColor::changeHeight(float height) { setContentSize(Size(_contentSize.width, height)); }
+void LayerColor::changeHeight(float height) {
+    setContentSize(Size(_contentSize.width, height));
+}
 
-void LayerColor::changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
+void LayerColor::changeWidthAndHeight(float width, float height) {
+    setContentSize(Size(width, height));
+}
 
-std::string LayerColor::getDescription() const { return "LayerColor(" + std::to_string(_tag) + ")"; }
+std::string LayerColor::getDescription() const {
+    return "LayerColor(" + std::to_string(_tag) + ")";
+}
 
 }  // namespace engine

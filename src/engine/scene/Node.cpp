@@ -50,19 +50,28 @@ Node* Node::create() {
     return nullptr;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- children ---
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->_localZOrder : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChildHelper(child, localZOrder, INVALID_TAG, "", false); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChildHelper(child, localZOrder, INVALID_TAG, "", false);
+}
 
-void Node::addChild(Node* child, int localZOrder, int tag) { addChildHelper(child, localZOrder, tag, "", true); }
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    addChildHelper(child, localZOrder, tag, "", true);
+}
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     addChildHelper(child, localZOrder, INVALID_TAG, name, false);
-    if (child && child->_parent == this) child->setName(name);
+    if (child && child->_parent == this)
+        child->setName(name);
 }
 
 void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& /*name*/, bool setTag) {
@@ -80,14 +89,18 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         return;
     }
     insertChild(child, localZOrder);
-    if (setTag) child->setTag(tag);
+    if (setTag)
+        child->setTag(tag);
     child->setParent(this);
-    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
-    if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
+    if (_cascadeOpacityEnabled)
+        child->updateDisplayedOpacity(_displayedOpacity);
+    if (_cascadeColorEnabled)
+        child->updateDisplayedColor(_displayedColor);
     if (_running) {
         child->onEnter();
         // A child added after the transition finished still gets its finish callback.
-        if (child->_parent == this && _running) child->onEnterTransitionDidFinish();
+        if (child->_parent == this && _running)
+            child->onEnterTransitionDidFinish();
     }
 }
 
@@ -100,15 +113,18 @@ void Node::insertChild(Node* child, int localZOrder) {
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : _children) {
-        if (child && child->_tag == tag) return child;
+        if (child && child->_tag == tag)
+            return child;
     }
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     for (Node* child : _children) {
-        if (child && child->_name == name) return child;
+        if (child && child->_name == name)
+            return child;
     }
     return nullptr;
 }
@@ -124,20 +140,25 @@ const Vector<Node*>& Node::getChildren() const {
 }
 
 void Node::sortChildrenIfNeeded() const {
-    if (!_reorderChildDirty) return;
+    if (!_reorderChildDirty)
+        return;
     _reorderChildDirty = false;
     // Arrivals are unique, so (z, arrival) is a total order: the result is stable by construction.
     auto& raw = const_cast<std::vector<Node*>&>(_children.data());
     std::sort(raw.begin(), raw.end(), [](const Node* a, const Node* b) {
-        if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
+        if (a->_localZOrder != b->_localZOrder)
+            return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
     });
 }
 
-void Node::sortAllChildren() { sortChildrenIfNeeded(); }
+void Node::sortAllChildren() {
+    sortChildrenIfNeeded();
+}
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    if (!child || child->_parent != this) return;
+    if (!child || child->_parent != this)
+        return;
     _reorderChildDirty = true;
     child->_orderOfArrival = nextOrderOfArrival();
     child->_localZOrder = localZOrder;
@@ -153,17 +174,21 @@ void Node::setLocalZOrder(int localZOrder) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child || _children.empty()) return;
+    if (!child || _children.empty())
+        return;
     long index = _children.getIndex(child);
-    if (index >= 0) detachChild(child, index, cleanup);
+    if (index >= 0)
+        detachChild(child, index, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
 }
 
 void Node::removeChildByName(const std::string& name, bool cleanup) {
-    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
+    if (Node* child = getChildByName(name))
+        removeChild(child, cleanup);
 }
 
 void Node::detachChild(Node* child, ssize_t /*index*/, bool doCleanup) {
@@ -173,7 +198,8 @@ void Node::detachChild(Node* child, ssize_t /*index*/, bool doCleanup) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (doCleanup) child->cleanup();
+    if (doCleanup)
+        child->cleanup();
     // The callbacks may already have moved the child elsewhere.
     if (child->_parent == this) {
         child->setParent(nullptr);
@@ -182,13 +208,18 @@ void Node::detachChild(Node* child, ssize_t /*index*/, bool doCleanup) {
     child->release();
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
-
-void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (_parent) _parent->removeChild(this, cleanup);
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent)
+        _parent->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool doCleanup) {
     Vector<Node*> children;
@@ -198,8 +229,10 @@ void Node::removeAllChildrenWithCleanup(bool doCleanup) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
-        if (doCleanup) child->cleanup();
-        if (child->_parent == this) child->setParent(nullptr);
+        if (doCleanup)
+            child->cleanup();
+        if (child->_parent == this)
+            child->setParent(nullptr);
     }
     // Children re-added to this node by their callbacks stay.
 }
@@ -215,21 +248,30 @@ void Node::setUserObject(Ref* userObject) {
 // --- geometry ---
 
 void Node::setPosition(const Vec2& position) {
-    if (_position == position) return;
+    if (_position == position)
+        return;
     _position = position;
     markTransformDirty();
 }
 
-void Node::setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-
-void Node::getPosition(float* x, float* y) const {
-    if (x) *x = _position.x;
-    if (y) *y = _position.y;
+void Node::setPosition(float x, float y) {
+    setPosition(Vec2(x, y));
 }
 
-void Node::setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
+void Node::getPosition(float* x, float* y) const {
+    if (x)
+        *x = _position.x;
+    if (y)
+        *y = _position.y;
+}
 
-void Node::setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
+void Node::setPositionX(float x) {
+    setPosition(Vec2(x, _position.y));
+}
+
+void Node::setPositionY(float y) {
+    setPosition(Vec2(_position.x, y));
+}
 
 void Node::setPositionZ(float z) {
     _positionZ = z;
@@ -237,14 +279,16 @@ void Node::setPositionZ(float z) {
 }
 
 void Node::setAnchorPoint(const Vec2& anchorPoint) {
-    if (_anchorPoint == anchorPoint) return;
+    if (_anchorPoint == anchorPoint)
+        return;
     _anchorPoint = anchorPoint;
     _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
     markTransformDirty();
 }
 
 void Node::setContentSize(const Size& contentSize) {
-    if (_contentSize == contentSize) return;
+    if (_contentSize == contentSize)
+        return;
     _contentSize = contentSize;
     _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
     markTransformDirty();
@@ -255,7 +299,9 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     markTransformDirty();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 
 void Node::setScale(float scaleX, float scaleY) {
     _scaleX = scaleX;
@@ -298,7 +344,8 @@ void Node::setRotation3D(const Vec3& rotation) {
 // --- transforms ---
 
 const Mat4& Node::getNodeToParentTransform() const {
-    if (!_transformDirty) return _transform;
+    if (!_transformDirty)
+        return _transform;
     _transformDirty = false;
 
     float x = _position.x;
@@ -320,8 +367,8 @@ const Mat4& Node::getNodeToParentTransform() const {
     local.m[5] = cx * _scaleY;
 
     if (_rotationX != 0 || _rotationY != 0) {
-        local = Mat4::rotationX(_rotationX * kDegreesToRadians) * Mat4::rotationY(_rotationY * kDegreesToRadians) *
-                local;
+        local = Mat4::rotationX(_rotationX * kDegreesToRadians) *
+                Mat4::rotationY(_rotationY * kDegreesToRadians) * local;
     }
     // Pre-translate by −anchor: the matrix turns and scales about the anchor point.
     float ax = -_anchorPointInPoints.x, ay = -_anchorPointInPoints.y;
@@ -336,7 +383,8 @@ const Mat4& Node::getNodeToParentTransform() const {
 Mat4 Node::getParentToNodeTransform() const {
     if (_inverseDirty || _transformDirty) {
         const Mat4& t = getNodeToParentTransform();
-        if (!t.inverse(_inverse)) _inverse = Mat4();
+        if (!t.inverse(_inverse))
+            _inverse = Mat4();
         _inverseDirty = false;
     }
     return _inverse;
@@ -352,7 +400,8 @@ Mat4 Node::getNodeToWorldTransform() const {
 
 Mat4 Node::getWorldToNodeTransform() const {
     Mat4 inverse;
-    if (!getNodeToWorldTransform().inverse(inverse)) return Mat4();
+    if (!getNodeToWorldTransform().inverse(inverse))
+        return Mat4();
     return inverse;
 }
 
@@ -374,7 +423,8 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     }
     // Edge-on plane: no unique answer; fall back to the full inverse.
     Mat4 inverse;
-    if (!t.inverse(inverse)) return Vec2::ZERO;
+    if (!t.inverse(inverse))
+        return Vec2::ZERO;
     return inverse.transformPoint(worldPoint);
 }
 
@@ -411,7 +461,8 @@ Rect Node::getBoundingBox() const {
 void Node::setOpacity(uint8_t opacity) {
     _realOpacity = opacity;
     uint8_t parentOpacity = 255;
-    if (_parent && _parent->isCascadeOpacityEnabled()) parentOpacity = _parent->getDisplayedOpacity();
+    if (_parent && _parent->isCascadeOpacityEnabled())
+        parentOpacity = _parent->getDisplayedOpacity();
     updateDisplayedOpacity(parentOpacity);
 }
 
@@ -423,7 +474,8 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
-    if (_cascadeOpacityEnabled == enabled) return;
+    if (_cascadeOpacityEnabled == enabled)
+        return;
     _cascadeOpacityEnabled = enabled;
     uint8_t pass = enabled ? _displayedOpacity : 255;
     for (Node* child : _children) child->updateDisplayedOpacity(pass);
@@ -432,7 +484,8 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
 void Node::setColor(const Color3B& color) {
     _realColor = color;
     Color3B parentColor = Color3B::WHITE;
-    if (_parent && _parent->isCascadeColorEnabled()) parentColor = _parent->getDisplayedColor();
+    if (_parent && _parent->isCascadeColorEnabled())
+        parentColor = _parent->getDisplayedColor();
     updateDisplayedColor(parentColor);
 }
 
@@ -446,7 +499,8 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
-    if (_cascadeColorEnabled == enabled) return;
+    if (_cascadeColorEnabled == enabled)
+        return;
     _cascadeColorEnabled = enabled;
     Color3B pass = enabled ? _displayedColor : Color3B::WHITE;
     for (Node* child : _children) child->updateDisplayedColor(pass);
@@ -460,36 +514,43 @@ namespace {
 // remove children meanwhile.
 template <typename Fn>
 void forEachChildSafely(Node* parent, Vector<Node*>& children, Fn fn) {
-    if (children.empty()) return;
+    if (children.empty())
+        return;
     Vector<Node*> snapshot(children);
     for (Node* child : snapshot) {
-        if (child->getParent() == parent) fn(child);
+        if (child->getParent() == parent)
+            fn(child);
     }
 }
 
 }  // namespace
 
 void Node::onEnter() {
-    if (_onEnterCallback) _onEnterCallback();
+    if (_onEnterCallback)
+        _onEnterCallback();
     _running = true;
     sortChildrenIfNeeded();
     forEachChildSafely(this, _children, [](Node* child) { child->onEnter(); });
     // A child's callback may have removed this node again before we got here.
-    if (_running) resume();
+    if (_running)
+        resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    if (_onEnterTransitionDidFinishCallback) _onEnterTransitionDidFinishCallback();
+    if (_onEnterTransitionDidFinishCallback)
+        _onEnterTransitionDidFinishCallback();
     forEachChildSafely(this, _children, [](Node* child) { child->onEnterTransitionDidFinish(); });
 }
 
 void Node::onExitTransitionDidStart() {
     forEachChildSafely(this, _children, [](Node* child) { child->onExitTransitionDidStart(); });
-    if (_onExitTransitionDidStartCallback) _onExitTransitionDidStartCallback();
+    if (_onExitTransitionDidStartCallback)
+        _onExitTransitionDidStartCallback();
 }
 
 void Node::onExit() {
-    if (_onExitCallback) _onExitCallback();
+    if (_onExitCallback)
+        _onExitCallback();
     pause();
     _running = false;
     forEachChildSafely(this, _children, [](Node* child) { child->onExit(); });
@@ -510,7 +571,8 @@ Scene* Node::getScene() const {
 // --- drawing ---
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (!_visible) return;
+    if (!_visible)
+        return;
     Mat4 transform = parentTransform * getNodeToParentTransform();
     uint32_t flags = parentFlags;
     sortChildrenIfNeeded();
@@ -520,27 +582,36 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     size_t i = 0;
     for (; i < _children.size(); ++i) {
         Node* child = _children.at(i);
-        if (child->_localZOrder >= 0) break;
+        if (child->_localZOrder >= 0)
+            break;
         child->visit(renderer, transform, flags);
     }
     draw(renderer, transform, flags);
     for (; i < _children.size(); ++i) {
         _children.at(i)->visit(renderer, transform, flags);
     }
-    if (clip) renderer->endChildren(this);
+    if (clip)
+        renderer->endChildren(this);
 }
 
 void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
-    if (renderer && _drawKind != DrawKind::None) renderer->drawNode(this, transform);
+    if (renderer && _drawKind != DrawKind::None)
+        renderer->drawNode(this, transform);
 }
 
 // --- scheduling ---
 
-Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
+Scheduler* Node::getScheduler() const {
+    return Director::getInstance()->getScheduler();
+}
 
-ActionManager* Node::getActionManager() const { return Director::getInstance()->getActionManager(); }
+ActionManager* Node::getActionManager() const {
+    return Director::getInstance()->getActionManager();
+}
 
-EventDispatcher* Node::getEventDispatcher() const { return Director::getInstance()->getEventDispatcher(); }
+EventDispatcher* Node::getEventDispatcher() const {
+    return Director::getInstance()->getEventDispatcher();
+}
 
 void Node::schedule(const ScheduleCallback& callback, const std::string& key) {
     schedule(callback, 0.0f, Scheduler::REPEAT_FOREVER, 0.0f, key);
@@ -559,19 +630,29 @@ void Node::scheduleOnce(const ScheduleCallback& callback, float delay, const std
     schedule(callback, 0.0f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    getScheduler()->unschedule(key, this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return getScheduler()->isScheduled(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    getScheduler()->unscheduleAllForTarget(this);
+}
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, priority, !_running);
 }
 
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    getScheduler()->unscheduleUpdate(this);
+}
 
 void Node::update(float /*dt*/) {}
 
@@ -596,18 +677,32 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    getActionManager()->removeAction(action);
+}
 
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    getActionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    getActionManager()->removeActionByTag(tag, this);
+}
 
-void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) {
+    getActionManager()->removeAllActionsByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return getActionManager()->getActionByTag(tag, this);
+}
 
-ssize_t Node::getNumberOfRunningActions() const { return getActionManager()->getNumberOfRunningActionsInTarget(this); }
+ssize_t Node::getNumberOfRunningActions() const {
+    return getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
 
-std::string Node::getDescription() const { return "Node(" + std::to_string(_tag) + ")"; }
+std::string Node::getDescription() const {
+    return "Node(" + std::to_string(_tag) + ")";
+}
 
 }  // namespace engine

@@ -172,8 +172,12 @@ public:
     const std::function<void()>& getOnEnterCallback() const { return _onEnterCallback; }
     void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
     const std::function<void()>& getOnExitCallback() const { return _onExitCallback; }
-    void setOnEnterTransitionDidFinishCallback(const std::function<void()>& callback) { _onEnterTransitionDidFinishCallback = callback; }
-    void setOnExitTransitionDidStartCallback(const std::function<void()>& callback) { _onExitTransitionDidStartCallback = callback; }
+    void setOnEnterTransitionDidFinishCallback(const std::function<void()>& callback) {
+        _onEnterTransitionDidFinishCallback = callback;
+    }
+    void setOnExitTransitionDidStartCallback(const std::function<void()>& callback) {
+        _onExitTransitionDidStartCallback = callback;
+    }
     virtual bool isRunning() const { return _running; }
     // Stops this node's actions and schedules, and those of its descendants.
     virtual void cleanup();
@@ -235,7 +239,10 @@ protected:
     void insertChild(Node* child, int localZOrder);
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, ssize_t index, bool cleanup);
-    void markTransformDirty() { _transformDirty = true; _inverseDirty = true; }
+    void markTransformDirty() {
+        _transformDirty = true;
+        _inverseDirty = true;
+    }
 
     static uint64_t nextOrderOfArrival();
 

@@ -31,13 +31,17 @@ Scene* Scene::createWithSize(const Size& size) {
     return nullptr;
 }
 
-bool Scene::init() { return initWithSize(Director::getInstance()->getWinSize()); }
+bool Scene::init() {
+    return initWithSize(Director::getInstance()->getWinSize());
+}
 
 bool Scene::initWithSize(const Size& size) {
     setContentSize(size);
     return true;
 }
 
-std::string Scene::getDescription() const { return "Scene(" + std::to_string(_tag) + ")"; }
+std::string Scene::getDescription() const {
+    return "Scene(" + std::to_string(_tag) + ")";
+}
 
 }  // namespace engine

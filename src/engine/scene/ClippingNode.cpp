@@ -1,0 +1,90 @@
+#include "engine/scene/ClippingNode.h"
+
+namespace engine {
+
+ClippingNode::ClippingNode() {
+    _drawKind = DrawKind::ClippingNode;
+}
+
+ClippingNode::~ClippingNode() {
+    if (_stencil) {
+        _stencil->release();
+        _stencil = nullptr;
+    }
+}
+
+ClippingNode* ClippingNode::create() {
+    return create(nullptr);
+}
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+    auto* node = new ClippingNode();
+    if (node->init(stencil)) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+bool ClippingNode::init() {
+    return init(nullptr);
+}
+
+bool ClippingNode::init(Node* stencil) {
+    setStencil(stencil);
+    return true;
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (stencil == _stencil)
+        return;
+    Node* old = _stencil;
+    if (old && _running) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+    }
+    ENGINE_SAFE_RETAIN(stencil);
+    _stencil = stencil;
+    if (_stencil && _running) {
+        _stencil->onEnter();
+        _stencil->onEnterTransitionDidFinish();
+    }
+    ENGINE_SAFE_RELEASE(old);
+}
+
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    if (_stencil)
+        _stencil->onEnter();
+}
+
+void ClippingNode::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    if (_stencil)
+        _stencil->onEnterTransitionDidFinish();
+}
+
+void ClippingNode::onExitTransitionDidStart() {
+    if (_stencil)
+        _stencil->onExitTransitionDidStart();
+    Node::onExitTransitionDidStart();
+}
+
+void ClippingNode::onExit() {
+    if (_stencil)
+        _stencil->onExit();
+    Node::onExit();
+}
+
+void ClippingNode::cleanup() {
+    if (_stencil)
+        _stencil->cleanup();
+    Node::cleanup();
+}
+
+std::string ClippingNode::getDescription() const {
+    return "ClippingNode(" + std::to_string(_tag) + ")";
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/scene/SpriteFrame.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+SpriteFrame::~SpriteFrame() {
+    ENGINE_SAFE_RELEASE_NULL(_texture);
+}
+
+SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) {
+    return create(filename, rect, false, Vec2::ZERO, rect.size);
+}
+
+SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated,
+                                 const Vec2& offset, const Size& originalSize) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    if (!texture) {
+        log("SpriteFrame: cannot load texture \"%s\"; check that the file exists under the assets",
+            filename.c_str());
+        return nullptr;
+    }
+    SpriteFrame* frame = createWithTexture(texture, rect, rotated, offset, originalSize);
+    if (frame)
+        frame->_textureFilename = filename;
+    return frame;
+}
+
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
+    return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
+}
+
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                            const Vec2& offset, const Size& originalSize) {
+    auto* frame = new SpriteFrame();
+    if (frame->initWithTexture(texture, rect, rotated, offset, originalSize)) {
+        frame->autorelease();
+        return frame;
+    }
+    delete frame;
+    return nullptr;
+}
+
+bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                                  const Size& originalSize) {
+    if (!texture)
+        return false;
+    setTexture(texture);
+    _rect = rect;
+    _rotated = rotated;
+    _offset = offset;
+    _originalSize = originalSize;
+    return true;
+}
+
+void SpriteFrame::setTexture(Texture2D* texture) {
+    if (texture == _texture)
+        return;
+    ENGINE_SAFE_RETAIN(texture);
+    ENGINE_SAFE_RELEASE(_texture);
+    _texture = texture;
+}
+
+}  // namespace engine
