@@ -213,11 +213,11 @@ void posterPlaceholder(Canvas& c) {
 // the caps are 93 px, so the rounded corners sit entirely inside the caps and the stretched
 // middle slices are straight, one-dimensional gradients.
 constexpr float kTileEdge = 91;
-constexpr float kBorderLine = 86;  // centre of the border, just outside the tile edge
+constexpr float kBorderLine = 87.5f;  // centre of the border: its inner edge meets the tile edge
 
 void focusFrame(Canvas& c) {
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-    Sdf border = roundRect(kBorderLine, kBorderLine, w - kBorderLine, h - kBorderLine, 6);
+    Sdf border = roundRect(kBorderLine, kBorderLine, w - kBorderLine, h - kBorderLine, 5);
     c.clear(kClear);
     c.glow(border, kAccent, 84, 0.62f);
     c.glow(border, rgb(255, 170, 140), 14, 0.35f);
