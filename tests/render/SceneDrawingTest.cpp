@@ -1,0 +1,319 @@
+// Sprites, atlas frames, labels, draw nodes and stencil clips drawn through the scene graph.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GLTestSurface.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+using engine::Color3B;
+using engine::Color4B;
+using engine::Color4F;
+using engine::Node;
+using engine::Rect;
+using engine::Size;
+using engine::Sprite;
+using engine::SpriteFrame;
+using engine::SpriteFrameCache;
+using engine::Texture2D;
+using engine::Vec2;
+using rendertest::near;
+
+namespace {
+
+const Color4B kBlack(0, 0, 0, 255);
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+const Color4B kWhite(255, 255, 255, 255);
+const Color4B kYellow(255, 255, 0, 255);
+
+Texture2D* makeTexture(int w, int h, const std::function<Color4B(int, int)>& pixel) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            Color4B c = pixel(x, y);
+            unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    }
+    auto* texture = new Texture2D();
+    texture->initWithData(std::move(rgba), w, h);
+    texture->setAliasTexParameters();
+    texture->autorelease();
+    return texture;
+}
+
+// The picture the atlas holds: 20 × 10, left half red, right half blue, top 3 rows green.
+Color4B picture(int x, int y) { return y < 3 ? kGreen : (x < 10 ? kRed : kBlue); }
+
+class SceneDrawing : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!rendertest::surface()) GTEST_SKIP() << "no EGL display: " << engine::HeadlessSurface::lastError();
+        root = Node::create();
+        root->retain();
+        // A small atlas: the picture plain at (2, 4) and turned clockwise at (40, 6); yellow elsewhere.
+        atlas = makeTexture(64, 32, [](int x, int y) {
+            if (x >= 2 && x < 22 && y >= 4 && y < 14) return picture(x - 2, y - 4);
+            if (x >= 40 && x < 50 && y >= 6 && y < 26) return picture(y - 6, 10 - 1 - (x - 40));
+            return kYellow;
+        });
+        auto* cache = SpriteFrameCache::getInstance();
+        cache->addSpriteFrame(SpriteFrame::createWithTexture(atlas, Rect(2, 4, 20, 10)), "test_plain.png");
+        cache->addSpriteFrame(SpriteFrame::createWithTexture(atlas, Rect(40, 6, 20, 10), true, Vec2::ZERO,
+                                                             Size(20, 10)),
+                              "test_rotated.png");
+        // Trimmed: a 40 × 30 picture whose drawn 20 × 10 part sits 5 right and 4 down of its centre.
+        cache->addSpriteFrame(SpriteFrame::createWithTexture(atlas, Rect(2, 4, 20, 10), false, Vec2(5, -4),
+                                                             Size(40, 30)),
+                              "test_trimmed.png");
+    }
+    void TearDown() override {
+        auto* cache = SpriteFrameCache::getInstance();
+        for (const char* name : {"test_plain.png", "test_rotated.png", "test_trimmed.png"}) {
+            cache->removeSpriteFrameByName(name);
+        }
+        if (root) root->release();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    rendertest::Frame draw(int width, int height) {
+        engine::GLRenderer* r = rendertest::begin(width, height);
+        r->renderScene(root);
+        stats = r->getFrameStats();
+        return rendertest::readFrame();
+    }
+    Sprite* sprite(const std::string& frame, float x, float y) {
+        Sprite* s = Sprite::createWithSpriteFrameName(frame);
+        if (!s) return nullptr;
+        s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        s->setPosition(x, y);
+        root->addChild(s);
+        return s;
+    }
+    // The 20 × 10 picture drawn 4 × larger with its bottom-left at (left, bottom).
+    static void expectPicture(const rendertest::Frame& f, int left, int bottom) {
+        for (int py = 0; py < 10; ++py) {
+            for (int px = 0; px < 20; ++px) {
+                ASSERT_TRUE(near(f.pixel(left + px * 4 + 2, bottom + (9 - py) * 4 + 2), picture(px, py)))
+                    << "picture texel " << px << ", " << py;
+            }
+        }
+    }
+
+    Node* root = nullptr;
+    Texture2D* atlas = nullptr;
+    engine::GLRenderer::FrameStats stats;
+};
+
+}  // namespace
+
+TEST_F(SceneDrawing, AtlasFramesPlainRotatedAndTrimmedDrawTheirRegion) {
+    sprite("test_plain.png", 0, 0)->setScale(4);
+    sprite("test_rotated.png", 100, 0)->setScale(4);
+    Sprite* trimmed = sprite("test_trimmed.png", 0, 60);
+    ASSERT_TRUE(trimmed);
+    EXPECT_EQ(trimmed->getContentSize(), Size(40, 30));
+    trimmed->setScale(4);
+    auto f = draw(240, 200);
+    {
+        SCOPED_TRACE("plain");
+        expectPicture(f, 0, 0);
+    }
+    {
+        SCOPED_TRACE("rotated");
+        expectPicture(f, 100, 0);
+    }
+    {
+        // Centre of the 40 × 30 box is (20, 15); the 20 × 10 part is centred at (25, 11): left 15, bottom 6.
+        SCOPED_TRACE("trimmed");
+        expectPicture(f, 0 + 15 * 4, 60 + 6 * 4);
+    }
+    EXPECT_EQ(stats.drawCalls, 1u);
+}
+
+TEST_F(SceneDrawing, TintAndOpacityMultiplyTheTexture) {
+    Texture2D* white = makeTexture(4, 4, [](int, int) { return kWhite; });
+    struct Case {
+        Color3B color;
+        uint8_t opacity;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {Color3B(255, 0, 0), 255, kRed},
+        {Color3B(249, 100, 66), 255, Color4B(249, 100, 66, 255)},
+        {Color3B::WHITE, 180, Color4B(180, 180, 180, 255)},
+        {Color3B(0, 255, 0), 0, kBlack},
+    };
+    int x = 0;
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::createWithTexture(white);
+        s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        s->setScale(5);
+        s->setPosition(x, 0);
+        s->setColor(c.color);
+        s->setOpacity(c.opacity);
+        root->addChild(s);
+        x += 30;
+    }
+    auto f = draw(120, 30);
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        EXPECT_TRUE(near(f.pixel(int(i) * 30 + 10, 10), cases[i].expected)) << "case " << i;
+    }
+}
+
+TEST_F(SceneDrawing, TwoHundredAtlasSpritesDrawInOneCall) {
+    for (int i = 0; i < 200; ++i) sprite(i % 2 ? "test_plain.png" : "test_rotated.png", (i % 20) * 20, (i / 20) * 12);
+    draw(400, 120);
+    EXPECT_EQ(stats.drawCalls, 1u);
+    EXPECT_EQ(stats.vertices, 800u);
+}
+
+TEST_F(SceneDrawing, BadInputDrawsNothingAndDoesNotCrash) {
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("no_such_frame.png"), nullptr);
+    Sprite* kept = sprite("test_plain.png", 0, 0);
+    kept->setSpriteFrame("no_such_frame.png");  // logged, changes nothing
+    Sprite* empty = Sprite::create();           // no texture at all
+    root->addChild(empty);
+    auto* blank = new Texture2D();  // never given pixels
+    blank->autorelease();
+    Sprite* noPixels = Sprite::createWithTexture(blank);
+    if (noPixels) root->addChild(noPixels);
+    Sprite* zero = Sprite::createWithTexture(atlas, Rect(0, 0, 0, 0));
+    if (zero) root->addChild(zero);
+    engine::LayerColor* negative = engine::LayerColor::create(kWhite, -30, 20);
+    negative->setPosition(50, 0);
+    root->addChild(negative);
+    engine::LayerColor* flat = engine::LayerColor::create(kWhite, 30, 0);
+    root->addChild(flat);
+    auto f = draw(100, 40);
+    EXPECT_TRUE(near(f.pixel(5, 5), picture(5, 8)));
+    EXPECT_EQ(stats.vertices, 4u) << "only the one good sprite";
+    EXPECT_TRUE(near(f.pixel(40, 10), kBlack));
+}
+
+TEST_F(SceneDrawing, DrawNodePolygonAndBorderFollowTheNodeOpacity) {
+    auto* shapes = engine::DrawNode::create();
+    const Vec2 trapezoid[4] = {Vec2(1, 200), Vec2(369, 160), Vec2(369, 0), Vec2(1, 0)};
+    shapes->drawPolygon(trapezoid, 4, Color4F(1, 101 / 255.0f, 67 / 255.0f, 1), 1, Color4F(1, 101 / 255.0f, 67 / 255.0f, 1));
+    shapes->setPosition(10, 10);
+    root->addChild(shapes);
+    auto* faded = engine::DrawNode::create();
+    const Vec2 square[4] = {Vec2(0, 0), Vec2(20, 0), Vec2(20, 20), Vec2(0, 20)};
+    faded->drawPolygon(square, 4, Color4F(1, 1, 1, 1), 0, Color4F());
+    faded->setOpacity(128);
+    faded->setPosition(400, 10);
+    root->addChild(faded);
+    auto f = draw(440, 230);
+    EXPECT_TRUE(near(f.pixel(20, 200), Color4B(255, 101, 67, 255)));
+    EXPECT_TRUE(near(f.pixel(20, 215), kBlack));
+    EXPECT_TRUE(near(f.pixel(370, 165), Color4B(255, 101, 67, 255)));
+    EXPECT_TRUE(near(f.pixel(370, 180), kBlack)) << "the right end of the top edge is 40 lower";
+    EXPECT_TRUE(near(f.pixel(410, 20), Color4B(128, 128, 128, 255)));
+}
+
+TEST_F(SceneDrawing, StencilClipFollowsTheAlphaThresholdAndInverts) {
+    // Stencil 40 × 20: opaque left half, alpha 20 (0.08) right half.
+    Texture2D* mask = makeTexture(40, 20, [](int x, int) { return Color4B(255, 255, 255, x < 20 ? 255 : 20); });
+    struct Case {
+        float threshold;
+        bool inverted;
+        bool leftShown, rightShown;
+    };
+    const Case cases[] = {
+        {0.1f, false, true, false},  // only alpha above 0.1 counts
+        {0.05f, false, true, true},
+        {1.0f, false, true, true},   // threshold 1: the whole stencil quad counts
+        {0.1f, true, false, true},
+    };
+    float y = 0;
+    for (const Case& c : cases) {
+        Sprite* stencil = Sprite::createWithTexture(mask);
+        stencil->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        auto* clip = engine::ClippingNode::create(stencil);
+        clip->setAlphaThreshold(c.threshold);
+        clip->setInverted(c.inverted);
+        clip->setPosition(10, y);
+        clip->addChild(engine::LayerColor::create(kRed, 40, 20), 1);
+        root->addChild(clip);
+        y += 30;
+    }
+    auto f = draw(60, 120);
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        int row = int(i) * 30 + 10;
+        EXPECT_TRUE(near(f.pixel(20, row), cases[i].leftShown ? kRed : kBlack)) << "case " << i << " left";
+        EXPECT_TRUE(near(f.pixel(40, row), cases[i].rightShown ? kRed : kBlack)) << "case " << i << " right";
+        EXPECT_TRUE(near(f.pixel(5, row), kBlack)) << "case " << i << ": nothing outside the content";
+    }
+    EXPECT_TRUE(near(f.pixel(30, 25), kBlack)) << "the stencil itself is never visible";
+}
+
+TEST_F(SceneDrawing, LabelPixelsStayInsideItsBoxAndRasteriseOnlyOnChange) {
+    auto* label = engine::Label::createWithSystemFont("Nimbus 推荐", "", 40);
+    ASSERT_TRUE(label);
+    label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    label->setPosition(30, 20);
+    label->setTextColor(Color4B(249, 100, 66, 255));
+    root->addChild(label);
+    auto f = draw(400, 100);
+    Size box = label->getContentSize();
+    ASSERT_GT(box.width, 100);
+    int inside = 0, outside = 0;
+    bool accent = false;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            Color4B p = f.pixel(x, y);
+            bool lit = p.r > 40 || p.g > 40 || p.b > 40;
+            bool within = x >= 30 && x < 30 + box.width && y >= 20 && y < 20 + box.height;
+            (within ? inside : outside) += lit;
+            accent |= p.r > 200 && p.g > 80 && p.g < 120 && p.b < 90;
+        }
+    }
+    EXPECT_GT(inside, 200) << "the glyphs show";
+    EXPECT_EQ(outside, 0) << "nothing outside the label's box";
+    EXPECT_TRUE(accent) << "solid glyph pixels carry the text colour";
+    EXPECT_EQ(stats.labelRasterizations, 1u);
+
+    draw(400, 100);
+    EXPECT_EQ(stats.labelRasterizations, 0u) << "an unchanged label is drawn from the atlas";
+    label->setTextColor(kWhite);
+    draw(400, 100);
+    EXPECT_EQ(stats.labelRasterizations, 0u) << "a colour is a tint, not a new bitmap";
+    label->setString("分类");
+    draw(400, 100);
+    EXPECT_EQ(stats.labelRasterizations, 1u);
+}
+
+TEST_F(SceneDrawing, ManyLabelsOverflowTheAtlasAndStillDraw) {
+    // Far more label area than one atlas holds: the overflow draws from textures of its own this
+    // frame, and the atlas starts afresh on the next.
+    std::vector<engine::Label*> labels;
+    for (int i = 0; i < 400; ++i) {
+        auto* label = engine::Label::createWithSystemFont("label number " + std::to_string(i) + " WWWWWWWWWWWW", "", 60);
+        label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        label->setPosition(0, float(i % 2) * 50);
+        root->addChild(label);
+        labels.push_back(label);
+    }
+    auto first = draw(200, 100);
+    EXPECT_EQ(stats.labelRasterizations, 400u);
+    auto second = draw(200, 100);
+    EXPECT_GT(stats.labelRasterizations, 0u) << "re-packed into the fresh atlas";
+    auto third = draw(200, 100);
+    bool lit = false;
+    for (int x = 0; x < 200 && !lit; ++x) lit = third.pixel(x, 20).r > 100;
+    EXPECT_TRUE(lit);
+    EXPECT_EQ(first.rgba, third.rgba) << "the same scene looks the same whichever texture holds its text";
+}
