@@ -123,6 +123,7 @@ struct FontRasterizer::Impl {
     std::vector<Face> faces;
     std::unordered_map<std::string, int> faceIds;  // "file#index" → face
     std::vector<FontSet> fontSets;
+    int fontQueries = 0;
     std::unordered_map<std::string, int> fontSetIds;  // font name → set
     // (font set, size, character) → glyph: the only lookup a warm measure makes per character.
     std::unordered_map<uint64_t, Glyph> glyphs;
@@ -206,6 +207,7 @@ struct FontRasterizer::Impl {
             }
         }
         if (config) {
+            ++fontQueries;
             FcPattern* pattern = FcPatternCreate();
             if (!fontName.empty() && !endsWithFontExtension(fontName)) {
                 FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fontName.c_str()));
@@ -569,6 +571,11 @@ std::string FontRasterizer::fontFileFor(const std::string& fontName, char32_t ch
     FT_UInt index = 0;
     if (!mImpl->findGlyph(setId, character, faceId, index)) return std::string();
     return mImpl->faces[static_cast<size_t>(faceId)].file;
+}
+
+int FontRasterizer::fontQueryCount() {
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    return mImpl->fontQueries;
 }
 
 }  // namespace engine

@@ -68,6 +68,8 @@ public:
 
     // The font file that draws this character for this font name ("" when nothing covers it).
     std::string fontFileFor(const std::string& fontName, char32_t character);
+    // How many times fontconfig was asked for a font list: once per font name, never per call.
+    int fontQueryCount();
 
     virtual ~FontRasterizer();
 

@@ -89,6 +89,24 @@ TEST(FontRasterizer, ChineseTextFindsACoveringFaceAndDrawsEveryCharacter) {
     }
 }
 
+// Labels measure on the main thread whenever their text changes: after the first use of a font
+// name, neither measuring nor drawing may go back to fontconfig.
+TEST(FontRasterizer, AsksFontconfigOncePerFontName) {
+    auto* fonts = FontRasterizer::getInstance();
+    fonts->measure(def("预热 warm-up", 30, "Arial"));
+    const int queries = fonts->fontQueryCount();
+    TextBitmap bitmap;
+    for (int i = 0; i < 50; ++i) {
+        TextDefinition d = def("更新至" + std::to_string(i) + "集 Episode", 20.0f + static_cast<float>(i % 7), "Arial");
+        d.maxLineWidth = 120;
+        fonts->measure(d);
+        fonts->rasterize(d, bitmap);
+    }
+    EXPECT_EQ(fonts->fontQueryCount(), queries);
+    fonts->measure(def("x", 30, "A Family Never Asked For Before"));
+    EXPECT_EQ(fonts->fontQueryCount(), queries + 1);
+}
+
 TEST(FontRasterizer, WrapsAtTheLineWidth) {
     const float cjk = widthOf("中");
     ASSERT_GT(cjk, 0);
