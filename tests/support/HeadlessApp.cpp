@@ -1,6 +1,11 @@
 #include "support/HeadlessApp.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Scene.h"
@@ -31,6 +36,13 @@ UILayer* findRootLayer(engine::Node* node) {
         if (UILayer* layer = findRootLayer(child)) return layer;
     }
     return nullptr;
+}
+
+std::string className(const engine::ui::Widget* widget) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? name.get() : typeid(*widget).name();
 }
 
 bool sendKey(engine::EventKeyboard::KeyCode key, bool pressed) {
@@ -103,7 +115,8 @@ std::string focusDump() {
     }
     std::string path;
     for (int tag : tags) path += (path.empty() ? "" : "/") + std::to_string(tag);
-    return focused->getDescription() + " path " + path + " under " + layer->getDescription();
+    return className(focused) + " tag " + std::to_string(focused->getTag()) + " path " + path + " under " +
+           layer->getDescription();
 }
 
 }  // namespace nimbus_test

@@ -46,8 +46,9 @@ bool release(engine::EventKeyboard::KeyCode key);
 // press then release; true when either was consumed.
 bool tap(engine::EventKeyboard::KeyCode key);
 
-// The focused widget of the running scene for failure messages: "Widget(12) path 3/7/12 under UILayer"
-// (tags from the screen's top widget down), or why there is none.
+// The focused widget of the running scene for failure messages:
+// "engine::ui::Widget tag 12 path 3/7/12 under Layer(-1)" (tags from the screen's top widget down),
+// or why there is none.
 std::string focusDump();
 // The focused widget of the running scene's root layer, or null.
 engine::ui::Widget* focusedWidget();

@@ -7,10 +7,7 @@
 #include "engine/core/EventKeyboard.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerGradient.h"
-#if __has_include("engine/scene/Scale9Sprite.h")
 #include "engine/scene/Scale9Sprite.h"
-#define NIMBUS_HAVE_SCALE9 1
-#endif
 #include "engine/ui/LayoutParameter.h"
 
 namespace engine {
@@ -295,9 +292,7 @@ void Layout::removeProtectedChild(Node* child, bool cleanup) {
     if (focusedBranch) repairFocusAfterRemoval(widget);
     if (child == _colorRender) _colorRender = nullptr;
     if (child == _gradientRender) _gradientRender = nullptr;
-#ifdef NIMBUS_HAVE_SCALE9
     if (child == _backGroundImage) _backGroundImage = nullptr;
-#endif
     child->release();
 }
 
@@ -538,7 +533,6 @@ void Layout::setBackGroundColorVector(const Vec2& vector) {
     if (_gradientRender) _gradientRender->setVector(vector);
 }
 
-#ifdef NIMBUS_HAVE_SCALE9
 void Layout::setBackGroundImage(const std::string& fileName, TextureResType texType) {
     if (fileName.empty()) {
         removeBackGroundImage();
@@ -580,6 +574,7 @@ void Layout::updateBackGroundImageLayout() {
     // Centred; stretched over the whole container only as a nine-slice picture.
     _backGroundImage->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     _backGroundImage->setPosition(size.width / 2.0f, size.height / 2.0f);
+    _backGroundImage->setScale9Enabled(_backGroundScale9Enabled);
     if (_backGroundScale9Enabled) {
         _backGroundImage->setCapInsets(_backGroundImageCapInsets);
         _backGroundImage->setContentSize(size);
@@ -588,13 +583,6 @@ void Layout::updateBackGroundImageLayout() {
     }
 }
 
-#else
-void Layout::setBackGroundImage(const std::string&, TextureResType) {}
-void Layout::removeBackGroundImage() {}
-void Layout::setBackGroundImageScale9Enabled(bool) {}
-void Layout::setBackGroundImageCapInsets(const Rect&) {}
-void Layout::updateBackGroundImageLayout() {}
-#endif
 
 }  // namespace ui
 }  // namespace engine

@@ -6,7 +6,10 @@
 #include "engine/scene/LayerGradient.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "support/FocusTree.h"
+#include "support/HeadlessApp.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -122,6 +125,42 @@ TEST_F(LayoutTest, ColourBackgroundsAreInternalChildrenBehindEverything) {
     layout->setBackGroundColorType(Layout::BackGroundColorType::NONE);
     EXPECT_EQ(nullptr, layout->getBackGroundColorNode());
     EXPECT_TRUE(layout->getProtectedChildren().empty());
+}
+
+TEST_F(LayoutTest, BackgroundPictureIsCentredAndStretchedOnlyAsNineSlice) {
+    nimbus_test::HeadlessApp app;
+    Layout* layout = Layout::create();
+    layout->setContentSize(Size(800, 600));
+    const std::string file = nimbus_test::sourcePath("assets/drawable/focused.png");
+    layout->setBackGroundImage(file);
+    engine::ui::Scale9Sprite* picture = layout->getBackGroundImage();
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(layout, picture->getParent());
+    EXPECT_EQ(0, layout->getChildrenCount());
+    EXPECT_EQ(Vec2(400, 300), picture->getPosition());
+    EXPECT_EQ(picture->getOriginalSize(), picture->getContentSize());
+    EXPECT_FALSE(picture->isScale9Enabled());
+
+    layout->setBackGroundImageCapInsets(Rect(10, 10, 20, 20));
+    layout->setBackGroundImageScale9Enabled(true);
+    EXPECT_TRUE(picture->isScale9Enabled());
+    EXPECT_EQ(Size(800, 600), picture->getContentSize());
+    EXPECT_EQ(Rect(10, 10, 20, 20), picture->getCapInsets());
+    layout->setContentSize(Size(1000, 200));
+    EXPECT_EQ(Size(1000, 200), picture->getContentSize());
+    EXPECT_EQ(Vec2(500, 100), picture->getPosition());
+
+    // The colour layer lies behind the picture.
+    layout->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+    EXPECT_LT(layout->getBackGroundColorNode()->getLocalZOrder(), picture->getLocalZOrder());
+    EXPECT_EQ(layout->getBackGroundColorNode(), layout->getProtectedChildren().front());
+
+    layout->setBackGroundImage("drawable/no-such-picture.png");
+    EXPECT_EQ(nullptr, layout->getBackGroundImage());
+    EXPECT_EQ(1u, layout->getProtectedChildren().size()) << "the old picture is gone, the colour stays";
+    layout->setBackGroundImage(file);
+    layout->removeBackGroundImage();
+    EXPECT_EQ(nullptr, layout->getBackGroundImage());
 }
 
 TEST_F(LayoutTest, InternalChildrenAreOrderedAndFoundByTag) {

@@ -1,6 +1,7 @@
 // Keys through the real path: EventDispatcher → the running screen's UILayer → the focus path.
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
@@ -270,6 +271,25 @@ TEST_F(UILayerTest, RemovingTheFocusedWidgetFromItsClickKeepsAFocus) {
     app.frames(1);
     EXPECT_TRUE(press(KeyCode::KEY_DOWN_ARROW));
     EXPECT_EQ(22, focusedTag()) << focusDump();
+}
+
+TEST_F(UILayerTest, TraceLinesAreWrittenOnlyWhenTracingIsOn) {
+    Screen s = makeGrid();
+    app.runScene(s.scene);
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    press(KeyCode::KEY_RIGHT_ARROW);
+    EXPECT_TRUE(lines.empty());
+    engine::setTraceLogging(true);
+    press(KeyCode::KEY_RIGHT_ARROW);
+    release(KeyCode::KEY_DPAD_CENTER);
+    s.top->clearFocus();
+    engine::setTraceLogging(false);
+    engine::setLogSink(nullptr);
+    EXPECT_FALSE(lines.empty());
+    bool namesTheTarget = false;
+    for (const auto& line : lines) namesTheTarget |= line.find("13") != std::string::npos;
+    EXPECT_TRUE(namesTheTarget) << "the search's trace names the tile it moved to";
 }
 
 }  // namespace
