@@ -347,7 +347,10 @@ struct FontRasterizer::Impl {
         out.ascent = vm.ascent;
         out.lineHeight = vm.ascent + vm.descent;
 
-        const float limit = sanitize(def.maxLineWidth) > 0 ? sanitize(def.maxLineWidth) : dimensions.width;
+        // The narrower of the two limits: wrapping wider than the box would only clip the text.
+        const float maxLine = sanitize(def.maxLineWidth);
+        const float limit = maxLine > 0 && dimensions.width > 0 ? std::min(maxLine, dimensions.width)
+                                                                : std::max(maxLine, dimensions.width);
         breakLines(chars, mapped, limit, def.lineBreakWithoutSpace, out);
 
         float widest = 0;

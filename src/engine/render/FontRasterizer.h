@@ -39,7 +39,7 @@ struct TextBitmap {
 //
 // Layout rules:
 // - 1 point = 1 pixel; line height = the largest ascent + descent among the faces the text uses.
-// - Lines wrap at the limit: maxLineWidth when > 0, else dimensions.width when > 0. Latin text
+// - Lines wrap at the narrower of maxLineWidth and dimensions.width (those > 0). Latin text
 //   breaks at spaces (a word wider than the limit is cut between characters), CJK text between
 //   any two characters, every text between any two characters with lineBreakWithoutSpace; "\n"
 //   always breaks. Spaces at a wrap are dropped.

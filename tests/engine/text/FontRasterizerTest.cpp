@@ -160,6 +160,8 @@ TEST(FontRasterizer, LatinBreaksAtSpacesAndAnywhereWhenAsked) {
     TextDefinition boxed = def("abcdef ghij", 40, "Helvetica");
     boxed.dimensions = Size(withSpaceAndG, 0);
     EXPECT_EQ(fonts->countLines(boxed), 2);
+    boxed.maxLineWidth = 10 * withSpaceAndG;  // a wider maximum does not widen the box's limit
+    EXPECT_EQ(fonts->countLines(boxed), 2);
 }
 
 TEST(FontRasterizer, ContentSizeIsTheLaidOutTextOrTheDimensions) {
