@@ -45,7 +45,7 @@ Layout* Layout::create() {
     return nullptr;
 }
 
-Layout::Layout() = default;
+Layout::Layout() { setAnchorPoint(Vec2(0.0f, 0.0f)); }
 
 Layout::~Layout() {
     for (Node* child : _protectedChildren) {
@@ -59,7 +59,6 @@ bool Layout::init() {
     if (!Widget::init()) return false;
     ignoreContentAdaptWithSize(false);
     setContentSize(Size::ZERO);
-    setAnchorPoint(Vec2::ZERO);
     return true;
 }
 

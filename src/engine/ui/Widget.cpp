@@ -38,7 +38,8 @@ Widget* Widget::create() {
     return nullptr;
 }
 
-Widget::Widget() = default;
+// Widgets sit on their centre by default; containers on their bottom-left corner (Layout).
+Widget::Widget() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 Widget::~Widget() { ENGINE_SAFE_RELEASE_NULL(_layoutParameter); }
 

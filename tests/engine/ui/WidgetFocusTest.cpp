@@ -51,6 +51,7 @@ TEST_F(WidgetFocusTest, StartsUnfocusedUnfocusableAndUnlinked) {
     EXPECT_EQ(nullptr, w->getNextFocusUpWidget());
     EXPECT_EQ(nullptr, w->getNextFocusBottomWidget());
     EXPECT_EQ(Widget::BrightStyle::NORMAL, w->getBrightStyle());
+    EXPECT_EQ(engine::Vec2(0.5f, 0.5f), w->getAnchorPoint()) << "widgets sit on their centre";
     EXPECT_FALSE(w->requestFocus());
     EXPECT_EQ(nullptr, w->findFocus());
     Layout* layout = Layout::create();
