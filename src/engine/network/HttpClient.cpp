@@ -185,7 +185,8 @@ private:
             startWaiting();
             int stillRunning = 0;
             if (_multi) curl_multi_perform(_multi, &stillRunning);
-            collectFinished();
+            // A finished transfer frees a slot: start the next waiting one before sleeping.
+            if (collectFinished() && !_waiting.empty()) continue;
             // Sleeps until a socket is ready, a timeout of curl's is due, or enqueue/stop wakes it.
             if (_multi) curl_multi_poll(_multi, nullptr, 0, 1000, nullptr);
         }
@@ -204,8 +205,10 @@ private:
         }
     }
 
-    void collectFinished() {
-        if (!_multi) return;
+    // True when at least one transfer finished.
+    bool collectFinished() {
+        if (!_multi) return false;
+        bool finished = false;
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(_multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
@@ -218,7 +221,9 @@ private:
             job->easy = nullptr;
             _running.remove(job);
             post(job);
+            finished = true;
         }
+        return finished;
     }
 
     // Hands a finished job to the main thread. From here on it is the queued task's: run or

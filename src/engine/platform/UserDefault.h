@@ -9,7 +9,9 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-// The key-value store shared with the host: one SQLite table key → value (text) in WAL mode.
+// The key-value store shared with the host: one SQLite table in WAL mode,
+// data(key TEXT PRIMARY KEY, value TEXT); integers and booleans are stored as their decimal text
+// ("true"/"false" for booleans), and a host that writes INTEGER values is read just as well.
 // Every get reads through SQLite, so values another process wrote are seen at once; every set is
 // committed at once (a killed process loses nothing that was set), and flush() also checkpoints and
 // syncs it to disk. When the file cannot be opened or written (corrupt, read-only, no folder) that is

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "support/TestPaths.h"
 
 using engine::FileUtils;
 
@@ -116,4 +117,15 @@ TEST_F(FileUtilsTest, EnvironmentChoosesAssetsAndWritablePath) {
     EXPECT_EQ(fresh->getWritablePath(), writable + "/");
     EXPECT_TRUE(std::filesystem::is_directory(writable)) << "the writable folder is created on demand";
     unsetenv("NIMBUS_WRITABLE_PATH");
+}
+
+TEST_F(FileUtilsTest, DefaultAssetsFolderIsFoundWithoutTheEnvironment) {
+    unsetenv("NIMBUS_ASSETS");
+    FileUtils::destroyInstance();
+    std::vector<std::string> paths = FileUtils::getInstance()->getSearchPaths();
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].substr(paths[0].size() - 8), "/assets/");
+    EXPECT_TRUE(FileUtils::getInstance()->isFileExist("drawable/drawable.plist")) << paths[0];
+    EXPECT_EQ(std::filesystem::canonical(FileUtils::getInstance()->fullPathForFilename("drawable/drawable.plist")),
+              std::filesystem::canonical(nimbus_test::sourcePath("assets/drawable/drawable.plist")));
 }
