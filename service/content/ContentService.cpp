@@ -153,6 +153,9 @@ int ContentService::start(int port, const std::string& catalogueDir, const conte
     d.pictures.clear();
 
     auto server = std::make_unique<httplib::Server>();
+    // Headers and body go out in separate writes; with Nagle on, a keep-alive client waits for the
+    // delayed ACK (about 40 ms) on every reply.
+    server->set_tcp_nodelay(true);
     server->Get(".*", [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res); });
     const int bound = port == 0 ? server->bind_to_any_port(kLoopback) : (server->bind_to_port(kLoopback, port) ? port : -1);
     if (bound <= 0) {

@@ -118,6 +118,14 @@ public:
     void blend(int x, int y, Rgb c, float a) {
         if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
         uint8_t* p = &px_[(size_t(y) * size_t(w_) + size_t(x)) * 4];
+        if (p[3] == 255 || a >= 1) {
+            // Opaque ground (every poster): a plain mix.
+            p[0] = uint8_t(p[0] + (c.r * 255 - p[0]) * a + 0.5f);
+            p[1] = uint8_t(p[1] + (c.g * 255 - p[1]) * a + 0.5f);
+            p[2] = uint8_t(p[2] + (c.b * 255 - p[2]) * a + 0.5f);
+            if (a >= 1) p[3] = 255;
+            return;
+        }
         const float old = p[3] / 255.0f, out = a + old * (1 - a);
         auto mix = [&](uint8_t dst, float src) {
             return out <= 0 ? uint8_t(0) : uint8_t(std::lround((src * 255 * a + dst * old * (1 - a)) / out));
@@ -195,10 +203,11 @@ void draw(Canvas& canvas, const Spec& spec) {
             for (int x = 0; x < w; ++x) {
                 const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
                 bool in = false;
+                const float d2 = dx * dx + dy * dy;
                 switch (shape) {
-                case 0: in = std::hypot(dx, dy) < radius; break;
+                case 0: in = d2 < radius * radius; break;
                 case 1: in = std::fabs(dx) + std::fabs(dy) < radius * 1.2f; break;
-                case 2: in = int(std::hypot(dx, dy) / (radius * 0.25f)) % 2 == 0 && std::hypot(dx, dy) < radius * 1.5f; break;
+                case 2: in = d2 < radius * radius * 2.25f && int(std::sqrt(d2) / (radius * 0.25f)) % 2 == 0; break;
                 default: in = ((x + y) / std::max(4, w / 12)) % 2 == 0; break;
                 }
                 if (in) canvas.blend(x, y, light, shape == 3 ? 0.12f : 0.35f);

@@ -9,6 +9,10 @@ HttpResult get(int port, const std::string& target, const httplib::Headers& head
     httplib::Client client("127.0.0.1", port);
     client.set_connection_timeout(5);
     client.set_read_timeout(10);
+    return get(client, target, headers);
+}
+
+HttpResult get(httplib::Client& client, const std::string& target, const httplib::Headers& headers) {
     HttpResult out;
     auto res = client.Get(target.c_str(), headers);
     out.error = res.error();

@@ -17,6 +17,8 @@ struct HttpResult {
 
 // One GET on 127.0.0.1:port; `target` is the path with its query, already encoded.
 HttpResult get(int port, const std::string& target, const httplib::Headers& headers = {});
+// The same on a client the caller keeps (keep-alive, for long runs of requests).
+HttpResult get(httplib::Client& client, const std::string& target, const httplib::Headers& headers = {});
 
 // Percent-encodes a query value (UTF-8 Chinese included).
 std::string encode(const std::string& value);
