@@ -69,6 +69,29 @@ bool isCJK(char32_t c) {
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
+// Closing punctuation never starts a line, opening punctuation never ends one: they travel with
+// their neighbour when the line wraps.
+bool isNoLineStart(char32_t c) {
+    switch (c) {
+    case U',': case U'.': case U';': case U':': case U'!': case U'?': case U')': case U']': case U'}':
+    case U'，': case U'。': case U'、': case U'；': case U'：': case U'！': case U'？': case U'）': case U'」':
+    case U'』': case U'》': case U'〉': case U'】': case U'”': case U'’': case U'…': case U'～':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNoLineEnd(char32_t c) {
+    switch (c) {
+    case U'(': case U'[': case U'{': case U'（': case U'「': case U'『': case U'《': case U'〈': case U'【':
+    case U'“': case U'‘':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Characters that take no place: control codes (except the line break and tab) and byte-order marks.
 bool isIgnorable(char32_t c) { return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F || c == 0xFEFF; }
 
@@ -411,8 +434,20 @@ struct FontRasterizer::Impl {
                 i = j;
                 continue;
             }
-            if (!anywhere && !isCJK(c)) {
-                while (j < n && chars[j] != '\n' && !isSpace(chars[j]) && !isCJK(chars[j])) ++j;
+            auto extendWord = [&]() {
+                if (!anywhere && !isCJK(chars[j - 1])) {
+                    while (j < n && chars[j] != '\n' && !isSpace(chars[j]) && !isCJK(chars[j])) ++j;
+                }
+            };
+            extendWord();
+            for (;;) {
+                const size_t before = j;
+                while (j < n && isNoLineStart(chars[j])) ++j;
+                if (j < n && isNoLineEnd(chars[j - 1]) && chars[j] != '\n' && !isSpace(chars[j])) {
+                    ++j;
+                    extendWord();
+                }
+                if (j == before) break;
             }
             float segment = 0;
             for (size_t k = i; k < j; ++k) segment += mapped[k]->advance;

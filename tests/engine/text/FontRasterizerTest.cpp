@@ -133,6 +133,27 @@ TEST(FontRasterizer, WrapsAtTheLineWidth) {
     }
 }
 
+TEST(FontRasterizer, PunctuationTravelsWithItsNeighbourAtAWrap) {
+    auto* fonts = FontRasterizer::getInstance();
+    const float cjk = widthOf("中");
+    TextDefinition closing = def("一二三，");
+    closing.maxLineWidth = 3.2f * cjk;
+    // Not "一二三" / "，": the comma takes the last character with it.
+    EXPECT_EQ(fonts->countLines(closing), 2);
+    EXPECT_FLOAT_EQ(fonts->measure(closing).width, 2 * cjk);
+
+    TextDefinition opening = def("一（二三");
+    opening.maxLineWidth = 2.2f * cjk;
+    // Not "一（" / "二三": the bracket opens the line with the character it belongs to.
+    EXPECT_EQ(fonts->countLines(opening), 3);
+
+    TextDefinition anywhere = def("一二三，", 40);
+    anywhere.maxLineWidth = 3.2f * cjk;
+    anywhere.lineBreakWithoutSpace = true;
+    EXPECT_EQ(fonts->countLines(anywhere), 2);
+    EXPECT_FLOAT_EQ(fonts->measure(anywhere).width, 2 * cjk);
+}
+
 TEST(FontRasterizer, LatinBreaksAtSpacesAndAnywhereWhenAsked) {
     auto* fonts = FontRasterizer::getInstance();
     const float first = widthOf("abcdef", 40, "Helvetica");
