@@ -1,0 +1,18 @@
+package com.quillon.nimbus;
+
+/** The library's entries for the host's rendering view: call them on its GL thread. */
+public final class NimbusNative {
+    private NimbusNative() {}
+
+    public static native boolean nativeKeyEvent(int androidKeyCode, boolean pressed);
+
+    public static native void nativeSurfaceCreated(int width, int height);
+
+    public static native void nativeSurfaceChanged(int width, int height);
+
+    public static native void nativeDrawFrame();
+
+    public static native void nativePause();
+
+    public static native void nativeResume();
+}
