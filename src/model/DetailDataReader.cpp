@@ -65,8 +65,8 @@ void readSources(const Value& data, DetailData* detail) {
 }  // namespace
 
 DetailData* DetailDataReader::paserJson(const std::string& text) {
-    Document document;
-    const Value* data = openReply(text, document);
+    ParsedText parsed;
+    const Value* data = openReply(text, parsed);
     if (!data) return nullptr;
 
     auto* detail = new DetailData();

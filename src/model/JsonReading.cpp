@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Log.h"
 
@@ -56,7 +57,8 @@ private:
         return true;
     }
 
-    // text is a number the parser has already checked against the JSON grammar, '\0'-terminated.
+    // text is a number the parser has already checked against the JSON grammar; it is not
+    // '\0'-terminated (it lies in place in the parsed text).
     bool number(const char* text, SizeType length) {
         const char* digits = text;
         bool minus = *digits == '-';
@@ -85,7 +87,7 @@ private:
                 return _document.Int64(static_cast<int64_t>(~magnitude + 1));
             }
         }
-        return _document.Double(std::strtod(text, nullptr));
+        return _document.Double(std::strtod(std::string(text, length).c_str(), nullptr));
     }
 
     Document& _document;
@@ -100,37 +102,44 @@ const Value& nullValue() {
 
 }  // namespace
 
-bool parse(const std::string& text, Document& document) {
-    constexpr unsigned kFlags = nimbus_rapidjson::kParseNumbersAsStringsFlag;
+bool ParsedText::parse(const std::string& text) {
+    constexpr unsigned kFlags = nimbus_rapidjson::kParseInsituFlag | nimbus_rapidjson::kParseNumbersAsStringsFlag;
+    _buffer = text;
     nimbus_rapidjson::ParseResult result;
     bool tooDeep = false;
     auto generator = [&](Document& target) {
         GuardedHandler handler(target);
         nimbus_rapidjson::Reader reader;
-        nimbus_rapidjson::StringStream stream(text.c_str());
+        nimbus_rapidjson::InsituStringStream stream(&_buffer[0]);
         result = reader.Parse<kFlags>(stream, handler);
         tooDeep = handler.tooDeep();
         return !result.IsError();
     };
-    document.Populate(generator);
+    _document.Populate(generator);
     if (!result.IsError()) return true;
     const char* reason = tooDeep ? "Nesting too deep." : nimbus_rapidjson::GetParseError_En(result.Code());
     engine::log(" parse Error %s ", reason);
     return false;
 }
 
-const Value* openReply(const std::string& text, Document& document) {
-    if (!parse(text, document)) return nullptr;
-    if (getInt(document, "error", -1) != 0) return nullptr;
-    const Value* data = findMember(document, "data", 4);
+const Value* openReply(const std::string& text, ParsedText& parsed) {
+    if (!parsed.parse(text)) return nullptr;
+    if (getInt(parsed.document(), "error", -1) != 0) return nullptr;
+    const Value* data = findMember(parsed.document(), "data", 4);
     return data ? data : &nullValue();
 }
 
 const Value* findMember(const Value& object, const char* key, size_t keyLength) {
     if (!object.IsObject()) return nullptr;
-    Value name(nimbus_rapidjson::StringRef(key, static_cast<SizeType>(keyLength)));
-    auto member = object.FindMember(name);
-    return member == object.MemberEnd() ? nullptr : &member->value;
+    // The first member of that name, as the DOM's own lookup finds it; checking the first byte
+    // before memcmp skips the library call for most keys of equal length.
+    for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+        const Value& name = member->name;
+        if (name.GetStringLength() != keyLength) continue;
+        const char* chars = name.GetString();
+        if (keyLength == 0 || (chars[0] == key[0] && std::memcmp(chars, key, keyLength) == 0)) return &member->value;
+    }
+    return nullptr;
 }
 
 int getInt(const Value& object, const char* key, size_t keyLength, int defaultValue) {

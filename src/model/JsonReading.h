@@ -27,12 +27,26 @@ using Document = nimbus_rapidjson::Document;
 // overflow the stack.
 constexpr int kMaxNestingDepth = 256;
 
-// Parses text with the standard grammar. On failure logs " parse Error %s " and returns false.
-bool parse(const std::string& text, Document& document);
+// A parsed text. The document is built in place in a copy of the text, so its strings point into
+// that copy: the two live and die together.
+class ParsedText {
+public:
+    ParsedText() = default;
+    ParsedText(const ParsedText&) = delete;
+    ParsedText& operator=(const ParsedText&) = delete;
+
+    // Parses text with the standard grammar. On failure logs " parse Error %s " and returns false.
+    bool parse(const std::string& text);
+    const Document& document() const { return _document; }
+
+private:
+    std::string _buffer;
+    Document _document;
+};
 
 // The common opening of every reply: parse, require "error" == 0, and return "data" (a null value,
 // on which every lookup yields its default, when missing). Null when the reply is rejected.
-const Value* openReply(const std::string& text, Document& document);
+const Value* openReply(const std::string& text, ParsedText& parsed);
 
 // The member under key, or null when object is not an object or has no such key.
 const Value* findMember(const Value& object, const char* key, size_t keyLength);

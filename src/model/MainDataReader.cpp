@@ -6,8 +6,8 @@
 using namespace json_reading;
 
 MainData* MainDataReader::paserJson(const std::string& text) {
-    Document document;
-    const Value* data = openReply(text, document);
+    ParsedText parsed;
+    const Value* data = openReply(text, parsed);
     if (!data) return nullptr;
 
     auto* mainData = new MainData();

@@ -5,8 +5,8 @@
 using namespace json_reading;
 
 VideoData* VideoDataReader::paserJson(const std::string& text) {
-    Document document;
-    const Value* data = openReply(text, document);
+    ParsedText parsed;
+    const Value* data = openReply(text, parsed);
     if (!data) return nullptr;
 
     auto* videoData = new VideoData();

@@ -8,8 +8,8 @@ using namespace json_reading;
 engine::Vector<VideoTab*> VideoTabReader::paserJson(const std::string& text) {
     engine::log("tab data = %s", text.c_str());
     engine::Vector<VideoTab*> tabs;
-    Document document;
-    const Value* data = openReply(text, document);
+    ParsedText parsed;
+    const Value* data = openReply(text, parsed);
     if (!data || !data->IsArray()) return tabs;
 
     tabs.reserve(data->Size());

@@ -43,34 +43,34 @@ TEST(JsonReadingTest, IntegerLookupKeepsTheStandardNumberTypes) {
         {"{\"v\":1}", 7},
     };
     for (const auto& c : cases) {
-        Document document;
+        ParsedText parsed;
         std::string text = std::string(R"({"v":)") + c.json + "}";
-        ASSERT_TRUE(parse(text, document)) << text;
-        EXPECT_EQ(getInt(document, "v", 7), c.expected) << text;
+        ASSERT_TRUE(parsed.parse(text)) << text;
+        EXPECT_EQ(getInt(parsed.document(), "v", 7), c.expected) << text;
     }
 }
 
 TEST(JsonReadingTest, NumbersOutsideIntStillParseAsTheirType) {
-    Document document;
-    ASSERT_TRUE(parse(R"([4294967295, -9223372036854775808, 18446744073709551615, 2.5, 1e300])", document));
-    EXPECT_TRUE(document[0].IsUint());
-    EXPECT_EQ(document[0].GetUint(), 4294967295u);
-    EXPECT_TRUE(document[1].IsInt64());
-    EXPECT_EQ(document[1].GetInt64(), INT64_MIN);
-    EXPECT_TRUE(document[2].IsUint64());
-    EXPECT_EQ(document[2].GetUint64(), UINT64_MAX);
-    EXPECT_DOUBLE_EQ(document[3].GetDouble(), 2.5);
-    EXPECT_DOUBLE_EQ(document[4].GetDouble(), 1e300);
+    ParsedText parsed;
+    ASSERT_TRUE(parsed.parse(R"([4294967295, -9223372036854775808, 18446744073709551615, 2.5, 1e300])"));
+    EXPECT_TRUE(parsed.document()[0].IsUint());
+    EXPECT_EQ(parsed.document()[0].GetUint(), 4294967295u);
+    EXPECT_TRUE(parsed.document()[1].IsInt64());
+    EXPECT_EQ(parsed.document()[1].GetInt64(), INT64_MIN);
+    EXPECT_TRUE(parsed.document()[2].IsUint64());
+    EXPECT_EQ(parsed.document()[2].GetUint64(), UINT64_MAX);
+    EXPECT_DOUBLE_EQ(parsed.document()[3].GetDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(parsed.document()[4].GetDouble(), 1e300);
 }
 
 // The parser's own conversion adds a long fraction's exponent to a huge negative exponent in a
 // signed int (undefined behaviour, caught by the sanitizer build).
 TEST(JsonReadingTest, HugeNegativeExponentWithLongFractionParses) {
     std::string number = "0." + std::string(70, '0') + "1e-2147483600";
-    Document document;
-    ASSERT_TRUE(parse(R"({"v":)" + number + "}", document));
-    EXPECT_EQ(getInt(document, "v", 7), 7);
-    EXPECT_TRUE(parse("[1e-2147483648, 0.1e-999999999999, -1E-2147483647]", document));
+    ParsedText parsed;
+    ASSERT_TRUE(parsed.parse(R"({"v":)" + number + "}"));
+    EXPECT_EQ(getInt(parsed.document(), "v", 7), 7);
+    EXPECT_TRUE(parsed.parse("[1e-2147483648, 0.1e-999999999999, -1E-2147483647]"));
 }
 
 std::string repeated(const std::string& piece, int times) {
@@ -87,18 +87,18 @@ TEST(JsonReadingTest, DeepNestingIsAParseErrorNotAStackOverflow) {
                                  std::string(100000, '[') + "{\"a\":" + close};
     for (const auto& text : texts) {
         LogCapture log;
-        Document document;
-        EXPECT_FALSE(parse(text, document));
+        ParsedText parsed;
+        EXPECT_FALSE(parsed.parse(text));
         EXPECT_TRUE(log.has(" parse Error Nesting too deep. ")) << text.substr(0, 40);
     }
 }
 
 TEST(JsonReadingTest, NestingUpToTheBoundParses) {
     const std::string deepest = std::string(kMaxNestingDepth, '[') + std::string(kMaxNestingDepth, ']');
-    Document document;
-    EXPECT_TRUE(parse(deepest, document));
+    ParsedText parsed;
+    EXPECT_TRUE(parsed.parse(deepest));
     const std::string deeper = "[" + deepest + "]";
-    EXPECT_FALSE(parse(deeper, document));
+    EXPECT_FALSE(parsed.parse(deeper));
 }
 
 TEST(JsonReadingTest, ParseErrorsLogTheParserText) {
@@ -111,33 +111,33 @@ TEST(JsonReadingTest, ParseErrorsLogTheParserText) {
     };
     for (const auto& c : cases) {
         LogCapture log;
-        Document document;
-        EXPECT_FALSE(parse(c.first, document)) << c.first;
+        ParsedText parsed;
+        EXPECT_FALSE(parsed.parse(c.first)) << c.first;
         EXPECT_EQ(log.lines(), std::vector<std::string>{c.second}) << c.first;
     }
 }
 
 TEST(JsonReadingTest, StringsKeepEmbeddedNulsAndOtherTypesGiveTheDefault) {
-    Document document;
-    ASSERT_TRUE(parse(R"({"s":"a\u0000b","n":null,"i":3,"o":{},"a":["x",1,null,"y"]})", document));
-    EXPECT_EQ(getString(document, "s"), std::string("a\0b", 3));
-    EXPECT_EQ(getString(document, "n", "d"), "d");
-    EXPECT_EQ(getString(document, "i", "d"), "d");
-    EXPECT_EQ(getString(document, "o", "d"), "d");
-    EXPECT_EQ(getString(document, "missing", "d"), "d");
-    EXPECT_EQ(getStringList(document, "a"), (std::vector<std::string>{"x", "", "", "y"}));
-    EXPECT_TRUE(getStringList(document, "s").empty());
-    EXPECT_EQ(getArrayLength(document, "a", -1), 4);
-    EXPECT_EQ(getArrayLength(document, "o", -1), -1);
+    ParsedText parsed;
+    ASSERT_TRUE(parsed.parse(R"({"s":"a\u0000b","n":null,"i":3,"o":{},"a":["x",1,null,"y"]})"));
+    EXPECT_EQ(getString(parsed.document(), "s"), std::string("a\0b", 3));
+    EXPECT_EQ(getString(parsed.document(), "n", "d"), "d");
+    EXPECT_EQ(getString(parsed.document(), "i", "d"), "d");
+    EXPECT_EQ(getString(parsed.document(), "o", "d"), "d");
+    EXPECT_EQ(getString(parsed.document(), "missing", "d"), "d");
+    EXPECT_EQ(getStringList(parsed.document(), "a"), (std::vector<std::string>{"x", "", "", "y"}));
+    EXPECT_TRUE(getStringList(parsed.document(), "s").empty());
+    EXPECT_EQ(getArrayLength(parsed.document(), "a", -1), 4);
+    EXPECT_EQ(getArrayLength(parsed.document(), "o", -1), -1);
     // Lookups on something that is not an object.
-    EXPECT_EQ(getInt(document["a"], "x", 5), 5);
-    EXPECT_EQ(getString(document["s"], "x"), "");
+    EXPECT_EQ(getInt(parsed.document()["a"], "x", 5), 5);
+    EXPECT_EQ(getString(parsed.document()["s"], "x"), "");
 }
 
 TEST(JsonReadingTest, FirstOfDuplicateKeysWins) {
-    Document document;
-    ASSERT_TRUE(parse(R"({"v":1,"v":2})", document));
-    EXPECT_EQ(getInt(document, "v", 0), 1);
+    ParsedText parsed;
+    ASSERT_TRUE(parsed.parse(R"({"v":1,"v":2})"));
+    EXPECT_EQ(getInt(parsed.document(), "v", 0), 1);
 }
 
 TEST(JsonReadingTest, LeadingIntReadsSignAndLeadingDigits) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,29 +11,42 @@
 
 namespace reader_test {
 
-// Collects log lines for the life of the object.
+// Collects log lines for the life of the object (lines may come from any thread).
 class LogCapture {
 public:
     LogCapture() {
-        engine::setLogSink([this](const std::string& line) { _lines.push_back(line); });
+        engine::setLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _lines.push_back(line);
+        });
     }
     ~LogCapture() { engine::setLogSink(nullptr); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<std::string>& lines() const { return _lines; }
-    bool has(const std::string& line) const { return std::find(_lines.begin(), _lines.end(), line) != _lines.end(); }
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _lines;
+    }
+    bool has(const std::string& line) const {
+        auto all = lines();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
     // Lines that begin with prefix, in order.
     std::vector<std::string> startingWith(const std::string& prefix) const {
         std::vector<std::string> found;
-        for (const auto& line : _lines) {
+        for (const auto& line : lines()) {
             if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
         }
         return found;
     }
-    void clear() { _lines.clear(); }
+    void clear() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _lines.clear();
+    }
 
 private:
+    mutable std::mutex _mutex;
     std::vector<std::string> _lines;
 };
 
