@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -367,4 +369,36 @@ TEST_F(HttpClientTest, LaterRequestChangesDoNotAffectATransferInFlight) {
     ASSERT_TRUE(framesUntil([&] { return reply.calls > 0; }));
     EXPECT_TRUE(reply.succeed);
     request->release();
+}
+
+TEST_F(HttpClientTest, UntrustedCertificateIsRefused) {
+    char pattern[] = "/tmp/nimbus-tls-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
+    std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+                          "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                          key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "openssl is needed to make a self-signed certificate";
+    }
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    std::atomic<int> served{0};
+    tls.Get("/ok", [&served](const httplib::Request&, httplib::Response& res) {
+        ++served;
+        res.set_content("secret", "text/plain");
+    });
+    int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread listener([&tls] { tls.listen_after_bind(); });
+    while (!tls.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    Reply reply;
+    fetch("https://127.0.0.1:" + std::to_string(port) + "/ok", reply);
+    tls.stop();
+    listener.join();
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(reply.succeed);
+    EXPECT_EQ(reply.code, -1);
+    EXPECT_NE(reply.error.find("certificate"), std::string::npos) << reply.error;
+    EXPECT_EQ(served.load(), 0) << "nothing may be sent over an unverified connection";
 }

@@ -90,6 +90,7 @@ std::vector<unsigned char> encodeJpeg(int width, int height, JpegKind kind, cons
     info.input_components = kind == JpegKind::RGB ? 3 : kind == JpegKind::Grey ? 1 : 4;
     info.in_color_space = kind == JpegKind::RGB ? JCS_RGB : kind == JpegKind::Grey ? JCS_GRAYSCALE : JCS_CMYK;
     CODEC(jpeg_set_defaults)(&info);
+    if (kind == JpegKind::PlainCMYK) info.write_Adobe_marker = FALSE;
     CODEC(jpeg_set_quality)(&info, 95, TRUE);
     CODEC(jpeg_start_compress)(&info, TRUE);
     std::vector<unsigned char> row;

@@ -21,7 +21,8 @@ struct PngSpec {
 
 std::vector<unsigned char> encodePng(const PngSpec& spec);
 
-enum class JpegKind { RGB, Grey, CMYK };
+// CMYK is written the Adobe way (inverted inks, with the Adobe marker); PlainCMYK without the marker.
+enum class JpegKind { RGB, Grey, CMYK, PlainCMYK };
 // width × height of one flat colour (components as the kind needs: 3, 1 or 4 bytes).
 std::vector<unsigned char> encodeJpeg(int width, int height, JpegKind kind, const std::vector<unsigned char>& colour);
 

@@ -176,7 +176,9 @@ TEST(ImageDecode, JpegVariantsBecomeRgba) {
     const JpegCase cases[] = {
         {"rgb", JpegKind::RGB, {200, 100, 50}, 200, 100, 50},
         {"grey", JpegKind::Grey, {128}, 128, 128, 128},
-        {"cmyk", JpegKind::CMYK, {255, 128, 0, 255}, 255, 128, 0},
+        {"adobe cmyk", JpegKind::CMYK, {255, 128, 0, 255}, 255, 128, 0},
+        {"plain cmyk", JpegKind::PlainCMYK, {0, 127, 255, 0}, 255, 128, 0},
+        {"plain cmyk with black", JpegKind::PlainCMYK, {0, 0, 0, 128}, 127, 127, 127},
     };
     for (const JpegCase& c : cases) {
         SCOPED_TRACE(c.name);
