@@ -202,10 +202,12 @@ bool JniHostBridge::startPlayActivity(const HostPlayRecord& record) {
     return true;
 }
 
-bool JniHostBridge::startUpgrade() {
-    StaticCall call(kUpgradeClass, "startUpgrade", "()V");
+bool JniHostBridge::callStaticVoid(const char* classPath, const char* method) {
+    StaticCall call(classPath, method, "()V");
     if (!call.ok()) return false;
     call.env->CallStaticVoidMethod(call.cls, call.method);
     jni::clearException(call.env);
     return true;
 }
+
+bool JniHostBridge::startUpgrade() { return callStaticVoid(kUpgradeClass, "startUpgrade"); }

@@ -19,4 +19,6 @@ public:
 
     // Looks up every host class once, where the application's class loader is reachable.
     static void warmClassCache();
+    // A static "()V" call with the usual lookups and failure lines; false when it could not be made.
+    static bool callStaticVoid(const char* classPath, const char* method);
 };

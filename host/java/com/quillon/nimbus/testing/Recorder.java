@@ -10,6 +10,11 @@ public final class Recorder {
 
     private Recorder() {}
 
+    /** Loads the library the way a host does, from one of the application's classes. */
+    public static void loadLibrary(String path) {
+        System.load(path);
+    }
+
     public static synchronized void record(String line) {
         calls.add(line);
     }
