@@ -4,7 +4,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,9 +76,14 @@ int main(int argc, char** argv) {
         } else if (option == "--verbose") {
             verbose = true;
             continue;
-        } else if (!needValue()) {
+        }
+        static const char* const valued[] = {"--port", "--catalogue", "--seed", "--fault", "--delay-ms",
+                                             "--status", "--truncate-bytes", "--fail-rate"};
+        if (std::none_of(std::begin(valued), std::end(valued), [&](const char* o) { return option == o; })) {
+            std::fprintf(stderr, "unknown option %s (see --help)\n", option.c_str());
             return 2;
         }
+        if (!needValue()) return 2;
         long number = 0;
         if (option == "--port") {
             if (!parseInt(value, 0, 65535, port)) {
@@ -101,9 +108,6 @@ int main(int argc, char** argv) {
             spec = shorthand(value, "truncate=");
         } else if (option == "--fail-rate") {
             spec = shorthand(value, "drop,rate=");
-        } else {
-            std::fprintf(stderr, "unknown option %s (see --help)\n", option.c_str());
-            return 2;
         }
         if (!spec.empty() && !faults.add(spec, error)) {
             std::fprintf(stderr, "%s: %s\n", option.c_str(), error.c_str());

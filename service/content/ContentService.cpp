@@ -156,6 +156,12 @@ int ContentService::start(int port, const std::string& catalogueDir, const conte
     // Headers and body go out in separate writes; with Nagle on, a keep-alive client waits for the
     // delayed ACK (about 40 ms) on every reply.
     server->set_tcp_nodelay(true);
+    // The library's default sets SO_REUSEPORT, which lets a second service bind a port that is in
+    // use and take part of its requests; SO_REUSEADDR alone still allows a quick restart.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server->Get(".*", [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res); });
     const int bound = port == 0 ? server->bind_to_any_port(kLoopback) : (server->bind_to_port(kLoopback, port) ? port : -1);
     if (bound <= 0) {
