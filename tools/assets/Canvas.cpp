@@ -149,13 +149,13 @@ void Canvas::fill(const Sdf& s, const Paint& p) {
     field([&](float x, float y) { return clamp01(0.5f - s(x, y)); }, p);
 }
 
-void Canvas::glow(const Sdf& s, const RGBA& c, float radius, float strength) {
+void Canvas::glow(const Sdf& s, const RGBA& c, float radius, float strength, float power) {
     field(
         [&](float x, float y) {
             const float d = s(x, y);
             if (d < 0) return 0.0f;
             const float t = 1 - clamp01(d / radius);
-            return strength * t * t * t * clamp01(d + 0.5f);
+            return strength * std::pow(t, power) * clamp01(d + 0.5f);
         },
         paint::solid(c));
 }

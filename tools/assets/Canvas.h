@@ -57,8 +57,9 @@ public:
     void clear(const RGBA& c);
     void fill(const Sdf& shape, const Paint& p);
     void fill(const Sdf& shape, const RGBA& c) { fill(shape, paint::solid(c)); }
-    // A soft halo outside the shape: alpha falls from `strength` at the edge to 0 at `radius`.
-    void glow(const Sdf& shape, const RGBA& c, float radius, float strength);
+    // A soft halo outside the shape: alpha falls from `strength` at the edge to 0 at `radius`,
+    // as (1 - d / radius) ^ power.
+    void glow(const Sdf& shape, const RGBA& c, float radius, float strength, float power = 3);
     // Multiplies coverage with an arbitrary field (0 … 1) instead of a shape.
     void field(const std::function<float(float, float)>& coverage, const Paint& p);
     // Draws another canvas at (x, y).

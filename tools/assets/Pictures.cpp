@@ -474,7 +474,9 @@ std::vector<Picture> allPictures() {
     add(file("detail_button_shadow.png", 260, 260, [](Canvas& c) {
         Sdf plate = roundRect(40, 40, 220, 220, 22);
         c.clear(kClear);
-        c.glow(plate, kAccent, 40, 0.7f);
+        // Quadratic, so the glow still shows when the picture is stretched around a larger poster
+        // (the related-video cell shows it at 450 × 590 with the same 40-pixel margin).
+        c.glow(plate, kAccent, 40, 0.75f, 2);
         c.fill(outline(grow(plate, 1.5f), 1.5f), mix(kAccent, kWhite, 0.25f));
     }));
     add(file("detail_play_icon.png", 80, 80, [](Canvas& c) { iconOnly(c, playTriangle(fullBox(c, 4)), kWhite); }));
