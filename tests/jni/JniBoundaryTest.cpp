@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/EventListenerKeyboard.h"
+#include "engine/core/GLView.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "model/VideoList.h"
@@ -221,9 +226,50 @@ TEST_F(JniBoundaryTest, HostEntriesCalledThroughJavaTakeEffectOnTheNextFrame) {
     long long handle = std::stoll(handleText.substr(0, handleText.find('|')));
     EXPECT_EQ(calls[0], "ImageLoaderHelper.display|" + std::to_string(handle) + "|http://service/img/1.jpg|0");
     EXPECT_EQ(ImageLoader::getInstance()->getLiveRequestCount(), 1u);
+    jstring path = jni::newString(env, "/nonexistent/1.jpg");
+    callStatic("com/quillon/nimbus/imgloader/ImageLoaderHelper", "loaderFinish", "(JLjava/lang/String;)V",
+               static_cast<jlong>(handle), path);
+    env->DeleteLocalRef(path);
     callStatic("com/quillon/nimbus/imgloader/ImageLoaderHelper", "destory", "(J)V", static_cast<jlong>(handle));
     app.frames(1);
     EXPECT_EQ(ImageLoader::getInstance()->getLiveRequestCount(), 0u);
+    for (int i = 0; i < 200 && std::find(lines.begin(), lines.end(), "ImageLoader NullViewAware::onComplete ") == lines.end(); ++i) {
+        app.frames(1);
+        usleep(1000);
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ImageLoader NullViewAware::onComplete "), lines.end())
+        << "the completion reached the request through Java";
+}
+
+// An application object for the lifecycle entries (the real one is the library's start-up).
+struct RecordingApplication : engine::Application {
+    std::vector<std::string> events;
+    bool applicationDidFinishLaunching() override {
+        events.push_back("launched");
+        return true;
+    }
+    void applicationDidEnterBackground() override { events.push_back("background"); }
+    void applicationWillEnterForeground() override { events.push_back("foreground"); }
+};
+
+TEST_F(JniBoundaryTest, LifecycleEntriesThroughJava) {
+    RecordingApplication application;
+    jclass cls = env->FindClass("com/quillon/nimbus/NimbusNative");
+    auto call = [&](const char* name, const char* signature, auto... args) {
+        jmethodID m = env->GetStaticMethodID(cls, name, signature);
+        env->CallStaticVoidMethod(cls, m, args...);
+        EXPECT_FALSE(env->ExceptionCheck()) << name;
+    };
+    unsigned int frames = engine::Director::getInstance()->getTotalFrames();
+    call("nativeSurfaceCreated", "(II)V", 1280, 720);
+    call("nativeSurfaceCreated", "(II)V", 1280, 720);  // a recreated surface launches nothing again
+    call("nativeDrawFrame", "()V");
+    call("nativePause", "()V");
+    call("nativeResume", "()V");
+    env->DeleteLocalRef(cls);
+    EXPECT_EQ(application.events, (std::vector<std::string>{"launched", "background", "foreground"}));
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), frames + 1);
+    EXPECT_EQ(engine::Director::getInstance()->getOpenGLView()->getFrameSize(), engine::Size(1280, 720));
 }
 
 TEST_F(JniBoundaryTest, KeyEntryThroughJavaDispatchesMappedKeysOnly) {
