@@ -59,7 +59,7 @@ public:
     const Size& getCustomSize() const { return _customSize; }
 
     // Short "ClassName(tag)" text for trace lines and failure messages.
-    virtual std::string getDescription() const;
+    std::string getDescription() const override;
 
     // Parent as a container, or null when the parent is none or not a container.
     Layout* getParentLayout() const;

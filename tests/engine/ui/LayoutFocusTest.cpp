@@ -201,6 +201,9 @@ TEST_F(LayoutFocusTest, RemovingTheFocusedBranchRefocusesTheFirstFocusable) {
     };
     for (const auto& c : cases) {
         SetUp();
+        engine::Vector<Layout*> keep;  // the rows outlive their removal, so the check below can look at them
+        keep.pushBack(rowA);
+        keep.pushBack(rowB);
         Widget* target = dynamic_cast<Widget*>(top->getChildByTag(c.focusTag / 10)->getChildByTag(c.focusTag));
         ASSERT_TRUE(target && target->requestFocus()) << c.name;
         c.remove(*this);
