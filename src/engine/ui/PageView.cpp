@@ -5,8 +5,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/EventKeyboard.h"
+#include "engine/ui/FocusSearch.h"
 #include "engine/ui/ScrollViewGeometry.h"
-#include "ui/focus/FocusFinder.h"
 
 namespace engine {
 namespace ui {
@@ -370,7 +370,7 @@ bool PageView::arrowScroll(FocusDirection direction) {
     Layout* page = getPage(_curPageIdx);
     if (!page) return false;
     RetainScope keep(page);
-    Widget* next = FocusFinder::getInstance()->findNextFocus(page, current, direction);
+    Widget* next = FocusSearch::findNextFocus(page, current, direction);
     if (!next || next == current) {
         if (direction == FocusDirection::LEFT) return pageLeft();
         if (direction == FocusDirection::RIGHT) return pageRight();

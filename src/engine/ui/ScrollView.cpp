@@ -5,8 +5,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/EventKeyboard.h"
+#include "engine/ui/FocusSearch.h"
 #include "engine/ui/ScrollViewGeometry.h"
-#include "ui/focus/FocusFinder.h"
 
 namespace engine {
 namespace ui {
@@ -396,7 +396,7 @@ bool ScrollView::canScroll() {
 bool ScrollView::arrowScroll(FocusDirection direction) {
     Widget* current = findFocus();
     if (current == this) current = nullptr;
-    Widget* next = FocusFinder::getInstance()->findNextFocus(this, current, direction);
+    Widget* next = FocusSearch::findNextFocus(this, current, direction);
     if (!next) return false;
     RetainScope keep(next);
     scrollToChild(next);
