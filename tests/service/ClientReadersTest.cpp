@@ -1,0 +1,131 @@
+// The client's own readers accept the service's replies and build the records the screens use.
+#include "ServiceHttp.h"
+
+#include "content/Catalogue.h"
+#include "content/ContentService.h"
+#include "model/DetailDataReader.h"
+#include "model/MainDataReader.h"
+#include "model/RankDataReader.h"
+#include "model/SelectFilterDataReader.h"
+#include "model/SelectVideoDataReader.h"
+#include "model/TopicDataReader.h"
+#include "model/VideoDataReader.h"
+#include "model/VideoTabReader.h"
+
+#include <gtest/gtest.h>
+
+using namespace service_test;
+
+namespace {
+
+// Owns the reference a reader hands over.
+template <typename T> struct Owned {
+    T* record;
+    explicit Owned(T* r) : record(r) {}
+    ~Owned() {
+        if (record) record->release();
+    }
+    T* operator->() const { return record; }
+    explicit operator bool() const { return record != nullptr; }
+};
+
+class ClientReadersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        service_ = new ContentService;
+        port_ = service_->start(0);
+        ASSERT_GT(port_, 0) << service_->lastError();
+    }
+    static void TearDownTestSuite() {
+        delete service_;
+        service_ = nullptr;
+    }
+    // The reply text after the prefix, as the client's reply handling hands it to a reader.
+    static std::string json(const std::string& target) {
+        const HttpResult r = get(port_, target);
+        EXPECT_EQ(r.status, 200) << target;
+        return r.body.size() >= 32 ? r.body.substr(32) : std::string();
+    }
+
+    static ContentService* service_;
+    static int port_;
+};
+
+ContentService* ClientReadersTest::service_ = nullptr;
+int ClientReadersTest::port_ = 0;
+
+TEST_F(ClientReadersTest, HomeDataParsesIntoTheTilesRecords) {
+    Owned<MainData> home(MainDataReader::paserJson(get(port_, "/nimbus/home").body));
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->getLiveSwitch(), 1);
+    EXPECT_EQ(home->getRecommend().size(), 12u);
+    EXPECT_EQ(home->getChannels().size(), 12u);
+    EXPECT_GE(home->getRank().size(), 3u);
+    EXPECT_EQ(home->getChannels().at(1)->getChannelId(), "5");
+    EXPECT_EQ(home->getRecommend().at(3)->getFlag(), 3);
+    EXPECT_EQ(home->getRank().at(0)->getId(), 1);
+}
+
+TEST_F(ClientReadersTest, ListReadersGetTotalsAndPages) {
+    const engine::Vector<VideoTab*> tabs = VideoTabReader::paserJson(json("/nimbus/gettagbychannel?channelId=5"));
+    ASSERT_GE(tabs.size(), 3u);
+    EXPECT_EQ(tabs.at(0)->getCat(), 2);
+
+    Owned<VideoData> last(VideoDataReader::paserJson(json("/nimbus/getvideobytag?tagId=101&bgn=80&cnt=40")));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->getCount(), 95);
+    EXPECT_EQ(last->getVideoList().size(), 15u);
+    EXPECT_GT(last->getVideoList().at(0)->getDuration(), 0);
+
+    Owned<SelectFilterData> filter(SelectFilterDataReader::paserJson(json("/nimbus/getFilterByChannel?channelId=65")));
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->getArea().front(), "全部_all");
+    EXPECT_EQ(filter->getYear().back(), "更早_other");
+
+    Owned<SelectVideoData> found(SelectVideoDataReader::paserJson(
+        json("/nimbus/searchVideoByCat?cat=2&tag=&sort=&area=" + encode("美国") + "&year=&bgn=0&cnt=40")));
+    ASSERT_TRUE(found);
+    EXPECT_GT(found->getCount(), 0);
+    EXPECT_EQ(int(found->getVideoList().size()), std::min(found->getCount(), 40));
+
+    Owned<RankData> rank(RankDataReader::paserJson(json("/nimbus/rank?rankid=2")));
+    ASSERT_TRUE(rank);
+    EXPECT_EQ(rank->getCat(), 2);
+    EXPECT_GE(rank->getRankList().size(), 10u);
+
+    Owned<TopicData> topic(TopicDataReader::paserJson(json("/nimbus/zt?id=1")));
+    ASSERT_TRUE(topic);
+    EXPECT_FALSE(topic->getTitle().empty());
+    EXPECT_GT(topic->getTopicList().size(), 3u);
+}
+
+TEST_F(ClientReadersTest, EveryDetailExpandsIntoOneSourcePerQuality) {
+    content::Catalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.load(ContentService::defaultCatalogueDir(), error)) << error;
+    int checked = 0;
+    for (const auto& v : catalogue.videos()) {
+        SCOPED_TRACE("video " + v.id);
+        Owned<DetailData> detail(
+            DetailDataReader::paserJson(json("/nimbus/videoDetail?id=" + v.id + "&cat=" + std::to_string(v.cat) + "&fp=sy")));
+        ASSERT_TRUE(detail);
+        size_t sources = 0;
+        bool yunpan = false;
+        for (const auto& s : v.sites) {
+            yunpan = yunpan || s.site == "yunpan";
+            sources += s.site == "yunpan" ? 1 : s.quality.size();
+        }
+        EXPECT_EQ(detail->getSites().size(), sources);
+        EXPECT_EQ(detail->isHasYunpan(), yunpan);
+        EXPECT_EQ(detail->getExtData().size(), v.related.size());
+        EXPECT_EQ(detail->getVip(), v.vip);
+        if (!v.actor.empty()) {
+            EXPECT_EQ(detail->getActor().rfind(v.actor.front() + (v.actor.size() > 1 ? "/" : ""), 0), 0u)
+                << "names joined by /: " << detail->getActor();
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 500);
+}
+
+}  // namespace
