@@ -82,6 +82,12 @@ public:
             }
             res.set_content("held", "text/plain");
         });
+        _server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("X-Nimbus") + "|" + req.body, "text/plain");
+        });
+        _server.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("X-Nimbus") + "|GET", "text/plain");
+        });
         _server.new_task_queue = [] { return new httplib::ThreadPool(12); };
         _port = _server.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { _server.listen_after_bind(); });
@@ -401,4 +407,34 @@ TEST_F(HttpClientTest, UntrustedCertificateIsRefused) {
     EXPECT_EQ(reply.code, -1);
     EXPECT_NE(reply.error.find("certificate"), std::string::npos) << reply.error;
     EXPECT_EQ(served.load(), 0) << "nothing may be sent over an unverified connection";
+}
+
+TEST_F(HttpClientTest, HeadersAndPostBodyAreSent) {
+    struct Case {
+        const char* name;
+        HttpRequest::Type type;
+        std::string body;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"get with a header", HttpRequest::Type::GET, "", "yes|GET"},
+        {"post with a body holding a NUL", HttpRequest::Type::POST, std::string("a=1\0b", 5), std::string("yes|a=1\0b", 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reply reply;
+        auto* request = new HttpRequest();
+        request->setUrl(server.url("/echo"));
+        request->setRequestType(c.type);
+        request->setHeaders({"X-Nimbus: yes"});
+        if (!c.body.empty()) request->setRequestData(c.body.data(), c.body.size());
+        request->setResponseCallback([&reply](HttpClient*, HttpResponse* response) {
+            ++reply.calls;
+            reply.body.assign(response->getResponseData()->begin(), response->getResponseData()->end());
+        });
+        HttpClient::getInstance()->send(request);
+        request->release();
+        ASSERT_TRUE(framesUntil([&] { return reply.calls > 0; }));
+        EXPECT_EQ(reply.body, c.expected);
+    }
 }

@@ -25,6 +25,10 @@ bool sizeAcceptable(unsigned long width, unsigned long height, const char* kind)
         log("Image: refusing %s of %lu x %lu pixels (sides must be 1..%d)", kind, width, height, Image::kMaxDimension);
         return false;
     }
+    if (static_cast<long long>(width) * static_cast<long long>(height) > Image::kMaxPixels) {
+        log("Image: refusing %s of %lu x %lu pixels (more than %lld pixels)", kind, width, height, Image::kMaxPixels);
+        return false;
+    }
     return true;
 }
 

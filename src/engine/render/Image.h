@@ -16,8 +16,10 @@ public:
     enum class Format { UNKNOWN, PNG, JPEG };
     enum class RowOrder { TopFirst, BottomFirst };
 
-    // Larger sides are refused before any pixel memory is allocated.
+    // Larger pictures are refused before any pixel memory is allocated. The pixel budget (256 MiB of
+    // RGBA) keeps a small file that unpacks to a huge picture from exhausting a set-top box.
     static constexpr int kMaxDimension = 16384;
+    static constexpr long long kMaxPixels = 8192LL * 8192LL;
 
     Image() = default;
 

@@ -217,6 +217,7 @@ TEST(ImageDecode, BadDataFailsCleanlyAndLogs) {
         {"png taller than 16384", pngClaiming(5, 16385)},
         {"png of 4 billion pixels a side", pngClaiming(0x7fffffff, 0x7fffffff)},
         {"png zero width", pngClaiming(0, 3)},
+        {"png over the pixel budget", pngClaiming(16384, 8192 * 8192 / 16384 + 1)},
         {"jpeg truncated", cut(jpeg, 0.6)},
         {"jpeg garbage after the start marker", jpegGarbage},
         {"jpeg wider than 16384", jpegClaiming(20000, 16)},
