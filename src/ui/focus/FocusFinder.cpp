@@ -29,7 +29,12 @@ Widget* FocusFinder::findNextUserSpecifiedFocus(Widget* root, Widget* focused, F
 }
 
 Rect FocusFinder::getWorldRect(Widget* widget) {
-    const Vec2 origin = widget->convertToWorldSpace(Vec2::ZERO);
+    // The local origin carried up parent by parent: the same point convertToWorldSpace gives, for a
+    // matrix-vector product per level instead of a matrix product (this runs for every candidate).
+    engine::Vec3 origin(0, 0, 0);
+    for (const engine::Node* node = widget; node; node = node->getParent()) {
+        origin = node->getNodeToParentTransform().transformPoint(origin);
+    }
     const engine::Size& size = widget->getContentSize();
     return Rect(origin.x, origin.y, size.width * widget->getScaleX(), size.height * widget->getScaleY());
 }
