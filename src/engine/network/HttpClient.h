@@ -21,7 +21,8 @@ public:
 
     static HttpClient* getInstance();
     // Stops the worker, abandons transfers in flight and drops every reply not yet delivered: no
-    // callback runs after it. Main thread.
+    // callback runs after it. Main thread. Call it before the process exits, so no transfer is still
+    // running while the TLS library tears itself down.
     static void destroyInstance();
 
     // Main thread. Retains request until its callback has run (or been dropped). Timeouts in force

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -154,7 +155,8 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
 bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const {
     if (fullPath.empty()) return false;
     // A reader (or a crash) never sees half a file: write beside it, then rename over it.
-    std::string temporary = fullPath + ".tmp";
+    static std::atomic<unsigned> sequence{0};
+    std::string temporary = fullPath + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++sequence);
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         log("FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));

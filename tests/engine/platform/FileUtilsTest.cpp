@@ -86,7 +86,8 @@ TEST_F(FileUtilsTest, ReadsAndWritesWholeFiles) {
     EXPECT_EQ(files->getStringFromFile(path), binary);
     EXPECT_EQ(files->getDataFromFile(path).size(), 6u);
     EXPECT_EQ(files->getStringFromFile("both.txt"), "from first");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), std::filesystem::directory_iterator()), 3)
+        << "no temporary file is left beside the written one";
 
     EXPECT_TRUE(files->getDataFromFile("missing.png").empty());
     EXPECT_TRUE(files->getStringFromFile(root + "/first").empty()) << "a folder reads as nothing";
