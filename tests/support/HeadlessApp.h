@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "engine/core/EventKeyboard.h"
@@ -37,6 +39,12 @@ public:
     void frames(int count);
 
     engine::Director* director() const;
+};
+
+// A fixture with a fresh headless engine per test.
+class HeadlessTest : public ::testing::Test {
+protected:
+    HeadlessApp app;
 };
 
 // Keys through the real path (the EventDispatcher, so the running screen's layer hears them).
