@@ -43,16 +43,22 @@ Sdf triangle(P a, P b, P c) { return polygon({a, b, c}); }
 
 // --- icons -------------------------------------------------------------------------------------
 
+// A clock face whose rim runs backwards: the arrowhead at the top end points anticlockwise.
 Sdf historyIcon(Box b) {
-    const P c = b.at(0.5f, 0.5f);
-    const float r = b.len(0.36f), w = b.len(0.045f);
-    Sdf ring = arc(c.x, c.y, r, w, -60, 215);
-    const float a = -60 * kPi / 180;
-    const P tip{c.x + r * std::cos(a), c.y + r * std::sin(a)};
-    Sdf head = grow(triangle({tip.x - b.len(0.2f), tip.y - b.len(0.02f)}, {tip.x + b.len(0.03f), tip.y - b.len(0.15f)},
-                             {tip.x + b.len(0.05f), tip.y + b.len(0.1f)}),
-                    b.len(0.01f));
-    Sdf hands = polyline({b.at(0.5f, 0.28f), b.at(0.5f, 0.52f), b.at(0.66f, 0.6f)}, w);
+    const P c = b.at(0.5f, 0.52f);
+    const float r = b.len(0.34f), w = b.len(0.05f);
+    constexpr float kEnd = -45;  // degrees, image coordinates (y down)
+    Sdf ring = arc(c.x, c.y, r, w, kEnd + 10, 215);
+    const float a = kEnd * kPi / 180;
+    const P end{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    const P along{std::sin(a), -std::cos(a)};  // anticlockwise tangent
+    const P across{std::cos(a), std::sin(a)};
+    const float tip = b.len(0.17f), back = b.len(0.03f), half = b.len(0.14f);
+    Sdf head = grow(triangle({end.x + along.x * tip, end.y + along.y * tip},
+                             {end.x - along.x * back + across.x * half, end.y - along.y * back + across.y * half},
+                             {end.x - along.x * back - across.x * half, end.y - along.y * back - across.y * half}),
+                    b.len(0.012f));
+    Sdf hands = polyline({b.at(0.5f, 0.36f), b.at(0.5f, 0.54f), b.at(0.64f, 0.62f)}, w);
     return unite(unite(ring, head), hands);
 }
 
