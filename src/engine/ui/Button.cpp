@@ -140,7 +140,7 @@ void Button::loadTexturePressed(const std::string& selected, TextureResType texT
     _clickedFileName = selected;
     _pressedTexType = texType;
     _pressedTextureLoaded = loadInto(_buttonClickedRenderer, selected, texType, _capInsetsPressed);
-    adaptRenderers();
+    adaptPictures();
     updateLook();
 }
 
@@ -149,7 +149,7 @@ void Button::loadTextureDisabled(const std::string& disabled, TextureResType tex
     _disabledFileName = disabled;
     _disabledTexType = texType;
     _disabledTextureLoaded = loadInto(_buttonDisabledRenderer, disabled, texType, _capInsetsDisabled);
-    adaptRenderers();
+    adaptPictures();
     updateLook();
 }
 
@@ -166,7 +166,7 @@ void Button::setScale9Enabled(bool enabled) {
     } else {
         ignoreContentAdaptWithSize(_prevIgnoreSize);
     }
-    adaptRenderers();
+    adaptPictures();
 }
 
 void Button::setCapInsets(const Rect& capInsets) {
@@ -244,10 +244,13 @@ void Button::onPressStateChangedToDisabled() {
 
 void Button::onSizeChanged() {
     Widget::onSizeChanged();
-    adaptRenderers();
+    adaptPictures();
+    // Only here: subclasses place the title themselves after this (a tab's title position).
+    const Size& size = getContentSize();
+    if (_titleRenderer) _titleRenderer->setPosition(Vec2(size.width / 2, size.height / 2));
 }
 
-void Button::adaptRenderers() {
+void Button::adaptPictures() {
     const Size& size = getContentSize();
     const Vec2 centre(size.width / 2, size.height / 2);
     const struct {
@@ -262,7 +265,6 @@ void Button::adaptRenderers() {
         p.picture->setContentSize(size);
         p.picture->setPosition(centre);
     }
-    if (_titleRenderer) _titleRenderer->setPosition(centre);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -93,8 +93,8 @@ protected:
     bool loadInto(Scale9Sprite* renderer, const std::string& name, TextureResType texType, const Rect& capInsets);
     // Shows the picture of the current look.
     void updateLook();
-    // Sizes and centres the pictures and the title.
-    void adaptRenderers();
+    // Sizes and centres the pictures (the title is centred by onSizeChanged).
+    void adaptPictures();
 
     Scale9Sprite* _buttonNormalRenderer = nullptr;    // child, and retained
     Scale9Sprite* _buttonClickedRenderer = nullptr;   // child, and retained

@@ -75,6 +75,14 @@ void ScrollView::initRenderer() {
     addProtectedChild(_innerContainer, 1, 1);
 }
 
+void ScrollView::setLayoutType(Type type) {
+    if (_innerContainer) _innerContainer->setLayoutType(type);
+}
+
+Layout::Type ScrollView::getLayoutType() const {
+    return _innerContainer ? _innerContainer->getLayoutType() : Layout::getLayoutType();
+}
+
 std::string ScrollView::getDescription() const { return "ScrollView(" + std::to_string(getTag()) + ")"; }
 
 void ScrollView::setDirection(Direction direction) { _direction = direction; }
@@ -338,8 +346,13 @@ void ScrollView::handleReleaseLogic(const Vec2& touchPoint) {
 }
 
 void ScrollView::endRecordSlidAction() {
-    if (!_inertiaScrollEnabled || _slidTime <= kMinInertiaDragTime || !_innerContainer) return;
-    Vec2 velocity = (_touchMovePreviousPoint - _touchBeganPoint) / _slidTime;
+    if (!_inertiaScrollEnabled || _slidTime <= kMinInertiaDragTime) return;
+    startInertiaScroll((_touchMovePreviousPoint - _touchBeganPoint) / _slidTime);
+}
+
+void ScrollView::startInertiaScroll(const Vec2& touchVelocity) {
+    if (!_innerContainer) return;
+    Vec2 velocity = touchVelocity;
     switch (_direction) {
         case Direction::VERTICAL: velocity.x = 0; break;
         case Direction::HORIZONTAL: velocity.y = 0; break;
@@ -347,7 +360,7 @@ void ScrollView::endRecordSlidAction() {
         case Direction::BOTH: break;
     }
     const float speed = velocity.length();
-    if (speed <= 0 || !std::isfinite(speed)) return;
+    if (!(speed > 0) || !std::isfinite(speed)) return;
     if (speed > kMaxInertiaSpeed) velocity = velocity * (kMaxInertiaSpeed / speed);
     // Under the cubic ease-out the start speed is three times the mean: covering v·T/3 leaves at v.
     const Vec2 destination = getInnerContainerPosition() + velocity * (kInertiaScrollTime / 3.0f);

@@ -84,6 +84,9 @@ public:
     // End of a drag: starts the inertia scroll when inertia is on and the drag lasted longer than
     // one frame.
     virtual void endRecordSlidAction();
+    // Decelerating scroll after a drag: velocity in points per second along the view's axis,
+    // limited to kMaxInertiaSpeed, starting at that speed and coming to rest in kInertiaScrollTime.
+    void startInertiaScroll(const Vec2& velocity);
     // Touch press, move and release at a point in world coordinates.
     virtual void handlePressLogic(const Vec2& touchPoint);
     virtual void handleMoveLogic(const Vec2& touchPoint);
@@ -171,7 +174,9 @@ public:
     using Layout::addFocusables;
     void addFocusables(std::vector<Widget*>& views, FocusDirection direction, int mode) override;
 
-    // --- children: they live in the inner container ---
+    // --- children: they live in the inner container, and so does the layout type ---
+    void setLayoutType(Type type) override;
+    Type getLayoutType() const override;
     void addChild(Node* child) override;
     void addChild(Node* child, int localZOrder) override;
     void addChild(Node* child, int localZOrder, int tag) override;

@@ -159,6 +159,36 @@ TEST_F(ButtonTest, PressStateAndSizeHooksRunForSubclassesWithTheFocusAlreadySet)
     row->release();
 }
 
+// A tab places its title at its own position whenever its size changes; loading the other looks
+// later must not move the title back to the centre.
+class TitlePlacingButton : public Button {
+public:
+    static TitlePlacingButton* create() {
+        auto* button = new TitlePlacingButton();
+        if (button->init()) {
+            button->autorelease();
+            return button;
+        }
+        delete button;
+        return nullptr;
+    }
+
+protected:
+    void onSizeChanged() override {
+        Button::onSizeChanged();
+        getTitleRenderer()->setPosition(Vec2(7, 3));
+    }
+};
+
+TEST_F(ButtonTest, TitlePlacedBySubclassStaysWhenOtherLooksLoad) {
+    TitlePlacingButton* tab = TitlePlacingButton::create();
+    tab->setTitleText("分类");
+    tab->loadTextures(normal, pressed, disabled);
+    tab->setScale9Enabled(true);
+    tab->setHighlighted(true);
+    EXPECT_EQ(tab->getTitleRenderer()->getPosition(), Vec2(7, 3));
+}
+
 TEST_F(ButtonTest, SizeFollowsTheNormalPictureOrTheSizeSet) {
     Button* button = Button::create(normal, pressed);
     button->setTitleText("OK");

@@ -297,6 +297,11 @@ TEST_F(ScrollViewScrolling, ChildrenLiveInTheInnerContainer) {
     EXPECT_EQ(view->getInnerContainer()->getChildrenCount(), 4);
     EXPECT_EQ(cells[0]->getParent(), view->getInnerContainer());
     EXPECT_EQ(view->getChildByTag(102), cells[2]);
+    EXPECT_TRUE(cells[0]->isRunning()) << "the content enters the stage with the view";
+    view->setLayoutType(Layout::Type::HORIZONTAL);
+    EXPECT_EQ(view->getInnerContainer()->getLayoutType(), Layout::Type::HORIZONTAL)
+        << "the content is laid out where it lives";
+    view->setLayoutType(Layout::Type::ABSOLUTE);
     view->removeChild(cells[2]);
     EXPECT_EQ(view->getChildrenCount(), 3);
     EXPECT_EQ(view->getChildByTag(102), nullptr);
