@@ -7,7 +7,15 @@
 #include "engine/network/HttpRequest.h"
 #include "net/EndpointCatalogue.h"
 
-// Sends requests of the endpoint catalogue through the engine's shared HTTP client.
+// Sends requests of the endpoint catalogue through the engine's shared HTTP client. A screen keeps
+// an engine::LifetimeToken member and hands it to send(), so that a reply arriving after the screen
+// is gone never reaches it:
+//
+//   ContentRequest::send(Endpoint::Rank, {rankID}, _lifetime,
+//                        [this](HttpClient* c, HttpResponse* r) { onHttpRequestCompleted(c, r); }, "topicUrl");
+//   ...
+//   ReplyHandler::Status status;
+//   RankData* data = ReplyHandler::read<RankDataReader>(response, &status);  // the caller releases data
 class ContentRequest {
 public:
     // Builds the URL, logs "<urlLogLabel> = <url>" when a label is given (e.g. "detailUrl"), and

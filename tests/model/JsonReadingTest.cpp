@@ -79,6 +79,18 @@ std::string repeated(const std::string& piece, int times) {
     return text;
 }
 
+// The reader fuzzers' finding against the parser's own number conversion: the overflow happens
+// while the number is read, before the stray "u" makes the text invalid.
+TEST(JsonReadingTest, FuzzerFoundExponentOverflowBeforeAParseError) {
+    const std::string text =
+        R"({"error":[1.50000010955162e-3,-0,0.)" + std::string(65, '0') + "e-3,-0,0." + std::string(56, '0') +
+        "9551e-21474836000000000u}";
+    LogCapture log;
+    ParsedText parsed;
+    EXPECT_FALSE(parsed.parse(text));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{" parse Error Missing a comma or ']' after an array element. "});
+}
+
 TEST(JsonReadingTest, DeepNestingIsAParseErrorNotAStackOverflow) {
     const std::string open(100000, '[');
     const std::string close(100000, ']');
