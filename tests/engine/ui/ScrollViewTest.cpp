@@ -287,6 +287,55 @@ TEST_F(ScrollViewKeys, ClickOnTheFocusedCellStillReachesIt) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Rows of posters inside a vertical page, as on the detail screen: the innermost view that can use
+// a key consumes it; a key across a row goes up to the column.
+TEST_F(ScrollViewKeys, RowsInAColumnTheInnermostViewThatCanUseTheKeyTakesIt) {
+    view->setDirection(ScrollView::Direction::VERTICAL);
+    view->setContentSize(Size(1920, 600));
+    view->setInnerContainerSize(Size(1920, 1500));  // shows 900 … 1500 of the content
+    std::vector<std::vector<Widget*>> rows(2);
+    std::vector<ScrollView*> rowViews;
+    for (int r = 0; r < 2; ++r) {
+        ScrollView* row = ScrollView::create();
+        row->setTag(10 + r);
+        row->setDirection(ScrollView::Direction::HORIZONTAL);
+        row->setAnchorPoint(Vec2::ZERO);
+        row->setPosition(Vec2(0, r == 0 ? 1100 : 600));
+        row->setContentSize(Size(1920, 400));
+        row->setInnerContainerSize(Size(3720, 400));
+        for (int i = 0; i < 10; ++i) {
+            rows[r].push_back(tile(100 * (r + 1) + i, Rect(60 + 360.0f * i, 0, 350, 400)));
+            row->addChild(rows[r].back());
+        }
+        view->addChild(row);
+        rowViews.push_back(row);
+    }
+    ASSERT_TRUE(rows[0][4]->requestFocus());
+    ASSERT_FALSE(view->isAutoScrolling());
+    view->scrollsToChild = 0;
+
+    EXPECT_TRUE(press(Key::KEY_DOWN_ARROW)) << "the row passes it up; the column takes it";
+    EXPECT_TRUE(rows[1][4]->isFocused()) << focus();
+    EXPECT_EQ(view->getAutoScrollDestination(), Vec2(0, -600)) << "the lower row's bottom to the view's bottom";
+    EXPECT_EQ(view->scrollsToChild, 1);
+    EXPECT_FALSE(rowViews[1]->isAutoScrolling()) << "the poster is visible within its row";
+
+    EXPECT_TRUE(press(Key::KEY_RIGHT_ARROW)) << "the row takes it";
+    EXPECT_TRUE(rows[1][5]->isFocused()) << focus();
+    EXPECT_EQ(rowViews[1]->getAutoScrollDestination(), Vec2(-290, 0));
+    EXPECT_FALSE(rowViews[0]->isAutoScrolling());
+    app.advance(0.35f);
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, -600));
+    EXPECT_EQ(rowViews[1]->getInnerContainerPosition(), Vec2(-290, 0));
+
+    // Up from the shifted lower row: the poster most nearly above (1500 … 1850 on screen, against
+    // 1570 … 1920) wins, and only the column scrolls.
+    EXPECT_TRUE(press(Key::KEY_UP_ARROW));
+    EXPECT_TRUE(rows[0][4]->isFocused()) << focus();
+    EXPECT_FALSE(rowViews[0]->isAutoScrolling());
+    EXPECT_EQ(view->getAutoScrollDestination(), Vec2(0, -900));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 class ScrollViewScrolling : public ScrollViewKeys {};
