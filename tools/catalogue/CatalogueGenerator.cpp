@@ -231,17 +231,26 @@ std::string CatalogueGenerator::takeTitle(const ChannelPlan& plan, int indexInCh
     return title;
 }
 
-std::string CatalogueGenerator::personName() { return pick(kSurnames) + pick(kGivenNames); }
+// Draws are sequenced statement by statement: the operands of one expression may be evaluated in any
+// order, and the output must not depend on the compiler.
+std::string CatalogueGenerator::personName() {
+    const std::string surname = pick(kSurnames);
+    return surname + pick(kGivenNames);
+}
 
 std::string CatalogueGenerator::word(const Video& v, Kind kind) {
     const std::string genre = v.moviecat.empty() ? std::string("剧情") : v.moviecat.front();
     switch (kind) {
-    case Kind::Film:
-        return pick(kPlaces) + "的" + pick(std::vector<std::string>{"刑警", "记者", "少年", "医生", "画家", "船长"}) +
-               "卷入一桩" + genre + "谜案，真相远比想象复杂。";
-    case Kind::Series:
-        return "在" + pick(kPlaces) + "，几个年轻人的命运因一次" +
+    case Kind::Film: {
+        const std::string place = pick(kPlaces);
+        return place + "的" + pick(std::vector<std::string>{"刑警", "记者", "少年", "医生", "画家", "船长"}) + "卷入一桩" +
+               genre + "谜案，真相远比想象复杂。";
+    }
+    case Kind::Series: {
+        const std::string place = pick(kPlaces);
+        return "在" + place + "，几个年轻人的命运因一次" +
                pick(std::vector<std::string>{"意外", "重逢", "交易", "赌约", "搬家"}) + "交织在一起。";
+    }
     case Kind::Variety:
         return "嘉宾们来到" + pick(kPlaces) + "，开启一段" + genre + "主题的轻松旅程。";
     case Kind::Animation:
@@ -261,7 +270,8 @@ void CatalogueGenerator::makeVideo(Video& v, const ChannelPlan& plan, int i) {
     v.xstmExt = "vid=" + v.id + ";src=list";
     v.hot = 1000 + below(99000);
     // Recent years are the most common; a few predate every year the filters list.
-    const int age = std::min(below(20), below(20));
+    const int firstAge = below(20);
+    const int age = std::min(firstAge, below(20));
     v.year = std::to_string(2026 - age);
     v.moviecat = pickDistinct(plan.genres, 1 + below(2));
     if (chance(12)) v.moviecat.push_back(pick(plan.extraGenres));
@@ -294,9 +304,9 @@ void CatalogueGenerator::makeVideo(Video& v, const ChannelPlan& plan, int i) {
         // Variety shows count issues by broadcast date: "更新至20261219期".
         v.serieCount = 8 + below(13);
         v.finish = 0;
-        char date[16];
-        std::snprintf(date, sizeof date, "2026%02d%02d", 12 - below(3), 1 + below(28));
-        v.upinfo = date;
+        const int month = 12 - below(3), day = 1 + below(28);
+        v.upinfo = "2026" + std::string(month < 10 ? "0" : "") + std::to_string(month) + (day < 10 ? "0" : "") +
+                   std::to_string(day);
         v.duration = 5400;
         v.remind = "每周六晚更新";
         break;
