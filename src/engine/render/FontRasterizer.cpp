@@ -17,6 +17,9 @@ namespace engine {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// More than a 4096 × 4096 bitmap can show at any legible size; bounds the layout's memory
+// (about 32 bytes a character) when a reply carries an absurd text.
+constexpr size_t kMaxCharacters = 65536;
 // Widths are sums of whole-pixel advances; the slack only absorbs float noise in the limits.
 constexpr float kWidthSlack = 0.01f;
 
@@ -24,13 +27,13 @@ float sanitize(float value) { return std::isfinite(value) && value > 0 ? value :
 
 // Strict UTF-8: overlong forms, surrogates and values above U+10FFFF are invalid. An invalid
 // sequence yields one U+FFFD and resumes at the next byte, so no input can stall or overrun.
-std::vector<char32_t> decodeUtf8(const std::string& text) {
+std::vector<char32_t> decodeUtf8(const std::string& text, size_t limit) {
     std::vector<char32_t> out;
-    out.reserve(text.size());
+    out.reserve(std::min(text.size(), limit));
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
     size_t i = 0;
-    while (i < size) {
+    while (i < size && out.size() < limit) {
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
             out.push_back(lead);
@@ -335,7 +338,10 @@ struct FontRasterizer::Impl {
         // referenced during one layout, so dropping them between calls is safe.
         if (glyphs.size() > kGlyphBudget) glyphs.clear();
         const int setId = fontSetFor(def.fontName);
-        const std::vector<char32_t> text = decodeUtf8(def.text);
+        const std::vector<char32_t> text = decodeUtf8(def.text, kMaxCharacters);
+        if (text.size() == kMaxCharacters && def.text.size() > kMaxCharacters) {
+            log("FontRasterizer: text of %zu bytes cut to its first %zu characters", def.text.size(), kMaxCharacters);
+        }
 
         std::vector<char32_t> chars;
         std::vector<const Glyph*> mapped;

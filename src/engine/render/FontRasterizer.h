@@ -49,8 +49,8 @@ struct TextBitmap {
 // - Bitmap pixels are points, at most kMaxBitmapSide per side: a larger text keeps its content
 //   size, but its bitmap holds only the top-left kMaxBitmapSide × kMaxBitmapSide points.
 // - Bad input never fails hard: an unknown font name uses the default face, invalid UTF-8 bytes
-//   become U+FFFD, a size that is not positive (or not a number) gives no text, and font sizes
-//   above kMaxFontSize are clamped.
+//   become U+FFFD, a size that is not positive (or not a number) gives no text, font sizes
+//   above kMaxFontSize are clamped, and only the first 65536 characters of a text are laid out.
 class FontRasterizer {
 public:
     static constexpr int kMaxBitmapSide = 4096;

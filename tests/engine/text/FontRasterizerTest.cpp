@@ -348,4 +348,11 @@ TEST(FontRasterizer, EnormousTextIsBoundedAndLogged) {
     EXPECT_EQ(bitmap.lineCount, 40000 / 10);
 
     EXPECT_LE(fonts->measure(def("x", 1e9f)).height, 2 * FontRasterizer::kMaxFontSize);
+
+    // Megabytes of text are cut before layout instead of taking memory for every character.
+    const std::string huge(4 << 20, 'w');
+    TextDefinition wide = def(huge, 12);
+    const Size hugeSize = fonts->measure(wide);
+    EXPECT_TRUE(log.contains("cut to its first"));
+    EXPECT_FLOAT_EQ(hugeSize.width, fonts->measure(def(std::string(65536, 'w'), 12)).width);
 }
