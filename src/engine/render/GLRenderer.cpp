@@ -26,6 +26,13 @@ namespace {
 
 constexpr int kMaxStencilDepth = 8;  // one stencil bit per nested clip
 
+// Live renderers, latest last. Texture names are freed through the latest one; a process normally
+// has one, but tests open a window beside the headless surface.
+std::vector<GLRenderer*>& liveRenderers() {
+    static std::vector<GLRenderer*> renderers;
+    return renderers;
+}
+
 #ifndef NDEBUG
 void checkGL(const char* where) {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
@@ -70,8 +77,15 @@ GLRenderer::GLRenderer() { updateProjection(); }
 
 GLRenderer::~GLRenderer() {
     if (!mReady) return;
-    // The context must still be current here; textures this renderer uploaded lose their deleter.
-    Texture2D::setNameDeleter(nullptr);
+    // The context must still be current here. Textures this renderer uploaded keep stale names,
+    // which another renderer refuses (prepareTexture).
+    auto& live = liveRenderers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (live.empty()) {
+        Texture2D::setNameDeleter(nullptr);
+    } else {
+        live.back()->installNameDeleter();
+    }
     if (mVertexBuffer) glDeleteBuffers(1, &mVertexBuffer);
     if (mIndexBuffer) glDeleteBuffers(1, &mIndexBuffer);
     if (mAtlasTexture) glDeleteTextures(1, &mAtlasTexture);
@@ -116,13 +130,17 @@ bool GLRenderer::init() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, mAtlas.side(), mAtlas.side(), 0, GL_ALPHA,
                      GL_UNSIGNED_BYTE, zeros.data());
     }
-    Texture2D::setNameDeleter([this](unsigned int name) {
-        mOwnTextures.erase(name);
-        glDeleteTextures(1, &name);
-    });
+    liveRenderers().push_back(this);
+    installNameDeleter();
     checkGL("init");
     mReady = true;
     return true;
+}
+
+void GLRenderer::installNameDeleter() {
+    Texture2D::setNameDeleter([this](unsigned int name) {
+        if (mOwnTextures.erase(name)) glDeleteTextures(1, &name);
+    });
 }
 
 void GLRenderer::setFrameSize(int width, int height) {

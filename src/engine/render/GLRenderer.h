@@ -112,6 +112,7 @@ private:
         bool empty = true;
     };
 
+    void installNameDeleter();
     void updateProjection();
     void execute();
     void applyScissor(const RenderQueue::Command& c);

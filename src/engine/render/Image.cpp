@@ -82,7 +82,8 @@ bool runPngDecode(png_structp png, png_infop info, PngDecode* context) {
         context->rows[y] = context->pixels->data() + size_t(y) * context->width * 4;
     }
     png_read_image(png, context->rows.data());
-    png_read_end(png, nullptr);
+    // The pixels are complete here; what follows IDAT (text, IEND) cannot change them, so damage
+    // there does not throw the picture away.
     return true;
 }
 

@@ -25,9 +25,7 @@ bool Texture2D::initWithImage(Image* image) {
         log("Texture2D: cannot make a texture from an empty image");
         return false;
     }
-    int width = image->getWidth();
-    int height = image->getHeight();
-    return initWithData(image->takeData(), width, height);
+    return initWithData(image->getData(), image->getWidth(), image->getHeight());
 }
 
 bool Texture2D::initWithData(const unsigned char* rgba, int pixelsWide, int pixelsHigh) {

@@ -24,7 +24,7 @@ public:
     Texture2D() = default;
     ~Texture2D() override;
 
-    // Takes the image's pixels (the image is left empty). False for an empty image.
+    // Copies the image's pixels. False for an empty image.
     bool initWithImage(Image* image);
     // Generated pictures (text): copies width × height RGBA8888 pixels, top row first.
     bool initWithData(const unsigned char* rgba, int pixelsWide, int pixelsHigh);

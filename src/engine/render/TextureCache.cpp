@@ -33,7 +33,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
     Image image;
     if (!image.initWithImageFile(fullPath)) return nullptr;
-    return addImage(&image, fullPath);
+    return addDecodedImage(&image, fullPath);
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
@@ -42,6 +42,21 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     if (found != _textures.end()) return found->second;
     auto* texture = new Texture2D();
     if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
+    texture->setPath(key);
+    _textures.emplace(key, texture);
+    return texture;
+}
+
+Texture2D* TextureCache::addDecodedImage(Image* image, const std::string& key) {
+    auto found = _textures.find(key);
+    if (found != _textures.end()) return found->second;
+    int width = image->getWidth();
+    int height = image->getHeight();
+    auto* texture = new Texture2D();
+    if (!texture->initWithData(image->takeData(), width, height)) {
         texture->release();
         return nullptr;
     }
@@ -125,7 +140,7 @@ void TextureCache::loaderLoop() {
 void TextureCache::finishLoad(const std::string& fullPath, Image* image) {
     Texture2D* texture = nullptr;
     if (image) {
-        texture = addImage(image, fullPath);
+        texture = addDecodedImage(image, fullPath);
     }
     auto pending = _pending.find(fullPath);
     if (pending == _pending.end()) return;

@@ -30,7 +30,7 @@ public:
     // Resolves path through FileUtils and decodes it now; the cached texture on later calls. Null
     // (and logged) when the file is missing or cannot be decoded. The cache keeps the reference.
     Texture2D* addImage(const std::string& path);
-    // Caches a texture made from image under key; the existing one when key is already cached.
+    // Caches a texture made from (a copy of) image under key; the existing one when key is cached.
     Texture2D* addImage(Image* image, const std::string& key);
     // Decodes on the loader thread; callback runs on the main thread (a later frame, through the
     // scheduler's queue) with the texture, or null when the file is missing or corrupt. A path that
@@ -60,6 +60,8 @@ private:
         std::string fullPath;
     };
 
+    // Like addImage(Image*, key) but takes the pixels of a decoded image nobody else uses.
+    Texture2D* addDecodedImage(Image* image, const std::string& key);
     void ensureLoaderThread();
     void loaderLoop();
     void finishLoad(const std::string& fullPath, Image* image);

@@ -234,6 +234,19 @@ TEST(ImageDecode, BadDataFailsCleanlyAndLogs) {
     }
 }
 
+TEST(ImageDecode, DamageAfterThePixelsKeepsThePicture) {
+    std::vector<unsigned char> png = encodePng(specFor({"rgba", 6, 8, false}));
+    std::vector<unsigned char> trailing = png;
+    trailing.insert(trailing.end(), {0, 0, 0, 4, 'j', 'u', 'n', 'k', 1, 2, 3, 4, 9, 9, 9, 9});
+    std::vector<unsigned char> noEnd(png.begin(), png.end() - 12);  // the IEND chunk
+    for (const auto* bytes : {&trailing, &noEnd}) {
+        Image image;
+        ASSERT_TRUE(image.initWithImageData(bytes->data(), bytes->size()));
+        EXPECT_EQ(std::vector<unsigned char>(image.getData(), image.getData() + image.getDataLen()),
+                  expectedFor({"rgba", 6, 8, false}));
+    }
+}
+
 TEST(ImageDecode, SidesOfExactly16384AreAccepted) {
     PngSpec spec;
     spec.width = Image::kMaxDimension;
@@ -292,7 +305,7 @@ TEST_F(ImageFiles, SaveAndLoadFailuresReportFalse) {
     EXPECT_FALSE(missing.initWithImageFile(dir + "/missing.png"));
 }
 
-TEST(Texture2DTest, TakesImagePixelsUntilTheRendererReleasesThem) {
+TEST(Texture2DTest, KeepsImagePixelsUntilTheRendererReleasesThem) {
     std::vector<unsigned char> file = encodePng(specFor({"rgba", 6, 8, false}));
     Image image;
     ASSERT_TRUE(image.initWithImageData(file.data(), file.size()));

@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
@@ -105,6 +106,21 @@ TEST_F(TextureCacheTest, SyncLoadsAreCachedByFullPath) {
     EXPECT_EQ(cache->addImage("corrupt.png"), nullptr);
     EXPECT_EQ(cache->getTextureForKey("missing.png"), nullptr);
     EXPECT_EQ(cache->getTextureCount(), 2u) << "failures are not cached";
+}
+
+TEST_F(TextureCacheTest, ImageAddedUnderAKeyIsCopiedAndCached) {
+    const unsigned char pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    engine::Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels, 2, 1));
+    Texture2D* texture = cache->addImage(&image, "generated:1");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(image.getDataLen(), 8u) << "the caller's image stays usable";
+    EXPECT_EQ(texture->getPixelData(), std::vector<unsigned char>(pixels, pixels + 8));
+    EXPECT_EQ(cache->getTextureForKey("generated:1"), texture);
+    EXPECT_EQ(cache->addImage(&image, "generated:1"), texture);
+    engine::Image empty;
+    EXPECT_EQ(cache->addImage(&empty, "generated:2"), nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
 }
 
 TEST_F(TextureCacheTest, AsyncCallsBackOnAMainThreadFrame) {
