@@ -203,6 +203,7 @@ bool PageView::scrollPages(float offset) {
 }
 
 void PageView::startAutoScroll(float distance, float duration) {
+    if (!std::isfinite(distance)) return;
     Layout* page = getPage(_curPageIdx);
     _autoScrollTargetX = page ? page->getPositionX() + distance : 0.0f;
     _autoScrollDistance = distance;

@@ -109,7 +109,9 @@ void ScrollView::onSizeChanged() {
 void ScrollView::setInnerContainerSize(const Size& size) {
     if (!_innerContainer) return;
     const Size& view = getContentSize();
-    const Size inner(std::max(size.width, view.width), std::max(size.height, view.height));
+    // A size that is not a number counts as none: the view's own size.
+    auto atLeast = [](float wanted, float minimum) { return std::isfinite(wanted) && wanted > minimum ? wanted : minimum; };
+    const Size inner(atLeast(size.width, view.width), atLeast(size.height, view.height));
     const Size old = _innerContainer->getContentSize();
     Vec2 position = _innerContainer->getPosition();
     // Keep the top edge in place, so vertical content keeps showing from its top.
@@ -180,7 +182,7 @@ bool ScrollView::scrollChildren(const Vec2& delta) {
 // Automatic scrolls
 
 void ScrollView::startAutoScrollToDestination(const Vec2& destination, float time, bool attenuated) {
-    if (!_innerContainer) return;
+    if (!_innerContainer || !std::isfinite(destination.x) || !std::isfinite(destination.y)) return;
     const Vec2 limited = clampToRange(destination);
     _autoScrollDestination = limited;
     _hasAutoScrollDestination = true;
@@ -282,7 +284,7 @@ void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float time, b
 }
 
 void ScrollView::jumpToDestination(const Vec2& destination) {
-    if (!_innerContainer) return;
+    if (!_innerContainer || !std::isfinite(destination.x) || !std::isfinite(destination.y)) return;
     stopAutoScroll();
     _autoScrollDestination = clampToRange(destination);
     _hasAutoScrollDestination = true;

@@ -146,7 +146,8 @@ public:
     void jumpToPercentBothDirection(const Vec2& percent);
 
     // Moves the inner container to destination (limited to the scroll range) in time seconds. A new
-    // scroll replaces a running one and starts from where the container is.
+    // scroll replaces a running one and starts from where the container is. A destination that is
+    // not a number is ignored.
     void startAutoScrollToDestination(const Vec2& destination, float time, bool attenuated);
     // Moves there at once (limited to the range); counts as the last destination.
     void jumpToDestination(const Vec2& destination);

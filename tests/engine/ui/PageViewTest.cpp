@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,12 @@ TEST_F(PageViewKeys, ScrollWithoutDurationJumpsAtOnce) {
     EXPECT_FLOAT_EQ(pages[1]->getPositionX(), 0.0f);
     view->scrollToPage(2, -1.0f);
     EXPECT_FLOAT_EQ(pages[2]->getPositionX(), 0.0f);
+
+    view->scrollToPageOffset(2, std::numeric_limits<float>::quiet_NaN(), 0.2f);
+    view->scrollToPage(1, std::numeric_limits<float>::quiet_NaN());
+    app.advance(0.4f);
+    EXPECT_FLOAT_EQ(pages[1]->getPositionX(), 0.0f) << "no time that is a number: at once";
+    EXPECT_FLOAT_EQ(pages[2]->getPositionX(), 2893.0f);
 }
 
 TEST_F(PageViewKeys, FocusArrivingFromOutsideScrollsTheCurrentPage) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -465,6 +466,23 @@ TEST_F(ScrollViewScrolling, ReleaseAfterADragStartsADeceleratingInertiaScroll) {
     ASSERT_TRUE(view->isAutoScrolling());
     EXPECT_TRUE(view->getAutoScrollMotion().isAttenuated());
     EXPECT_NEAR(view->getAutoScrollDestination().x, -100 - 1000 * ScrollView::kInertiaScrollTime / 3, 1.0f);
+}
+
+TEST_F(ScrollViewScrolling, NumbersThatAreNotNumbersChangeNothing) {
+    buildRow(10);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    view->jumpToDestination(Vec2(-300, 0));
+    view->startAutoScrollToDestination(Vec2(nan, 0), 0.3f, true);
+    view->startAutoScrollToDestination(Vec2(-inf, 0), 0.3f, true);
+    view->jumpToDestination(Vec2(0, nan));
+    app.advance(0.3f);
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(-300, 0));
+    view->setInnerContainerSize(Size(nan, inf));
+    EXPECT_EQ(view->getInnerContainerSize(), Size(1920, 480));
+    view->startAutoScrollToDestination(Vec2(-100, 0), nan, false);
+    app.frames(1);
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, 0)) << "no range left; no time means at once";
 }
 
 TEST_F(ScrollViewScrolling, ViewRemovedWhileScrollingStopsQuietly) {
