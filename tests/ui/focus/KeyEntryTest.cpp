@@ -6,6 +6,8 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/core/Director.h"
+#include "engine/ui/Layout.h"
+#include "support/FocusTree.h"
 #include "support/HeadlessApp.h"
 #include "ui/focus/KeyEntry.h"
 #include "ui/focus/UILayer.h"
@@ -88,6 +90,28 @@ TEST_F(KeyEntryTest, ReleaseWithoutPressIsDeliveredAndBackReleasePops) {
     EXPECT_FALSE(layer->heard[1].pressed);
     app.frames(1);
     EXPECT_EQ(0u, app.director()->getSceneCount()) << "popping the last screen ends the run";
+}
+
+TEST_F(KeyEntryTest, HostKeysMoveTheFocusAndClick) {
+    engine::ui::Layout* top = nimbus_test::box(1, engine::Rect(0, 0, 1920, 1080));
+    engine::ui::Widget* left = nimbus_test::tile(2, engine::Rect(100, 100, 200, 200));
+    engine::ui::Widget* right = nimbus_test::tile(3, engine::Rect(400, 100, 200, 200));
+    top->addChild(left);
+    top->addChild(right);
+    layer->addChild(top);
+    ASSERT_TRUE(left->requestFocus());
+    int clicks = 0;
+    right->addClickEventListener([&](engine::Ref*) { ++clicks; });
+
+    EXPECT_TRUE(dispatchHostKey(22, true));  // right
+    EXPECT_TRUE(dispatchHostKey(22, false));
+    EXPECT_TRUE(right->isFocused()) << nimbus_test::focusDump();
+    EXPECT_TRUE(dispatchHostKey(23, true));
+    EXPECT_EQ(0, clicks);
+    EXPECT_TRUE(dispatchHostKey(23, false));
+    EXPECT_EQ(1, clicks);
+    EXPECT_TRUE(dispatchHostKey(21, true));  // left
+    EXPECT_TRUE(left->isFocused()) << nimbus_test::focusDump();
 }
 
 TEST(KeyEntryWithoutScene, MappedKeysAreStillTakenWhenNoScreenRuns) {
