@@ -30,6 +30,7 @@ std::shared_ptr<char> s_clientAlive;
 struct Job {
     HttpRequest* request = nullptr;
     std::weak_ptr<char> clientAlive;
+    Scheduler* scheduler = nullptr;  // taken on the main thread, so the worker never asks the Director
     std::string url;
     HttpRequest::Type type = HttpRequest::Type::GET;
     std::vector<std::string> headers;
@@ -230,7 +231,7 @@ private:
     // dropped unrun, the job (and its request reference) goes with the task, on the main thread.
     void post(Job* job) {
         std::shared_ptr<Job> finished(job);
-        Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        job->scheduler->performFunctionInMainThread(
             [finished = std::move(finished)]() { deliver(finished.get()); });
     }
 
@@ -271,6 +272,7 @@ void HttpClient::send(HttpRequest* request) {
     auto* job = new Job();
     job->request = request;
     job->clientAlive = s_clientAlive;
+    job->scheduler = Director::getInstance()->getScheduler();
     job->url = request->getUrl();
     job->type = request->getRequestType();
     job->headers = request->getHeaders();

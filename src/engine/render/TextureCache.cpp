@@ -66,6 +66,7 @@ Texture2D* TextureCache::addDecodedImage(Image* image, const std::string& key) {
 }
 
 void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback) {
+    if (!_scheduler) _scheduler = Director::getInstance()->getScheduler();
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullPath.empty() || _textures.count(fullPath)) {
         if (fullPath.empty()) log("TextureCache: \"%s\" not found", path.c_str());
@@ -157,7 +158,7 @@ void TextureCache::finishLoad(const std::string& fullPath, Image* image) {
 void TextureCache::postToMainThread(std::function<void()> task) {
     // Tasks still queued when the cache dies must not touch it.
     LifetimeToken::Weak alive = _lifetime.weak();
-    Director::getInstance()->getScheduler()->performFunctionInMainThread(
+    _scheduler->performFunctionInMainThread(
         [alive, task = std::move(task)]() {
             if (!alive.expired()) task();
         });

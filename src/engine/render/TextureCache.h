@@ -16,6 +16,7 @@
 namespace engine {
 
 class Image;
+class Scheduler;
 class Texture2D;
 
 // Textures by full path. Owned by the Director (getTextureCache). Main thread only, except the
@@ -70,6 +71,7 @@ private:
     std::unordered_map<std::string, Texture2D*> _textures;  // one reference each
     std::unordered_map<std::string, std::vector<AsyncCallback>> _pending;  // main thread only
 
+    Scheduler* _scheduler = nullptr;  // taken on the main thread before the loader starts
     std::mutex _queueMutex;
     std::condition_variable _queueCondition;
     std::deque<LoadJob> _queue;
