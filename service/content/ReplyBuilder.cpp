@@ -469,16 +469,18 @@ std::string ReplyBuilder::searchByCat(const Query& query, const std::string& bas
         }
     }
     const auto& videos = catalogue_.videos();
-    auto key = [&](size_t i) {
+    // Keys once per match rather than per comparison: scores and years are texts.
+    std::vector<std::pair<double, size_t>> keyed;
+    keyed.reserve(found.size());
+    for (size_t i : found) {
         const Video& v = videos[i];
-        switch (order) {
-        case Order::Newest: return std::atof(v.year.c_str()) * 1e6 + v.hot;
-        case Order::Score: return std::atof(v.score.c_str()) * 1e6 + v.hot;
-        case Order::Hot: break;
-        }
-        return double(v.hot);
-    };
-    std::stable_sort(found.begin(), found.end(), [&](size_t a, size_t b) { return key(a) > key(b); });
+        double key = v.hot;
+        if (order == Order::Newest) key += std::atof(v.year.c_str()) * 1e7;  // hot stays below 1e6
+        if (order == Order::Score) key += std::atof(v.score.c_str()) * 1e7;
+        keyed.emplace_back(key, i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; k < keyed.size(); ++k) found[k] = keyed[k].second;
 
     rapidjson::StringBuffer sb;
     Writer w(sb);
