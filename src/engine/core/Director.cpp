@@ -227,17 +227,20 @@ void Director::purge() {
 void Director::dropScenes() {
     _sceneChangePending = false;
     _nextScene = nullptr;
-    if (Scene* running = _runningScene) {
-        _runningScene = nullptr;
+    Scene* running = _runningScene;
+    _runningScene = nullptr;
+    if (running) {
         if (running->isRunning()) {
             running->onExitTransitionDidStart();
             running->onExit();
         }
         running->cleanup();
-        running->release();
     }
-    for (Scene* scene : _scenesStack) scene->cleanup();
+    for (Scene* scene : _scenesStack) {
+        if (scene != running) scene->cleanup();
+    }
     _scenesStack.clear();
+    if (running) running->release();
 }
 
 void Director::reset() {
@@ -251,6 +254,8 @@ void Director::reset() {
     _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions,
                                Scheduler::PRIORITY_SYSTEM, false);
     _scheduler->setTimeScale(1.0f);
+    // A drawer usually captures its test's objects; it must not outlive them.
+    _sceneDrawer = nullptr;
     PoolManager::getInstance()->getCurrentPool()->clear();
     _ended = false;
     _purgePending = false;

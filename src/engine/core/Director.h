@@ -92,8 +92,9 @@ public:
     // Created on first use.
     TextureCache* getTextureCache();
 
-    // For tests: drops every scene (running ones exit), queued task, schedule, action and
-    // listener, releases the pool, and starts afresh (animating, not ended, time 0).
+    // For tests: drops every scene (running ones exit), queued task, schedule, action, listener
+    // and the scene drawer, releases the pool, and starts afresh (animating, not ended, time 0).
+    // The view, the content scale factor and the texture cache stay.
     void reset();
 
 private:

@@ -194,7 +194,8 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::detachChild(Node* child, ssize_t /*index*/, bool doCleanup) {
     // Keep the child alive through its exit callbacks, which may look at it.
     child->retain();
-    if (_running) {
+    // A child the parent has not reached yet in its own onEnter has nothing to exit.
+    if (child->isRunning()) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -225,7 +226,7 @@ void Node::removeAllChildrenWithCleanup(bool doCleanup) {
     Vector<Node*> children;
     children.swap(_children);
     for (Node* child : children) {
-        if (_running) {
+        if (child->isRunning()) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
