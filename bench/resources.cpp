@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Scene.h"
+#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
@@ -61,6 +63,34 @@ void BM_TextureCacheHit(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_TextureCacheHit);
+
+// A screen's worth of posters through the loader thread: request all, run frames until the last
+// callback. Each iteration uses a fresh cache, so every poster is decoded.
+void BM_TextureCacheAsyncScreen(benchmark::State& state) {
+    std::string dir = tempDir();
+    posterPng(dir);
+    const int posters = int(state.range(0));
+    std::vector<std::string> paths;
+    for (int i = 0; i < posters; ++i) {
+        paths.push_back(dir + "/poster" + std::to_string(i) + ".png");
+        std::filesystem::copy_file(dir + "/poster.png", paths.back());
+    }
+    for (auto _ : state) {
+        auto* cache = new engine::TextureCache();
+        int done = 0;
+        for (const std::string& path : paths) {
+            cache->addImageAsync(path, [&done](engine::Texture2D* texture) {
+                if (!texture) std::abort();
+                ++done;
+            });
+        }
+        while (done < posters) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+        cache->release();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * posters);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_TextureCacheAsyncScreen)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class StoreFixture {
 public:
