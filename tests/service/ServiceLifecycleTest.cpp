@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <thread>
 
 using namespace service_test;
 
@@ -110,6 +111,43 @@ TEST(ServiceLifecycleTest, ListensOnLoopbackOnly) {
     }
     freeifaddrs(list);
     if (tried == 0) GTEST_SKIP() << "this machine has no address besides loopback";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServiceConcurrencyTest, ParallelClientsGetTheSameBytesAsASingleOne) {
+    ContentService service;
+    const int port = service.start(0);
+    ASSERT_GT(port, 0);
+    // Pictures are drawn on first request: several threads asking for the same new ones at once
+    // must all get the one picture.
+    const std::vector<std::string> targets = {
+        "/img/poster/10001.jpg", "/img/poster/10002.jpg", "/img/icon/5.png", "/nimbus/home",
+        "/nimbus/getvideobytag?tagId=101&bgn=40&cnt=40",
+        "/nimbus/searchVideoByCat?cat=2&tag=&sort=time_desc&area=&year=&bgn=0&cnt=40",
+        "/nimbus/videoDetail?id=10003&cat=1&fp=sy"};
+    std::vector<std::vector<std::string>> bodies(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < bodies.size(); ++t)
+        threads.emplace_back([&, t] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(t % 2 == 0);
+            for (int round = 0; round < 5; ++round)
+                for (const auto& target : targets) {
+                    const HttpResult r = get(client, target);
+                    bodies[t].push_back(r.status == 200 ? r.body : "status " + std::to_string(r.status));
+                }
+        });
+    for (auto& thread : threads) thread.join();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const std::string expected = get(port, targets[i]).body;
+        ASSERT_FALSE(expected.empty());
+        for (const auto& thread : bodies)
+            for (size_t round = 0; round < 5; ++round)
+                EXPECT_TRUE(thread[round * targets.size() + i] == expected) << targets[i];
+    }
 }
 
 }  // namespace
