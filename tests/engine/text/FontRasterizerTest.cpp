@@ -262,6 +262,35 @@ TEST(FontRasterizer, AlignsInsideTheDimensions) {
     }
 }
 
+// Glyphs from different faces share one baseline, and lines stack exactly one line height apart.
+TEST(FontRasterizer, BaselinesLineUpAcrossFacesAndLines) {
+    auto* fonts = FontRasterizer::getInstance();
+    TextBitmap bitmap;
+    ASSERT_TRUE(fonts->rasterize(def("H中"), bitmap));
+    ASSERT_NE(fonts->fontFileFor("宋体", U'H'), fonts->fontFileFor("宋体", U'中'));  // two faces on one line
+    const int split = static_cast<int>(widthOf("H"));
+    const InkBox latin = inkIn(bitmap, 0, split), cjk = inkIn(bitmap, split);
+    ASSERT_FALSE(latin.empty());
+    ASSERT_FALSE(cjk.empty());
+    EXPECT_NEAR(latin.maxY, cjk.maxY, 5) << "the two faces sit on different baselines";
+    EXPECT_LT(latin.minY, latin.maxY - 20);
+
+    ASSERT_TRUE(fonts->rasterize(def("H中\nH中"), bitmap));
+    ASSERT_EQ(bitmap.lineCount, 2);
+    const int lineHeight = bitmap.height / 2;
+    InkBox first, second;
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            if (bitmap.alpha[static_cast<size_t>(y * bitmap.width + x)] < 64) continue;
+            InkBox& box = y < lineHeight ? first : second;
+            box.minY = std::min(box.minY, y);
+            box.maxY = std::max(box.maxY, y);
+        }
+    }
+    EXPECT_EQ(second.minY - first.minY, lineHeight);
+    EXPECT_EQ(second.maxY - first.maxY, lineHeight);
+}
+
 TEST(FontRasterizer, EachLineIsAlignedOnItsOwn) {
     TextDefinition d = def("推荐分类\n我的", 40);
     d.hAlign = TextHAlignment::RIGHT;
