@@ -255,8 +255,9 @@ void PageView::onEnter() {
 }
 
 void PageView::scrollToPage(int index, float duration) {
+    // Listeners may remove this view from the scene; it stays alive until the call is over.
+    RetainScope keep(this);
     if (_pageChangeListener && index != _curPageIdx) {
-        RetainScope keep(this);
         PageChangeListener listener = _pageChangeListener;
         listener(this, index);
     }
@@ -267,10 +268,10 @@ void PageView::scrollToPage(int index, float duration) {
 }
 
 void PageView::scrollToPageOffset(int index, float offset, float duration) {
+    RetainScope keep(this);
     Layout* page = getPage(index);
     if (!page) return;
     if (_pageChangeListener && index != _curPageIdx) {
-        RetainScope keep(this);
         RetainScope keepPage(page);
         PageChangeListener listener = _pageChangeListener;
         listener(this, index);
@@ -283,6 +284,7 @@ void PageView::scrollToPageOffset(int index, float offset, float duration) {
 
 bool PageView::pageLeft() {
     if (_curPageIdx <= 0 || _pages.empty()) return false;
+    RetainScope keepSelf(this);
     const int idx = _curPageIdx - 1;
     Layout* page = getPage(idx);
     if (!page) return false;
@@ -297,6 +299,7 @@ bool PageView::pageLeft() {
 bool PageView::pageRight() {
     // Also false without pages: there is no next page to turn to.
     if (_curPageIdx >= getPageCount() - 1) return false;
+    RetainScope keepSelf(this);
     const int idx = _curPageIdx + 1;
     Layout* page = getPage(idx);
     if (!page) return false;
@@ -370,6 +373,7 @@ bool PageView::arrowScroll(FocusDirection direction) {
     if (current == this) current = nullptr;
     Layout* page = getPage(_curPageIdx);
     if (!page) return false;
+    RetainScope keepSelf(this);
     RetainScope keep(page);
     Widget* next = FocusSearch::findNextFocus(page, current, direction);
     if (!next || next == current) {

@@ -341,6 +341,7 @@ void ScrollView::handleMoveLogic(const Vec2& touchPoint) {
 
 void ScrollView::handleReleaseLogic(const Vec2& touchPoint) {
     if (!_dragging) return;
+    RetainScope keep(this);
     handleMoveLogic(touchPoint);
     _dragging = false;
     endRecordSlidAction();
@@ -413,6 +414,8 @@ bool ScrollView::arrowScroll(FocusDirection direction) {
     if (current == this) current = nullptr;
     Widget* next = FocusSearch::findNextFocus(this, current, direction);
     if (!next) return false;
+    // Focus listeners may remove either of us from the scene; both stay alive until the call is over.
+    RetainScope keepSelf(this);
     RetainScope keep(next);
     scrollToChild(next);
     _arrowScroll = true;

@@ -327,6 +327,16 @@ TEST_F(PageViewKeys, FocusArrivingFromOutsideScrollsTheCurrentPage) {
     EXPECT_FLOAT_EQ(worldLeft(tileAt(0, 8)) + 300, 1831.0f);
 }
 
+TEST_F(PageViewKeys, ListenerThatRemovesTheViewDuringAPageTurnIsSurvived) {
+    buildHome();
+    ASSERT_TRUE(tileAt(0, 10)->requestFocus());
+    view->setOnPageChangeListener([](PageView* sender, int) { sender->removeFromParent(); });
+    view = nullptr;  // freed during the key: only the scene held it
+    press(Key::KEY_RIGHT_ARROW);
+    EXPECT_EQ(root->getChildrenCount(), 0);
+    app.frames(30);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TEST(PageViewLayout, PagesTakeTheViewsSizeAndSitSideBySide) {

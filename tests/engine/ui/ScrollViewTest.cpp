@@ -485,6 +485,18 @@ TEST_F(ScrollViewScrolling, NumbersThatAreNotNumbersChangeNothing) {
     EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, 0)) << "no range left; no time means at once";
 }
 
+TEST_F(ScrollViewScrolling, FocusListenerThatRemovesTheViewDuringAKeyIsSurvived) {
+    buildRow(10);
+    ASSERT_TRUE(cells[4]->requestFocus());
+    cells[5]->setOnFocusChangeListener([list = view](Widget*, bool gained) {
+        if (gained) list->removeFromParent();
+    });
+    view = nullptr;  // freed during the key: only the scene held it
+    press(Key::KEY_RIGHT_ARROW);
+    EXPECT_EQ(root->getChildrenCount(), 0);
+    app.frames(30);
+}
+
 TEST_F(ScrollViewScrolling, ViewRemovedWhileScrollingStopsQuietly) {
     buildRow(10);
     view->scrollToRight(0.5f, true);
