@@ -84,7 +84,7 @@ Widget* Layout::findFocus() {
 }
 
 bool Layout::requestFocus(FocusDirection direction, const Rect& previouslyFocusedRect) {
-    logTrace("Layout::requestFocus %s", getDescription().c_str());
+    if (isTraceLogging()) logTrace("Layout::requestFocus %s", getDescription().c_str());
     if (Widget::requestFocus(direction, previouslyFocusedRect)) return true;
     return onRequestFocusInDescendants(direction, previouslyFocusedRect);
 }
@@ -126,6 +126,7 @@ void Layout::requestChildFocus(Widget* child, Widget* focused) {
         }
         // Unfocusing runs the old branch's listeners, which may send the focus somewhere again: point
         // at the new child only once the old branch has really let go.
+        RetainScope keepOld(old);
         old->unFocus();
         if (mFocusedWidget == old && !old->findFocus()) {
             mFocusedWidget = child;
@@ -217,6 +218,11 @@ void Layout::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Layout::removeChild(Node* child, bool cleanup) {
     if (!child || child->getParent() != this) return;
+    // removeFromParent on an internal child ends here too.
+    if (std::find(_protectedChildren.begin(), _protectedChildren.end(), child) != _protectedChildren.end()) {
+        removeProtectedChild(child, cleanup);
+        return;
+    }
     RetainScope keepSelf(this);
     RetainScope keepChild(child);
     auto* widget = dynamic_cast<Widget*>(child);

@@ -225,9 +225,10 @@ TEST_F(LayoutFocusTest, RemovingAFocusedInternalChildRepairsThePath) {
     EXPECT_EQ(internal, rowB->getProtectedChildByTag(60));
     ASSERT_TRUE(internal->requestFocus());
     EXPECT_EQ(internal, rowB->getFocusedWidget());
-    rowB->removeProtectedChild(internal);
+    internal->removeFromParent();  // reaches removeProtectedChild
     EXPECT_EQ(a1, top->findFocus()) << where();
     EXPECT_EQ(nullptr, rowB->getProtectedChildByTag(60));
+    EXPECT_EQ(nullptr, internal->getParent());
 }
 
 TEST_F(LayoutFocusTest, RequestsOnRemovedOrHiddenWidgetsLeaveTheScreenFocusAlone) {
