@@ -288,6 +288,40 @@ TEST_F(HttpClientTest, ReadTimeoutEndsASlowTransfer) {
     EXPECT_NE(reply.error.find("timed out"), std::string::npos) << reply.error;
 }
 
+TEST_F(HttpClientTest, ConnectTimeoutEndsAnUnansweredConnect) {
+    // A listener that never accepts, with its queue already full: the kernel drops further SYNs,
+    // so a connect hangs until the client gives up.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    socklen_t length = sizeof(address);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    ASSERT_EQ(listen(listener, 0), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        fillers.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    HttpClient::getInstance()->setTimeoutForConnect(1);
+    HttpClient::getInstance()->setTimeoutForRead(4);  // bounds the test if the kernel did accept
+    Reply reply;
+    auto started = std::chrono::steady_clock::now();
+    fetch("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/ok", reply);
+    auto took = std::chrono::steady_clock::now() - started;
+    for (int fd : fillers) close(fd);
+    close(listener);
+    EXPECT_FALSE(reply.succeed);
+    EXPECT_EQ(reply.code, -1);
+    EXPECT_NE(reply.error.find("Failed to connect"), std::string::npos) << reply.error;
+    EXPECT_GE(took, std::chrono::milliseconds(900));
+    EXPECT_LT(took, std::chrono::milliseconds(2500)) << reply.error;
+}
+
 TEST_F(HttpClientTest, CallbacksComeInCompletionOrder) {
     std::vector<std::string> order;
     Reply slow, fast;
