@@ -146,6 +146,24 @@ TEST(JsonReadingTest, StringsKeepEmbeddedNulsAndOtherTypesGiveTheDefault) {
     EXPECT_EQ(getString(parsed.document()["s"], "x"), "");
 }
 
+// The text is parsed in place: escapes must still decode, in values and in keys alike.
+TEST(JsonReadingTest, EscapesDecodeInPlace) {
+    ParsedText parsed;
+    ASSERT_TRUE(parsed.parse(R"({"a":"line\nbreak \"q\" \\ \/","b":"\u00e9\u4e2d\ud83d\ude00","ti\u0074le":"t",)"
+                             R"("c":"plain","d":""})"));
+    EXPECT_EQ(getString(parsed.document(), "a"), "line\nbreak \"q\" \\ /");
+    EXPECT_EQ(getString(parsed.document(), "b"), "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80");
+    EXPECT_EQ(getString(parsed.document(), "title"), "t");
+    EXPECT_EQ(getString(parsed.document(), "c"), "plain");
+    EXPECT_EQ(getString(parsed.document(), "d", "x"), "");
+    // The caller's text is left as it was.
+    const std::string text = R"({"a":"x\ty"})";
+    const std::string copy = text;
+    ASSERT_TRUE(parsed.parse(text));
+    EXPECT_EQ(text, copy);
+    EXPECT_EQ(getString(parsed.document(), "a"), "x\ty");
+}
+
 TEST(JsonReadingTest, FirstOfDuplicateKeysWins) {
     ParsedText parsed;
     ASSERT_TRUE(parsed.parse(R"({"v":1,"v":2})"));
