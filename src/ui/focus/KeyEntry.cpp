@@ -1,6 +1,5 @@
 #include "ui/focus/KeyEntry.h"
 
-#include "engine/scene/Scene.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventKeyboard.h"

@@ -1,7 +1,6 @@
 #include "ui/focus/UILayer.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Scene.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Layout.h"
 #include "ui/focus/FocusFinder.h"
