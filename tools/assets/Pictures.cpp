@@ -212,7 +212,12 @@ void posterPlaceholder(Canvas& c) {
             paint::solid(rgb(255, 255, 255, 0.05f)));
     c.fill(outline(roundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, 0), 1.0f), rgb(255, 255, 255, 0.05f));
     const float s = std::max(36.0f, std::min(w, h) * 0.3f);
-    c.fill(pictureGlyph(centred(w / 2, h * 0.47f, s)), rgb(92, 92, 102));
+    c.fill(pictureGlyph(centred(w / 2, h * 0.45f, s)), rgb(92, 92, 102));
+    // Three dots of rising brightness under the glyph: the picture is on its way.
+    for (int i = 0; i < 3; ++i) {
+        c.fill(circle(w / 2 + static_cast<float>(i - 1) * s * 0.2f, h * 0.45f + s * 0.52f, std::max(2.5f, s * 0.045f)),
+               rgb(92, 92, 102, 0.45f + 0.275f * static_cast<float>(i)));
+    }
 }
 
 // Nine-slice focus pictures: the tile edge lies 91 px inside every edge (frame = tile + 182),
