@@ -6,6 +6,7 @@
 #include "engine/scene/LayerGradient.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "support/FocusTree.h"
 #include "support/HeadlessApp.h"
@@ -186,6 +187,41 @@ TEST_F(LayoutTest, InternalChildrenAreOrderedAndFoundByTag) {
     EXPECT_EQ(nullptr, late->getParent());
     layout->removeAllProtectedChildren();
     EXPECT_TRUE(layout->getProtectedChildren().empty());
+}
+
+// Records what is drawn and where clips open and close, by tag.
+class RecordingRenderer : public engine::Renderer {
+public:
+    void drawNode(engine::Node* node, const engine::Mat4&) override { log += std::to_string(node->getTag()) + " "; }
+    bool beginChildren(engine::Node* node, const engine::Mat4&) override {
+        auto* layout = dynamic_cast<Layout*>(node);
+        if (!layout || !layout->isClippingEnabled()) return false;
+        log += "[ ";
+        return true;
+    }
+    void endChildren(engine::Node*) override { log += "] "; }
+    std::string log;
+};
+
+TEST_F(LayoutTest, InternalChildrenDrawInterleavedByZOrderInsideTheClip) {
+    Layout* layout = Layout::create();
+    layout->setContentSize(Size(100, 100));
+    layout->setClippingEnabled(true);
+    auto layer = [](int tag) {
+        engine::LayerColor* node = engine::LayerColor::create(engine::Color4B(1, 2, 3, 255), 10, 10);
+        node->setTag(tag);
+        return node;
+    };
+    layout->addChild(layer(1), 1);
+    layout->addChild(layer(-1), -1);
+    layout->addProtectedChild(layer(20), 0, 20);
+    layout->addProtectedChild(layer(-20), -5, -20);
+    engine::Node* hidden = layer(99);
+    hidden->setVisible(false);
+    layout->addProtectedChild(hidden, 3, 99);
+    RecordingRenderer renderer;
+    layout->visit(&renderer, engine::Mat4(), 0);
+    EXPECT_EQ("[ -20 -1 20 1 ] ", renderer.log);
 }
 
 TEST_F(LayoutTest, ClippingSettingsAreExposedForTheRenderer) {

@@ -217,4 +217,42 @@ TEST_F(WidgetFocusTest, FocusListenerMayRemoveTheWidgetItNotifies) {
     EXPECT_EQ(b, root->getFocusedWidget()) << describeFocus(root);
 }
 
+// Records the restyling hooks and the focus flag each one saw.
+class StyledWidget : public Widget {
+public:
+    static StyledWidget* create() {
+        auto* w = new StyledWidget();
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    std::string hooks;
+
+protected:
+    void onPressStateChangedToNormal() override { hooks += isFocused() ? "N(f) " : "N "; }
+    void onPressStateChangedToHighlighted() override { hooks += isFocused() ? "H(f) " : "H "; }
+    void onPressStateChangedToDisabled() override { hooks += "D "; }
+};
+
+TEST_F(WidgetFocusTest, RestyleHooksFollowFocusAndSeeTheNewFlag) {
+    StyledWidget* w = StyledWidget::create();
+    EXPECT_EQ("N ", w->hooks) << "init shows the normal look";
+    w->setFocusEnabled(true);
+    root->addChild(w);
+    w->hooks.clear();
+    ASSERT_TRUE(w->requestFocus());
+    EXPECT_EQ("H(f) ", w->hooks);
+    ASSERT_TRUE(a->requestFocus());
+    EXPECT_EQ("H(f) N ", w->hooks);
+
+    w->hooks.clear();
+    w->setEnabled(false);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ("D ", w->hooks);
+    w->setEnabled(true);
+    EXPECT_EQ("D N ", w->hooks);
+    w->setBrightStyle(Widget::BrightStyle::NORMAL);  // unchanged: no hook
+    EXPECT_EQ("D N ", w->hooks);
+}
+
 }  // namespace
