@@ -89,7 +89,9 @@ bool ContentService::Impl::servePicture(const std::string& path, httplib::Respon
 }
 
 void ContentService::Impl::handle(const httplib::Request& req, httplib::Response& res) {
-    const content::FaultDecision fault = faults->decide(req.path);
+    const size_t question = req.target.find('?');
+    const content::FaultDecision fault =
+        faults->decide(req.path, question == std::string::npos ? std::string() : req.target.substr(question + 1));
     if (fault.delayMs > 0 && !waitDelay(fault.delayMs)) {
         res.status = 503;
         return;

@@ -17,12 +17,12 @@ bool FaultInjector::draw(double rate) {
     return double(z >> 11) * 0x1.0p-53 < rate;
 }
 
-FaultDecision FaultInjector::decide(const std::string& path) {
+FaultDecision FaultInjector::decide(const std::string& path, const std::string& query) {
     FaultDecision d;
     if (rules_.empty()) return d;
     std::lock_guard<std::mutex> lock(mutex_);
     for (const FaultRule& rule : rules_) {
-        if (!FaultPlan::matches(rule.pattern, path) || !draw(rule.rate)) continue;
+        if (!FaultPlan::matches(rule.pattern, path, query) || !draw(rule.rate)) continue;
         d.delayMs = std::min(d.delayMs + rule.delayMs, 600000);
         if (d.status == 0) d.status = rule.status;
         if (rule.truncateBytes >= 0)

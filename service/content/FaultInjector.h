@@ -25,7 +25,8 @@ class FaultInjector {
 public:
     explicit FaultInjector(const FaultPlan& plan = FaultPlan());
 
-    FaultDecision decide(const std::string& path);  // thread-safe
+    // `query` is the query string as sent, without "?". Thread-safe.
+    FaultDecision decide(const std::string& path, const std::string& query = "");
 
 private:
     bool draw(double rate);

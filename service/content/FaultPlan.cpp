@@ -52,11 +52,12 @@ bool parseRate(const std::string& text, double& out) {
 
 }  // namespace
 
-bool FaultPlan::matches(const std::string& pattern, const std::string& path) {
-    if (globMatch(pattern.c_str(), path.c_str())) return true;
+bool FaultPlan::matches(const std::string& pattern, const std::string& path, const std::string& query) {
+    const std::string subject = pattern.find('=') == std::string::npos ? path : path + "?" + query;
+    if (globMatch(pattern.c_str(), subject.c_str())) return true;
     if (pattern.find('/') != std::string::npos) return false;
     const size_t slash = path.rfind('/');
-    return slash != std::string::npos && globMatch(pattern.c_str(), path.c_str() + slash + 1);
+    return slash != std::string::npos && globMatch(pattern.c_str(), subject.c_str() + slash + 1);
 }
 
 bool FaultPlan::add(const std::string& spec, std::string& error) {
@@ -112,7 +113,8 @@ const char* FaultPlan::syntax() {
     return "  --fault PATTERN:ACTION[,ACTION...]   inject a fault into the replies of matching paths\n"
            "      PATTERN  glob over the request path ('*' any run, '?' one character); a pattern\n"
            "               without '/' also matches the last path segment: 'rank' hits /nimbus/rank,\n"
-           "               'getvideobytag' the tag pages, '/img/*' every picture, '*' everything\n"
+           "               'getvideobytag' the tag pages, '/img/*' every picture, '*' everything;\n"
+           "               a pattern with '=' also sees the query as sent: 'getvideobytag?*bgn=40&*'\n"
            "      ACTION   delay=MS        wait MS milliseconds before answering\n"
            "               status=CODE     answer CODE (100..599) with a short text body\n"
            "               truncate=BYTES  send only the first BYTES bytes of the body\n"

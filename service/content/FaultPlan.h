@@ -8,7 +8,7 @@ namespace content {
 
 // One injected fault: which paths it hits and what it does to their replies.
 struct FaultRule {
-    std::string pattern = "*";  // glob over the path; without "/" it may also match the last segment
+    std::string pattern = "*";  // glob over the path (and query, when it has "="); see FaultPlan::matches
     int delayMs = 0;            // wait before answering
     int status = 0;             // answer this HTTP status with a short text body instead of the reply
     long truncateBytes = -1;    // send only the first N bytes of the body (a well-formed, shorter reply)
@@ -30,8 +30,10 @@ public:
     bool empty() const { return rules_.empty(); }
 
     // "*" matches any run of characters (also "/"), "?" one character. A pattern without "/" is tried
-    // on the whole path and on its last segment, so "rank*" hits "/nimbus/rank".
-    static bool matches(const std::string& pattern, const std::string& path);
+    // on the whole path and on its last segment, so "rank*" hits "/nimbus/rank". A pattern with "="
+    // is matched against the path followed by "?" and the query as sent (percent-encoded), so
+    // "getvideobytag?*bgn=40&*" hits only the second page of a tag.
+    static bool matches(const std::string& pattern, const std::string& path, const std::string& query = "");
     // The syntax, for --help.
     static const char* syntax();
 

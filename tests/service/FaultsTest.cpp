@@ -73,6 +73,7 @@ TEST(FaultPlanTest, PatternsMatchTheWholePathOrItsLastSegment) {
         const char* pattern;
         const char* path;
         bool matches;
+        const char* query = "";
     };
     const Case cases[] = {
         {"*", "/nimbus/rank", true},
@@ -94,9 +95,17 @@ TEST(FaultPlanTest, PatternsMatchTheWholePathOrItsLastSegment) {
         {"a*b*c", "/x/aXXbYYcd", false},
         {"/a*b*c", "/aXXbYYc", true},
         {"/a*b*c", "/aXXbYYcd", false},
+        // With "=", the query as sent takes part; without, it is ignored.
+        {"getvideobytag?*bgn=40&*", "/nimbus/getvideobytag", true, "tagId=101&bgn=40&cnt=40"},
+        {"getvideobytag?*bgn=40&*", "/nimbus/getvideobytag", false, "tagId=101&bgn=0&cnt=40"},
+        {"getvideobytag?*bgn=40&*", "/nimbus/getvideobytag", false, "tagId=101&bgn=400&cnt=40"},
+        {"/nimbus/rank?rankid=2", "/nimbus/rank", true, "rankid=2"},
+        {"/nimbus/rank?rankid=2", "/nimbus/rank", false, "rankid=20"},
+        {"*area=%E7%BE%8E%E5%9B%BD*", "/nimbus/searchVideoByCat", true, "cat=2&area=%E7%BE%8E%E5%9B%BD&year="},
+        {"rank", "/nimbus/rank", true, "rankid=2"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FaultPlan::matches(c.pattern, c.path), c.matches) << c.pattern << " vs " << c.path;
+        EXPECT_EQ(FaultPlan::matches(c.pattern, c.path, c.query), c.matches) << c.pattern << " vs " << c.path << "?" << c.query;
 }
 
 TEST(FaultInjectorTest, EveryMatchingRuleContributes) {
@@ -185,6 +194,13 @@ TEST_F(LiveFaultsTest, ClientsSeeStatusTruncationDropAndDelayOnlyWhereAsked) {
     // Paths no rule names are untouched.
     EXPECT_EQ(get(port_, "/nimbus/gettagbychannel?channelId=5").status, 200);
     EXPECT_EQ(get(port_, "/img/poster/10001.jpg").status, 200);
+}
+
+TEST_F(LiveFaultsTest, AQueryPatternFailsOnlyTheSecondPage) {
+    start({"getvideobytag?*bgn=40&*:status=500"});
+    EXPECT_EQ(get(port_, "/nimbus/getvideobytag?tagId=101&bgn=0&cnt=40").status, 200);
+    EXPECT_EQ(get(port_, "/nimbus/getvideobytag?tagId=101&bgn=40&cnt=40").status, 500);
+    EXPECT_EQ(get(port_, "/nimbus/getvideobytag?tagId=101&bgn=80&cnt=40").status, 200);
 }
 
 TEST_F(LiveFaultsTest, AFixedSeedFailsTheSameRequestsInEveryRun) {
