@@ -21,7 +21,9 @@ using engine::ui::Widget;
 
 // The views search through FocusFinder, which the system library installs when it loads; naming it
 // here keeps the library linked into this program.
-void requireFocusFinder() { benchmark::DoNotOptimize(FocusFinder::getInstance()); }
+void requireFocusFinder() {
+    benchmark::DoNotOptimize(FocusFinder::getInstance());
+}
 
 Widget* makeCell(int tag, float x, float y, float w, float h) {
     Widget* cell = Widget::create();

@@ -18,7 +18,8 @@ constexpr float kDefaultTitleFontSize = 14;
 
 Scale9Sprite* makePicture() {
     Scale9Sprite* picture = Scale9Sprite::create();
-    if (!picture) return nullptr;
+    if (!picture)
+        return nullptr;
     picture->retain();
     picture->setScale9Enabled(false);
     picture->setVisible(false);
@@ -63,43 +64,52 @@ Button::~Button() {
 }
 
 bool Button::init() {
-    if (!Widget::init()) return false;
+    if (!Widget::init())
+        return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     return true;
 }
 
-bool Button::init(const std::string& normalImage, const std::string& selectedImage, const std::string& disableImage,
-                  TextureResType texType) {
-    if (!init()) return false;
+bool Button::init(const std::string& normalImage, const std::string& selectedImage,
+                  const std::string& disableImage, TextureResType texType) {
+    if (!init())
+        return false;
     loadTextures(normalImage, selectedImage, disableImage, texType);
     return true;
 }
 
 void Button::initRenderer() {
     Widget::initRenderer();
-    if (_buttonNormalRenderer) return;
+    if (_buttonNormalRenderer)
+        return;
     // Our own references: a screen clearing the button's children must not leave us pointing at
     // freed renderers.
     _buttonNormalRenderer = makePicture();
     _buttonClickedRenderer = makePicture();
     _buttonDisabledRenderer = makePicture();
-    _titleRenderer = Label::createWithSystemFont("", "", kDefaultTitleFontSize, Size::ZERO, TextHAlignment::CENTER,
-                                                 TextVAlignment::CENTER);
-    if (_titleRenderer) _titleRenderer->retain();
+    _titleRenderer = Label::createWithSystemFont("", "", kDefaultTitleFontSize, Size::ZERO,
+                                                 TextHAlignment::CENTER, TextVAlignment::CENTER);
+    if (_titleRenderer)
+        _titleRenderer->retain();
     for (Scale9Sprite* picture : {_buttonNormalRenderer, _buttonClickedRenderer, _buttonDisabledRenderer}) {
-        if (picture) addChild(picture, kPictureZ, -1);
+        if (picture)
+            addChild(picture, kPictureZ, -1);
     }
-    if (_titleRenderer) addChild(_titleRenderer, kTitleZ, -1);
+    if (_titleRenderer)
+        addChild(_titleRenderer, kTitleZ, -1);
 }
 
-std::string Button::getDescription() const { return "Button(" + std::to_string(getTag()) + ")"; }
+std::string Button::getDescription() const {
+    return "Button(" + std::to_string(getTag()) + ")";
+}
 
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
 bool Button::loadInto(Scale9Sprite* renderer, const std::string& name, TextureResType texType,
                       const Rect& capInsets) {
-    if (!renderer) return false;
+    if (!renderer)
+        return false;
     bool loaded = false;
     if (texType == TextureResType::PLIST) {
         if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
@@ -125,7 +135,8 @@ void Button::loadTextures(const std::string& normal, const std::string& selected
 }
 
 void Button::loadTextureNormal(const std::string& normal, TextureResType texType) {
-    if (normal.empty()) return;
+    if (normal.empty())
+        return;
     _normalFileName = normal;
     _normalTexType = texType;
     _normalTextureLoaded = loadInto(_buttonNormalRenderer, normal, texType, _capInsetsNormal);
@@ -136,7 +147,8 @@ void Button::loadTextureNormal(const std::string& normal, TextureResType texType
 }
 
 void Button::loadTexturePressed(const std::string& selected, TextureResType texType) {
-    if (selected.empty()) return;
+    if (selected.empty())
+        return;
     _clickedFileName = selected;
     _pressedTexType = texType;
     _pressedTextureLoaded = loadInto(_buttonClickedRenderer, selected, texType, _capInsetsPressed);
@@ -145,7 +157,8 @@ void Button::loadTexturePressed(const std::string& selected, TextureResType texT
 }
 
 void Button::loadTextureDisabled(const std::string& disabled, TextureResType texType) {
-    if (disabled.empty()) return;
+    if (disabled.empty())
+        return;
     _disabledFileName = disabled;
     _disabledTexType = texType;
     _disabledTextureLoaded = loadInto(_buttonDisabledRenderer, disabled, texType, _capInsetsDisabled);
@@ -154,10 +167,12 @@ void Button::loadTextureDisabled(const std::string& disabled, TextureResType tex
 }
 
 void Button::setScale9Enabled(bool enabled) {
-    if (_scale9Enabled == enabled) return;
+    if (_scale9Enabled == enabled)
+        return;
     _scale9Enabled = enabled;
     for (Scale9Sprite* picture : {_buttonNormalRenderer, _buttonClickedRenderer, _buttonDisabledRenderer}) {
-        if (picture) picture->setScale9Enabled(enabled);
+        if (picture)
+            picture->setScale9Enabled(enabled);
     }
     if (enabled) {
         const bool ignore = _ignoreSize;
@@ -177,17 +192,20 @@ void Button::setCapInsets(const Rect& capInsets) {
 
 void Button::setCapInsetsNormalRenderer(const Rect& capInsets) {
     _capInsetsNormal = capInsets;
-    if (_buttonNormalRenderer) _buttonNormalRenderer->setCapInsets(capInsets);
+    if (_buttonNormalRenderer)
+        _buttonNormalRenderer->setCapInsets(capInsets);
 }
 
 void Button::setCapInsetsPressedRenderer(const Rect& capInsets) {
     _capInsetsPressed = capInsets;
-    if (_buttonClickedRenderer) _buttonClickedRenderer->setCapInsets(capInsets);
+    if (_buttonClickedRenderer)
+        _buttonClickedRenderer->setCapInsets(capInsets);
 }
 
 void Button::setCapInsetsDisabledRenderer(const Rect& capInsets) {
     _capInsetsDisabled = capInsets;
-    if (_buttonDisabledRenderer) _buttonDisabledRenderer->setCapInsets(capInsets);
+    if (_buttonDisabledRenderer)
+        _buttonDisabledRenderer->setCapInsets(capInsets);
 }
 
 void Button::ignoreContentAdaptWithSize(bool ignore) {
@@ -200,14 +218,18 @@ void Button::ignoreContentAdaptWithSize(bool ignore) {
 }
 
 Size Button::getVirtualRendererSize() const {
-    if (_normalTextureLoaded) return _normalTextureSize;
-    if (_titleRenderer && !_titleRenderer->getString().empty()) return _titleRenderer->getContentSize();
+    if (_normalTextureLoaded)
+        return _normalTextureSize;
+    if (_titleRenderer && !_titleRenderer->getString().empty())
+        return _titleRenderer->getContentSize();
     return Size::ZERO;
 }
 
 Node* Button::getVirtualRenderer() {
-    if (!_bright && _disabledTextureLoaded) return _buttonDisabledRenderer;
-    if (_brightStyle == BrightStyle::HIGHLIGHT && _pressedTextureLoaded) return _buttonClickedRenderer;
+    if (!_bright && _disabledTextureLoaded)
+        return _buttonDisabledRenderer;
+    if (_brightStyle == BrightStyle::HIGHLIGHT && _pressedTextureLoaded)
+        return _buttonClickedRenderer;
     return _buttonNormalRenderer ? static_cast<Node*>(_buttonNormalRenderer) : this;
 }
 
@@ -215,10 +237,12 @@ Node* Button::getVirtualRenderer() {
 // Looks
 
 void Button::updateLook() {
-    if (!_buttonNormalRenderer || !_buttonClickedRenderer || !_buttonDisabledRenderer) return;
+    if (!_buttonNormalRenderer || !_buttonClickedRenderer || !_buttonDisabledRenderer)
+        return;
     Scale9Sprite* shown = _normalTextureLoaded ? _buttonNormalRenderer : nullptr;
     if (!_bright) {
-        if (_disabledTextureLoaded) shown = _buttonDisabledRenderer;
+        if (_disabledTextureLoaded)
+            shown = _buttonDisabledRenderer;
     } else if (_brightStyle == BrightStyle::HIGHLIGHT && _pressedTextureLoaded) {
         shown = _buttonClickedRenderer;
     }
@@ -247,7 +271,8 @@ void Button::onSizeChanged() {
     adaptPictures();
     // Only here: subclasses place the title themselves after this (a tab's title position).
     const Size& size = getContentSize();
-    if (_titleRenderer) _titleRenderer->setPosition(Vec2(size.width / 2, size.height / 2));
+    if (_titleRenderer)
+        _titleRenderer->setPosition(Vec2(size.width / 2, size.height / 2));
 }
 
 void Button::adaptPictures() {
@@ -260,7 +285,8 @@ void Button::adaptPictures() {
                     {_buttonClickedRenderer, _pressedTextureLoaded},
                     {_buttonDisabledRenderer, _disabledTextureLoaded}};
     for (const auto& p : pictures) {
-        if (!p.picture || !p.loaded) continue;
+        if (!p.picture || !p.loaded)
+            continue;
         // Adapting, the button has the normal picture's size; the other looks take the same box.
         p.picture->setContentSize(size);
         p.picture->setPosition(centre);
@@ -271,10 +297,12 @@ void Button::adaptPictures() {
 // Title
 
 void Button::setTitleText(const std::string& text) {
-    if (!_titleRenderer || text == _titleRenderer->getString()) return;
+    if (!_titleRenderer || text == _titleRenderer->getString())
+        return;
     _titleRenderer->setString(text);
     // A button without a picture takes its title's size while adapting.
-    if (!_normalTextureLoaded) setContentSize(_customSize);
+    if (!_normalTextureLoaded)
+        setContentSize(_customSize);
 }
 
 const std::string& Button::getTitleText() const {
@@ -283,27 +311,35 @@ const std::string& Button::getTitleText() const {
 }
 
 void Button::setTitleColor(const Color3B& color) {
-    if (_titleRenderer) _titleRenderer->setTextColor(Color4B(color, _titleRenderer->getTextColor().a));
+    if (_titleRenderer)
+        _titleRenderer->setTextColor(Color4B(color, _titleRenderer->getTextColor().a));
 }
 
 Color3B Button::getTitleColor() const {
-    if (!_titleRenderer) return Color3B::WHITE;
+    if (!_titleRenderer)
+        return Color3B::WHITE;
     const Color4B& c = _titleRenderer->getTextColor();
     return Color3B(c.r, c.g, c.b);
 }
 
 void Button::setTitleFontSize(float size) {
-    if (!_titleRenderer) return;
+    if (!_titleRenderer)
+        return;
     _titleRenderer->setSystemFontSize(size);
-    if (!_normalTextureLoaded) setContentSize(_customSize);
+    if (!_normalTextureLoaded)
+        setContentSize(_customSize);
 }
 
-float Button::getTitleFontSize() const { return _titleRenderer ? _titleRenderer->getSystemFontSize() : 0.0f; }
+float Button::getTitleFontSize() const {
+    return _titleRenderer ? _titleRenderer->getSystemFontSize() : 0.0f;
+}
 
 void Button::setTitleFontName(const std::string& fontName) {
-    if (!_titleRenderer) return;
+    if (!_titleRenderer)
+        return;
     _titleRenderer->setSystemFontName(fontName);
-    if (!_normalTextureLoaded) setContentSize(_customSize);
+    if (!_normalTextureLoaded)
+        setContentSize(_customSize);
 }
 
 const std::string& Button::getTitleFontName() const {
@@ -312,7 +348,8 @@ const std::string& Button::getTitleFontName() const {
 }
 
 void Button::setTitleAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    if (_titleRenderer) _titleRenderer->setAlignment(hAlignment, vAlignment);
+    if (_titleRenderer)
+        _titleRenderer->setAlignment(hAlignment, vAlignment);
 }
 
 }  // namespace ui

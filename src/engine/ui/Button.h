@@ -30,7 +30,8 @@ class Button : public Widget {
 public:
     static Button* create();
     static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
-                          const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);
+                          const std::string& disableImage = "",
+                          TextureResType texType = TextureResType::LOCAL);
     bool init() override;
     virtual bool init(const std::string& normalImage, const std::string& selectedImage,
                       const std::string& disableImage, TextureResType texType = TextureResType::LOCAL);
@@ -90,7 +91,8 @@ protected:
     void onPressStateChangedToDisabled() override;
 
     // Loads name into renderer; false (logged) when it cannot be loaded.
-    bool loadInto(Scale9Sprite* renderer, const std::string& name, TextureResType texType, const Rect& capInsets);
+    bool loadInto(Scale9Sprite* renderer, const std::string& name, TextureResType texType,
+                  const Rect& capInsets);
     // Shows the picture of the current look.
     void updateLook();
     // Sizes and centres the pictures (the title is centred by onSizeChanged).

@@ -14,9 +14,13 @@ std::atomic<bool> missingReported{false};
 
 }  // namespace
 
-void FocusSearch::setFinder(Finder finder) { installedFinder.store(finder); }
+void FocusSearch::setFinder(Finder finder) {
+    installedFinder.store(finder);
+}
 
-FocusSearch::Finder FocusSearch::getFinder() { return installedFinder.load(); }
+FocusSearch::Finder FocusSearch::getFinder() {
+    return installedFinder.load();
+}
 
 Widget* FocusSearch::findNextFocus(Widget* root, Widget* focused, FocusDirection direction) {
     Finder finder = installedFinder.load();

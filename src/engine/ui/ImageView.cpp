@@ -35,27 +35,35 @@ ImageView* ImageView::create(const std::string& imageFileName, TextureResType te
     return nullptr;
 }
 
-ImageView::ImageView() { _ignoreSize = true; }
+ImageView::ImageView() {
+    _ignoreSize = true;
+}
 
-ImageView::~ImageView() { ENGINE_SAFE_RELEASE_NULL(_imageRenderer); }
+ImageView::~ImageView() {
+    ENGINE_SAFE_RELEASE_NULL(_imageRenderer);
+}
 
 bool ImageView::init() {
-    if (!Widget::init()) return false;
+    if (!Widget::init())
+        return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     return true;
 }
 
 bool ImageView::init(const std::string& imageFileName, TextureResType texType) {
-    if (!init()) return false;
+    if (!init())
+        return false;
     loadTexture(imageFileName, texType);
     return true;
 }
 
 void ImageView::initRenderer() {
     Widget::initRenderer();
-    if (_imageRenderer) return;
+    if (_imageRenderer)
+        return;
     _imageRenderer = Scale9Sprite::create();
-    if (!_imageRenderer) return;
+    if (!_imageRenderer)
+        return;
     // Our own reference: a screen clearing the widget's children must not leave us pointing at a
     // freed renderer.
     _imageRenderer->retain();
@@ -64,10 +72,13 @@ void ImageView::initRenderer() {
     addChild(_imageRenderer, kRendererZ, -1);
 }
 
-std::string ImageView::getDescription() const { return "ImageView(" + std::to_string(getTag()) + ")"; }
+std::string ImageView::getDescription() const {
+    return "ImageView(" + std::to_string(getTag()) + ")";
+}
 
 void ImageView::loadTexture(const std::string& fileName, TextureResType texType) {
-    if (fileName.empty() || !_imageRenderer) return;
+    if (fileName.empty() || !_imageRenderer)
+        return;
     _textureFile = fileName;
     _imageTexType = texType;
 
@@ -96,9 +107,11 @@ void ImageView::loadTexture(const std::string& fileName, TextureResType texType)
 }
 
 void ImageView::setScale9Enabled(bool enabled) {
-    if (_scale9Enabled == enabled) return;
+    if (_scale9Enabled == enabled)
+        return;
     _scale9Enabled = enabled;
-    if (_imageRenderer) _imageRenderer->setScale9Enabled(enabled);
+    if (_imageRenderer)
+        _imageRenderer->setScale9Enabled(enabled);
     if (enabled) {
         const bool ignore = _ignoreSize;
         ignoreContentAdaptWithSize(false);
@@ -111,7 +124,8 @@ void ImageView::setScale9Enabled(bool enabled) {
 
 void ImageView::setCapInsets(const Rect& capInsets) {
     _capInsets = capInsets;
-    if (_imageRenderer) _imageRenderer->setCapInsets(capInsets);
+    if (_imageRenderer)
+        _imageRenderer->setCapInsets(capInsets);
 }
 
 void ImageView::ignoreContentAdaptWithSize(bool ignore) {
@@ -123,9 +137,13 @@ void ImageView::ignoreContentAdaptWithSize(bool ignore) {
     Widget::ignoreContentAdaptWithSize(ignore);
 }
 
-Size ImageView::getVirtualRendererSize() const { return _imageTextureSize; }
+Size ImageView::getVirtualRendererSize() const {
+    return _imageTextureSize;
+}
 
-Node* ImageView::getVirtualRenderer() { return _imageRenderer ? static_cast<Node*>(_imageRenderer) : this; }
+Node* ImageView::getVirtualRenderer() {
+    return _imageRenderer ? static_cast<Node*>(_imageRenderer) : this;
+}
 
 void ImageView::onSizeChanged() {
     Widget::onSizeChanged();
@@ -133,7 +151,8 @@ void ImageView::onSizeChanged() {
 }
 
 void ImageView::adaptRenderer() {
-    if (!_imageRenderer || !_imageLoaded) return;
+    if (!_imageRenderer || !_imageLoaded)
+        return;
     const Size& size = getContentSize();
     // Adapting: the content size is the picture's, so this is its natural size either way.
     _imageRenderer->setContentSize(size);

@@ -23,7 +23,8 @@ public:
     static ImageView* create();
     // Null only when the widget cannot be initialised; a missing picture still gives an (empty)
     // image view, so a screen's layout does not fall apart when one file is absent.
-    static ImageView* create(const std::string& imageFileName, TextureResType texType = TextureResType::LOCAL);
+    static ImageView* create(const std::string& imageFileName,
+                             TextureResType texType = TextureResType::LOCAL);
     bool init() override;
     virtual bool init(const std::string& imageFileName, TextureResType texType = TextureResType::LOCAL);
 

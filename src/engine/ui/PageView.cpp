@@ -16,10 +16,12 @@ namespace {
 class RetainScope {
 public:
     explicit RetainScope(Ref* ref) : _ref(ref) {
-        if (_ref) _ref->retain();
+        if (_ref)
+            _ref->retain();
     }
     ~RetainScope() {
-        if (_ref) _ref->release();
+        if (_ref)
+            _ref->release();
     }
     RetainScope(const RetainScope&) = delete;
     RetainScope& operator=(const RetainScope&) = delete;
@@ -50,16 +52,20 @@ PageView::PageView() = default;
 PageView::~PageView() = default;
 
 bool PageView::init() {
-    if (!Layout::init()) return false;
+    if (!Layout::init())
+        return false;
     setClippingEnabled(true);
     setTouchEnabled(true);
     return true;
 }
 
-std::string PageView::getDescription() const { return "PageView(" + std::to_string(getTag()) + ")"; }
+std::string PageView::getDescription() const {
+    return "PageView(" + std::to_string(getTag()) + ")";
+}
 
 void PageView::dispatchEvent(EventType type) {
-    if (!_eventCallback) return;
+    if (!_eventCallback)
+        return;
     RetainScope keep(this);
     ccPageViewCallback callback = _eventCallback;
     callback(this, type);
@@ -69,7 +75,8 @@ void PageView::dispatchEvent(EventType type) {
 // Pages
 
 void PageView::addPage(Layout* page) {
-    if (!page || _pages.contains(page)) return;
+    if (!page || _pages.contains(page))
+        return;
     _pages.pushBack(page);
     Layout::addChild(page);
     updateBoundaryPages();
@@ -78,14 +85,18 @@ void PageView::addPage(Layout* page) {
 }
 
 void PageView::insertPage(Layout* page, int index) {
-    if (!page || _pages.contains(page)) return;
+    if (!page || _pages.contains(page))
+        return;
     const int count = getPageCount();
-    if (index < 0) index = 0;
-    if (index > count) index = count;
+    if (index < 0)
+        index = 0;
+    if (index > count)
+        index = count;
     _pages.insert(static_cast<size_t>(index), page);
     Layout::addChild(page);
     // The page that was current stays current.
-    if (count > 0 && index <= _curPageIdx) ++_curPageIdx;
+    if (count > 0 && index <= _curPageIdx)
+        ++_curPageIdx;
     updateBoundaryPages();
     updateAllPagesSize();
     updateAllPagesPosition();
@@ -93,17 +104,22 @@ void PageView::insertPage(Layout* page, int index) {
 
 void PageView::removePage(Layout* page) {
     const long index = page ? _pages.getIndex(page) : -1;
-    if (index < 0) return;
+    if (index < 0)
+        return;
     RetainScope keep(page);
     _pages.erase(static_cast<size_t>(index));
     Layout::removeChild(page, true);
-    if (index < _curPageIdx) --_curPageIdx;
-    if (_curPageIdx >= getPageCount()) _curPageIdx = std::max(0, getPageCount() - 1);
+    if (index < _curPageIdx)
+        --_curPageIdx;
+    if (_curPageIdx >= getPageCount())
+        _curPageIdx = std::max(0, getPageCount() - 1);
     updateBoundaryPages();
     updateAllPagesPosition();
 }
 
-void PageView::removePageAtIndex(int index) { removePage(getPage(index)); }
+void PageView::removePageAtIndex(int index) {
+    removePage(getPage(index));
+}
 
 void PageView::removeAllPages() {
     while (!_pages.empty()) removePage(_pages.back());
@@ -111,13 +127,15 @@ void PageView::removeAllPages() {
 }
 
 Layout* PageView::getPage(int index) const {
-    if (index < 0 || index >= getPageCount()) return nullptr;
+    if (index < 0 || index >= getPageCount())
+        return nullptr;
     return _pages.at(static_cast<size_t>(index));
 }
 
 void PageView::setCurrentPageIndex(int index) {
     Layout* page = getPage(index);
-    if (!page) return;
+    if (!page)
+        return;
     _isAutoScrolling = false;
     _curPageIdx = index;
     movePages(-pageLeftEdge(page));
@@ -141,7 +159,8 @@ void PageView::updateAllPagesSize() {
 void PageView::updateAllPagesPosition() {
     const float width = getContentSize().width;
     for (int i = 0; i < getPageCount(); ++i) {
-        _pages.at(static_cast<size_t>(i))->setPosition(Vec2(static_cast<float>(i - _curPageIdx) * width, 0.0f));
+        _pages.at(static_cast<size_t>(i))
+            ->setPosition(Vec2(static_cast<float>(i - _curPageIdx) * width, 0.0f));
     }
 }
 
@@ -151,7 +170,9 @@ void PageView::onSizeChanged() {
     updateAllPagesPosition();
 }
 
-float PageView::pageLeftEdge(Layout* page) const { return page->getBoundingBox().getMinX(); }
+float PageView::pageLeftEdge(Layout* page) const {
+    return page->getBoundingBox().getMinX();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scrolling
@@ -160,9 +181,11 @@ void PageView::syncPageBase() {
     bool valid = _pageBase.size() == _pages.size();
     for (size_t i = 0; valid && i < _pages.size(); ++i) {
         Layout* page = _pages.at(i);
-        valid = _pageBase[i].page == page && page->getPositionX() == static_cast<float>(_pageBase[i].x + _pagesMoved);
+        valid = _pageBase[i].page == page &&
+                page->getPositionX() == static_cast<float>(_pageBase[i].x + _pagesMoved);
     }
-    if (valid) return;
+    if (valid)
+        return;
     // Pages changed or were placed from outside: start a new common displacement from here.
     _pageBase.clear();
     for (Layout* page : _pages) _pageBase.push_back({page, page->getPositionX()});
@@ -175,13 +198,15 @@ void PageView::placePages(double moved) {
 }
 
 void PageView::movePages(float offset) {
-    if (offset == 0 || !std::isfinite(offset)) return;
+    if (offset == 0 || !std::isfinite(offset))
+        return;
     syncPageBase();
     placePages(_pagesMoved + offset);
 }
 
 bool PageView::scrollPages(float offset) {
-    if (!_leftBoundaryChild || !_rightBoundaryChild || offset == 0 || !std::isfinite(offset)) return false;
+    if (!_leftBoundaryChild || !_rightBoundaryChild || offset == 0 || !std::isfinite(offset))
+        return false;
     syncPageBase();
     const double wanted = _pagesMoved + offset;
     double moved = wanted;
@@ -192,18 +217,23 @@ bool PageView::scrollPages(float offset) {
         const double edgeFromX = box.getMinX() - _rightBoundaryChild->getPositionX();
         const double lowest = std::min(0.0, static_cast<double>(getContentSize().width - box.size.width));
         const double limit = lowest - edgeFromX - _pageBase.back().x;  // displacement that puts it there
-        if (moved < limit) moved = std::min(limit, _pagesMoved);
+        if (moved < limit)
+            moved = std::min(limit, _pagesMoved);
     } else {
-        const double edgeFromX = _leftBoundaryChild->getBoundingBox().getMinX() - _leftBoundaryChild->getPositionX();
+        const double edgeFromX =
+            _leftBoundaryChild->getBoundingBox().getMinX() - _leftBoundaryChild->getPositionX();
         const double limit = -edgeFromX - _pageBase.front().x;
-        if (moved > limit) moved = std::max(limit, _pagesMoved);
+        if (moved > limit)
+            moved = std::max(limit, _pagesMoved);
     }
-    if (moved != _pagesMoved) placePages(moved);
+    if (moved != _pagesMoved)
+        placePages(moved);
     return moved == wanted;
 }
 
 void PageView::startAutoScroll(float distance, float duration) {
-    if (!std::isfinite(distance)) return;
+    if (!std::isfinite(distance))
+        return;
     Layout* page = getPage(_curPageIdx);
     _autoScrollTargetX = page ? page->getPositionX() + distance : 0.0f;
     _autoScrollDistance = distance;
@@ -213,7 +243,8 @@ void PageView::startAutoScroll(float distance, float duration) {
         _autoScrollSpeed = 0;
         _isAutoScrolling = false;
         _autoScrollDistance = 0;
-        if (distance != 0) scrollPages(distance);
+        if (distance != 0)
+            scrollPages(distance);
         dispatchEvent(EventType::TURNING);
         return;
     }
@@ -223,8 +254,10 @@ void PageView::startAutoScroll(float distance, float duration) {
 
 void PageView::update(float dt) {
     Layout::update(dt);
-    if (!_isAutoScrolling) return;
-    if (!(dt > 0) || !std::isfinite(dt)) return;
+    if (!_isAutoScrolling)
+        return;
+    if (!(dt > 0) || !std::isfinite(dt))
+        return;
     RetainScope keep(this);
     const float remaining = std::fabs(_autoScrollDistance);
     const float step = _autoScrollSpeed * dt;
@@ -232,10 +265,11 @@ void PageView::update(float dt) {
     // that the next tenth of a millisecond would cover counts as covered.
     const bool arrives = remaining <= _autoScrollSpeed * (dt + kArriveTolerance);
     float offset = _autoScrollDirection == AutoScrollDirection::LEFT ? -std::min(step, remaining)
-                                                                      : std::min(step, remaining);
+                                                                     : std::min(step, remaining);
     if (arrives) {
         // Land the current page exactly where the scroll was headed, whatever the rounding on the way.
-        if (Layout* page = getPage(_curPageIdx)) offset = _autoScrollTargetX - page->getPositionX();
+        if (Layout* page = getPage(_curPageIdx))
+            offset = _autoScrollTargetX - page->getPositionX();
     }
     const bool free = offset == 0 || scrollPages(offset);
     _autoScrollDistance -= offset;
@@ -262,7 +296,8 @@ void PageView::scrollToPage(int index, float duration) {
         listener(this, index);
     }
     Layout* page = getPage(index);
-    if (!page) return;
+    if (!page)
+        return;
     _curPageIdx = index;
     startAutoScroll(-page->getPositionX(), duration);
 }
@@ -270,39 +305,46 @@ void PageView::scrollToPage(int index, float duration) {
 void PageView::scrollToPageOffset(int index, float offset, float duration) {
     RetainScope keep(this);
     Layout* page = getPage(index);
-    if (!page) return;
+    if (!page)
+        return;
     if (_pageChangeListener && index != _curPageIdx) {
         RetainScope keepPage(page);
         PageChangeListener listener = _pageChangeListener;
         listener(this, index);
         // The listener may have removed the page.
-        if (getPage(index) != page) return;
+        if (getPage(index) != page)
+            return;
     }
     _curPageIdx = index;
     startAutoScroll(-(page->getPositionX() + offset), duration);
 }
 
 bool PageView::pageLeft() {
-    if (_curPageIdx <= 0 || _pages.empty()) return false;
+    if (_curPageIdx <= 0 || _pages.empty())
+        return false;
     RetainScope keepSelf(this);
     const int idx = _curPageIdx - 1;
     Layout* page = getPage(idx);
-    if (!page) return false;
+    if (!page)
+        return false;
     RetainScope keep(page);
     page->requestFocus(FocusDirection::LEFT, kEmptyRect);
     float offset = page->getContentSize().width - getContentSize().width;
-    if (!(offset > 0)) offset = 0;
+    if (!(offset > 0))
+        offset = 0;
     scrollToPageOffset(idx, offset, kPageTurnTime);
     return true;
 }
 
 bool PageView::pageRight() {
     // Also false without pages: there is no next page to turn to.
-    if (_curPageIdx >= getPageCount() - 1) return false;
+    if (_curPageIdx >= getPageCount() - 1)
+        return false;
     RetainScope keepSelf(this);
     const int idx = _curPageIdx + 1;
     Layout* page = getPage(idx);
-    if (!page) return false;
+    if (!page)
+        return false;
     RetainScope keep(page);
     page->requestFocus(FocusDirection::RIGHT, kEmptyRect);
     scrollToPage(idx, kPageTurnTime);
@@ -320,18 +362,21 @@ void PageView::handlePressLogic(const Vec2& touchPoint) {
 }
 
 void PageView::handleMoveLogic(const Vec2& touchPoint) {
-    if (!_dragging) return;
+    if (!_dragging)
+        return;
     const float offset = touchPoint.x - _touchMovePreviousPoint.x;
     _touchMovePreviousPoint = touchPoint;
     scrollPages(offset);
 }
 
 void PageView::handleReleaseLogic(const Vec2& touchPoint) {
-    if (!_dragging) return;
+    if (!_dragging)
+        return;
     handleMoveLogic(touchPoint);
     _dragging = false;
     Layout* page = getPage(_curPageIdx);
-    if (!page) return;
+    if (!page)
+        return;
     const float threshold = _usingCustomScrollThreshold ? _customScrollThreshold : getContentSize().width;
     const float x = page->getPositionX();
     if (x <= -threshold && _curPageIdx < getPageCount() - 1) {
@@ -347,18 +392,24 @@ void PageView::handleReleaseLogic(const Vec2& touchPoint) {
 // Keys and focus
 
 bool PageView::dispatchKeyEvent(EventKeyboard* event) {
-    if (!event) return false;
+    if (!event)
+        return false;
     RetainScope keep(this);
-    if (Layout::dispatchKeyEvent(event)) return true;
+    if (Layout::dispatchKeyEvent(event))
+        return true;
     return executeKeyEvent(event);
 }
 
 bool PageView::executeKeyEvent(EventKeyboard* event) {
-    if (!event || !event->isPressed()) return false;
+    if (!event || !event->isPressed())
+        return false;
     switch (event->getKeyCode()) {
-        case EventKeyboard::KeyCode::KEY_LEFT_ARROW: return arrowScroll(FocusDirection::LEFT);
-        case EventKeyboard::KeyCode::KEY_RIGHT_ARROW: return arrowScroll(FocusDirection::RIGHT);
-        default: return false;
+        case EventKeyboard::KeyCode::KEY_LEFT_ARROW:
+            return arrowScroll(FocusDirection::LEFT);
+        case EventKeyboard::KeyCode::KEY_RIGHT_ARROW:
+            return arrowScroll(FocusDirection::RIGHT);
+        default:
+            return false;
     }
 }
 
@@ -370,28 +421,35 @@ Rect PageView::rectInPage(Layout* page, Widget* widget) const {
 
 bool PageView::arrowScroll(FocusDirection direction) {
     Widget* current = findFocus();
-    if (current == this) current = nullptr;
+    if (current == this)
+        current = nullptr;
     Layout* page = getPage(_curPageIdx);
-    if (!page) return false;
+    if (!page)
+        return false;
     RetainScope keepSelf(this);
     RetainScope keep(page);
     Widget* next = FocusSearch::findNextFocus(page, current, direction);
     if (!next || next == current) {
-        if (direction == FocusDirection::LEFT) return pageLeft();
-        if (direction == FocusDirection::RIGHT) return pageRight();
+        if (direction == FocusDirection::LEFT)
+            return pageLeft();
+        if (direction == FocusDirection::RIGHT)
+            return pageRight();
         return false;
     }
     RetainScope keepNext(next);
     logTrace("PageView::arrowScroll page %d to tag %d", _curPageIdx, next->getTag());
     const int offset = computeScrollToGetChildRectOnScreen(page, rectInPage(page, next));
-    if (offset >= 0) scrollToPageOffset(_curPageIdx, static_cast<float>(offset), kScrollToChildTime);
+    if (offset >= 0)
+        scrollToPageOffset(_curPageIdx, static_cast<float>(offset), kScrollToChildTime);
     _arrowScroll = true;
     const bool result = next->requestFocus();
     _arrowScroll = false;
     return result;
 }
 
-void PageView::setFadingEdgeLength(int length) { _fadingEdgeLength = length; }
+void PageView::setFadingEdgeLength(int length) {
+    _fadingEdgeLength = length;
+}
 
 bool PageView::canScroll() {
     Layout* page = getPage(_curPageIdx);
@@ -399,7 +457,8 @@ bool PageView::canScroll() {
 }
 
 int PageView::computeScrollToGetChildRectOnScreen(Layout* page, const Rect& rect) {
-    if (!page) return ScrollViewGeometry::kNoPageScroll;
+    if (!page)
+        return ScrollViewGeometry::kNoPageScroll;
     const float left = pageLeftEdge(page);
     logTrace("PageView::computeScrollToGetChildRectOnScreen x %.1f y %.1f w %.1f h %.1f", rect.origin.x,
              rect.origin.y, rect.size.width, rect.size.height);
@@ -409,16 +468,20 @@ int PageView::computeScrollToGetChildRectOnScreen(Layout* page, const Rect& rect
 }
 
 void PageView::scrollToChild(Widget* widget) {
-    if (!widget || !canScroll()) return;
+    if (!widget || !canScroll())
+        return;
     Layout* page = getPage(_curPageIdx);
     const Rect rect = rectInPage(page, widget);
-    logTrace("PageView::scrollToChild tag %d x %.1f w %.1f", widget->getTag(), rect.origin.x, rect.size.width);
+    logTrace("PageView::scrollToChild tag %d x %.1f w %.1f", widget->getTag(), rect.origin.x,
+             rect.size.width);
     const int offset = computeScrollToGetChildRectOnScreen(page, rect);
-    if (offset >= 0) scrollToPageOffset(_curPageIdx, static_cast<float>(offset), kScrollToChildTime);
+    if (offset >= 0)
+        scrollToPageOffset(_curPageIdx, static_cast<float>(offset), kScrollToChildTime);
 }
 
 void PageView::requestChildFocus(Widget* child, Widget* focused) {
-    if (!_arrowScroll) scrollToChild(focused);
+    if (!_arrowScroll)
+        scrollToChild(focused);
     Layout::requestChildFocus(child, focused);
 }
 
@@ -429,7 +492,8 @@ void PageView::addFocusables(std::vector<Widget*>& views, FocusDirection directi
     }
     // Only the current page: the others are never offered to a search.
     Layout* page = getPage(_curPageIdx);
-    if (page && page->isVisible()) page->addFocusables(views, direction, mode);
+    if (page && page->isVisible())
+        page->addFocusables(views, direction, mode);
 }
 
 }  // namespace ui

@@ -17,10 +17,12 @@ namespace {
 class RetainScope {
 public:
     explicit RetainScope(Ref* ref) : _ref(ref) {
-        if (_ref) _ref->retain();
+        if (_ref)
+            _ref->retain();
     }
     ~RetainScope() {
-        if (_ref) _ref->release();
+        if (_ref)
+            _ref->release();
     }
     RetainScope(const RetainScope&) = delete;
     RetainScope& operator=(const RetainScope&) = delete;
@@ -31,11 +33,20 @@ private:
 
 bool directionForKey(EventKeyboard::KeyCode key, FocusDirection& direction) {
     switch (key) {
-        case EventKeyboard::KeyCode::KEY_LEFT_ARROW: direction = FocusDirection::LEFT; return true;
-        case EventKeyboard::KeyCode::KEY_RIGHT_ARROW: direction = FocusDirection::RIGHT; return true;
-        case EventKeyboard::KeyCode::KEY_UP_ARROW: direction = FocusDirection::UP; return true;
-        case EventKeyboard::KeyCode::KEY_DOWN_ARROW: direction = FocusDirection::DOWN; return true;
-        default: return false;
+        case EventKeyboard::KeyCode::KEY_LEFT_ARROW:
+            direction = FocusDirection::LEFT;
+            return true;
+        case EventKeyboard::KeyCode::KEY_RIGHT_ARROW:
+            direction = FocusDirection::RIGHT;
+            return true;
+        case EventKeyboard::KeyCode::KEY_UP_ARROW:
+            direction = FocusDirection::UP;
+            return true;
+        case EventKeyboard::KeyCode::KEY_DOWN_ARROW:
+            direction = FocusDirection::DOWN;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -59,7 +70,8 @@ ScrollView::ScrollView() = default;
 ScrollView::~ScrollView() = default;
 
 bool ScrollView::init() {
-    if (!Layout::init()) return false;
+    if (!Layout::init())
+        return false;
     setClippingEnabled(true);
     setTouchEnabled(true);
     return true;
@@ -67,30 +79,40 @@ bool ScrollView::init() {
 
 void ScrollView::initRenderer() {
     Layout::initRenderer();
-    if (_innerContainer) return;
+    if (_innerContainer)
+        return;
     _innerContainer = Layout::create();
-    if (!_innerContainer) return;
+    if (!_innerContainer)
+        return;
     _innerContainer->setAnchorPoint(Vec2::ZERO);
     _innerContainer->setPosition(Vec2::ZERO);
     addProtectedChild(_innerContainer, 1, 1);
 }
 
 void ScrollView::setLayoutType(Type type) {
-    if (_innerContainer) _innerContainer->setLayoutType(type);
+    if (_innerContainer)
+        _innerContainer->setLayoutType(type);
 }
 
 Layout::Type ScrollView::getLayoutType() const {
     return _innerContainer ? _innerContainer->getLayoutType() : Layout::getLayoutType();
 }
 
-std::string ScrollView::getDescription() const { return "ScrollView(" + std::to_string(getTag()) + ")"; }
+std::string ScrollView::getDescription() const {
+    return "ScrollView(" + std::to_string(getTag()) + ")";
+}
 
-void ScrollView::setDirection(Direction direction) { _direction = direction; }
+void ScrollView::setDirection(Direction direction) {
+    _direction = direction;
+}
 
-void ScrollView::addEventListener(const ccScrollViewCallback& callback) { _eventCallback = callback; }
+void ScrollView::addEventListener(const ccScrollViewCallback& callback) {
+    _eventCallback = callback;
+}
 
 void ScrollView::dispatchEvent(EventType type) {
-    if (!_eventCallback) return;
+    if (!_eventCallback)
+        return;
     RetainScope keep(this);
     ccScrollViewCallback callback = _eventCallback;  // the listener may replace itself
     callback(this, type);
@@ -101,16 +123,20 @@ void ScrollView::dispatchEvent(EventType type) {
 
 void ScrollView::onSizeChanged() {
     Layout::onSizeChanged();
-    if (!_innerContainer) return;
+    if (!_innerContainer)
+        return;
     // Re-apply the inner size: it may not be smaller than the view's new size.
     setInnerContainerSize(_innerContainer->getContentSize());
 }
 
 void ScrollView::setInnerContainerSize(const Size& size) {
-    if (!_innerContainer) return;
+    if (!_innerContainer)
+        return;
     const Size& view = getContentSize();
     // A size that is not a number counts as none: the view's own size.
-    auto atLeast = [](float wanted, float minimum) { return std::isfinite(wanted) && wanted > minimum ? wanted : minimum; };
+    auto atLeast = [](float wanted, float minimum) {
+        return std::isfinite(wanted) && wanted > minimum ? wanted : minimum;
+    };
     const Size inner(atLeast(size.width, view.width), atLeast(size.height, view.height));
     const Size old = _innerContainer->getContentSize();
     Vec2 position = _innerContainer->getPosition();
@@ -126,7 +152,8 @@ const Size& ScrollView::getInnerContainerSize() const {
 }
 
 void ScrollView::setInnerContainerPosition(const Vec2& position) {
-    if (!_innerContainer || position == _innerContainer->getPosition()) return;
+    if (!_innerContainer || position == _innerContainer->getPosition())
+        return;
     _innerContainer->setPosition(position);
     dispatchEvent(EventType::CONTAINER_MOVED);
 }
@@ -137,20 +164,25 @@ const Vec2& ScrollView::getInnerContainerPosition() const {
 }
 
 Vec2 ScrollView::clampToRange(const Vec2& position) const {
-    if (!_innerContainer) return position;
-    return ScrollViewGeometry::clampInnerPosition(getContentSize(), _innerContainer->getContentSize(), position);
+    if (!_innerContainer)
+        return position;
+    return ScrollViewGeometry::clampInnerPosition(getContentSize(), _innerContainer->getContentSize(),
+                                                  position);
 }
 
 bool ScrollView::isOutOfBoundary() const {
-    if (!_innerContainer) return false;
+    if (!_innerContainer)
+        return false;
     return clampToRange(_innerContainer->getPosition()) != _innerContainer->getPosition();
 }
 
 bool ScrollView::moveInnerContainerTo(const Vec2& position) {
-    if (!_innerContainer) return false;
+    if (!_innerContainer)
+        return false;
     const Vec2 limited = clampToRange(position);
     const Vec2 old = _innerContainer->getPosition();
-    if (limited == old) return limited == position;
+    if (limited == old)
+        return limited == position;
 
     RetainScope keep(this);
     _innerContainer->setPosition(limited);
@@ -163,18 +195,23 @@ bool ScrollView::moveInnerContainerTo(const Vec2& position) {
     const float lowestX = std::min(0.0f, view.width - inner.width);
     const float lowestY = std::min(0.0f, view.height - inner.height);
     if (limited.y != old.y) {
-        if (limited.y == lowestY) dispatchEvent(EventType::SCROLL_TO_TOP);
-        if (limited.y == 0.0f) dispatchEvent(EventType::SCROLL_TO_BOTTOM);
+        if (limited.y == lowestY)
+            dispatchEvent(EventType::SCROLL_TO_TOP);
+        if (limited.y == 0.0f)
+            dispatchEvent(EventType::SCROLL_TO_BOTTOM);
     }
     if (limited.x != old.x) {
-        if (limited.x == 0.0f) dispatchEvent(EventType::SCROLL_TO_LEFT);
-        if (limited.x == lowestX) dispatchEvent(EventType::SCROLL_TO_RIGHT);
+        if (limited.x == 0.0f)
+            dispatchEvent(EventType::SCROLL_TO_LEFT);
+        if (limited.x == lowestX)
+            dispatchEvent(EventType::SCROLL_TO_RIGHT);
     }
     return limited == position;
 }
 
 bool ScrollView::scrollChildren(const Vec2& delta) {
-    if (!_innerContainer) return false;
+    if (!_innerContainer)
+        return false;
     return moveInnerContainerTo(_innerContainer->getPosition() + delta);
 }
 
@@ -182,26 +219,33 @@ bool ScrollView::scrollChildren(const Vec2& delta) {
 // Automatic scrolls
 
 void ScrollView::startAutoScrollToDestination(const Vec2& destination, float time, bool attenuated) {
-    if (!_innerContainer || !std::isfinite(destination.x) || !std::isfinite(destination.y)) return;
+    if (!_innerContainer || !std::isfinite(destination.x) || !std::isfinite(destination.y))
+        return;
     const Vec2 limited = clampToRange(destination);
     _autoScrollDestination = limited;
     _hasAutoScrollDestination = true;
     const bool wasRunning = _motion.isRunning();
     _motion.start(_innerContainer->getPosition(), limited, time, attenuated);
-    if (!wasRunning) dispatchEvent(EventType::SCROLLING_BEGAN);
+    if (!wasRunning)
+        dispatchEvent(EventType::SCROLLING_BEGAN);
 }
 
-void ScrollView::stopAutoScroll() { _motion.stop(); }
+void ScrollView::stopAutoScroll() {
+    _motion.stop();
+}
 
 Vec2 ScrollView::getAutoScrollDestination() const {
-    if (_hasAutoScrollDestination) return _autoScrollDestination;
+    if (_hasAutoScrollDestination)
+        return _autoScrollDestination;
     return getInnerContainerPosition();
 }
 
 void ScrollView::update(float dt) {
     Layout::update(dt);
-    if (_dragging) _slidTime += dt;
-    if (!_motion.isRunning()) return;
+    if (_dragging)
+        _slidTime += dt;
+    if (!_motion.isRunning())
+        return;
     RetainScope keep(this);
     moveInnerContainerTo(_motion.advance(dt));
     if (!_motion.isRunning()) {
@@ -226,7 +270,8 @@ struct Ends {
 };
 
 Ends endsOf(const Size& view, const Size& inner) {
-    return Ends{0.0f, std::min(0.0f, view.width - inner.width), std::min(0.0f, view.height - inner.height), 0.0f};
+    return Ends{0.0f, std::min(0.0f, view.width - inner.width), std::min(0.0f, view.height - inner.height),
+                0.0f};
 }
 
 // percent.x: 0 = left, 100 = right; percent.y: 0 = top, 100 = bottom.
@@ -240,7 +285,8 @@ Vec2 percentDestination(const Size& view, const Size& inner, const Vec2& percent
 Vec2 ScrollView::endDestination(bool horizontal, bool vertical, bool rightEnd, bool bottomEnd) const {
     const Ends e = endsOf(getContentSize(), getInnerContainerSize());
     const Vec2& now = getInnerContainerPosition();
-    return Vec2(horizontal ? (rightEnd ? e.right : e.left) : now.x, vertical ? (bottomEnd ? e.bottom : e.top) : now.y);
+    return Vec2(horizontal ? (rightEnd ? e.right : e.left) : now.x,
+                vertical ? (bottomEnd ? e.bottom : e.top) : now.y);
 }
 
 void ScrollView::scrollToBottom(float time, bool attenuated) {
@@ -284,21 +330,38 @@ void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float time, b
 }
 
 void ScrollView::jumpToDestination(const Vec2& destination) {
-    if (!_innerContainer || !std::isfinite(destination.x) || !std::isfinite(destination.y)) return;
+    if (!_innerContainer || !std::isfinite(destination.x) || !std::isfinite(destination.y))
+        return;
     stopAutoScroll();
     _autoScrollDestination = clampToRange(destination);
     _hasAutoScrollDestination = true;
     moveInnerContainerTo(_autoScrollDestination);
 }
 
-void ScrollView::jumpToBottom() { jumpToDestination(endDestination(false, true, false, true)); }
-void ScrollView::jumpToTop() { jumpToDestination(endDestination(false, true, false, false)); }
-void ScrollView::jumpToLeft() { jumpToDestination(endDestination(true, false, false, false)); }
-void ScrollView::jumpToRight() { jumpToDestination(endDestination(true, false, true, false)); }
-void ScrollView::jumpToTopLeft() { jumpToDestination(endDestination(true, true, false, false)); }
-void ScrollView::jumpToTopRight() { jumpToDestination(endDestination(true, true, true, false)); }
-void ScrollView::jumpToBottomLeft() { jumpToDestination(endDestination(true, true, false, true)); }
-void ScrollView::jumpToBottomRight() { jumpToDestination(endDestination(true, true, true, true)); }
+void ScrollView::jumpToBottom() {
+    jumpToDestination(endDestination(false, true, false, true));
+}
+void ScrollView::jumpToTop() {
+    jumpToDestination(endDestination(false, true, false, false));
+}
+void ScrollView::jumpToLeft() {
+    jumpToDestination(endDestination(true, false, false, false));
+}
+void ScrollView::jumpToRight() {
+    jumpToDestination(endDestination(true, false, true, false));
+}
+void ScrollView::jumpToTopLeft() {
+    jumpToDestination(endDestination(true, true, false, false));
+}
+void ScrollView::jumpToTopRight() {
+    jumpToDestination(endDestination(true, true, true, false));
+}
+void ScrollView::jumpToBottomLeft() {
+    jumpToDestination(endDestination(true, true, false, true));
+}
+void ScrollView::jumpToBottomRight() {
+    jumpToDestination(endDestination(true, true, true, true));
+}
 
 void ScrollView::jumpToPercentVertical(float percent) {
     const Vec2 d = percentDestination(getContentSize(), getInnerContainerSize(), Vec2(0, percent));
@@ -327,20 +390,28 @@ void ScrollView::handlePressLogic(const Vec2& touchPoint) {
 }
 
 void ScrollView::handleMoveLogic(const Vec2& touchPoint) {
-    if (!_dragging) return;
+    if (!_dragging)
+        return;
     Vec2 delta = touchPoint - _touchMovePreviousPoint;
     _touchMovePreviousPoint = touchPoint;
     switch (_direction) {
-        case Direction::VERTICAL: delta.x = 0; break;
-        case Direction::HORIZONTAL: delta.y = 0; break;
-        case Direction::NONE: return;
-        case Direction::BOTH: break;
+        case Direction::VERTICAL:
+            delta.x = 0;
+            break;
+        case Direction::HORIZONTAL:
+            delta.y = 0;
+            break;
+        case Direction::NONE:
+            return;
+        case Direction::BOTH:
+            break;
     }
     scrollChildren(delta);
 }
 
 void ScrollView::handleReleaseLogic(const Vec2& touchPoint) {
-    if (!_dragging) return;
+    if (!_dragging)
+        return;
     RetainScope keep(this);
     handleMoveLogic(touchPoint);
     _dragging = false;
@@ -349,22 +420,32 @@ void ScrollView::handleReleaseLogic(const Vec2& touchPoint) {
 }
 
 void ScrollView::endRecordSlidAction() {
-    if (!_inertiaScrollEnabled || _slidTime <= kMinInertiaDragTime) return;
+    if (!_inertiaScrollEnabled || _slidTime <= kMinInertiaDragTime)
+        return;
     startInertiaScroll((_touchMovePreviousPoint - _touchBeganPoint) / _slidTime);
 }
 
 void ScrollView::startInertiaScroll(const Vec2& touchVelocity) {
-    if (!_innerContainer) return;
+    if (!_innerContainer)
+        return;
     Vec2 velocity = touchVelocity;
     switch (_direction) {
-        case Direction::VERTICAL: velocity.x = 0; break;
-        case Direction::HORIZONTAL: velocity.y = 0; break;
-        case Direction::NONE: return;
-        case Direction::BOTH: break;
+        case Direction::VERTICAL:
+            velocity.x = 0;
+            break;
+        case Direction::HORIZONTAL:
+            velocity.y = 0;
+            break;
+        case Direction::NONE:
+            return;
+        case Direction::BOTH:
+            break;
     }
     const float speed = velocity.length();
-    if (!(speed > 0) || !std::isfinite(speed)) return;
-    if (speed > kMaxInertiaSpeed) velocity = velocity * (kMaxInertiaSpeed / speed);
+    if (!(speed > 0) || !std::isfinite(speed))
+        return;
+    if (speed > kMaxInertiaSpeed)
+        velocity = velocity * (kMaxInertiaSpeed / speed);
     // Under the cubic ease-out the start speed is three times the mean: covering v·T/3 leaves at v.
     const Vec2 destination = getInnerContainerPosition() + velocity * (kInertiaScrollTime / 3.0f);
     startAutoScrollToDestination(destination, kInertiaScrollTime, true);
@@ -375,45 +456,59 @@ void ScrollView::startInertiaScroll(const Vec2& touchVelocity) {
 
 bool ScrollView::isKeyAcrossAxis(EventKeyboard* event) const {
     FocusDirection direction;
-    if (!directionForKey(event->getKeyCode(), direction)) return false;
+    if (!directionForKey(event->getKeyCode(), direction))
+        return false;
     const bool horizontalKey = direction == FocusDirection::LEFT || direction == FocusDirection::RIGHT;
-    if (_direction == Direction::HORIZONTAL) return !horizontalKey;
-    if (_direction == Direction::VERTICAL) return horizontalKey;
+    if (_direction == Direction::HORIZONTAL)
+        return !horizontalKey;
+    if (_direction == Direction::VERTICAL)
+        return horizontalKey;
     return false;
 }
 
 bool ScrollView::dispatchKeyEvent(EventKeyboard* event) {
-    if (!event) return false;
+    if (!event)
+        return false;
     RetainScope keep(this);
     // Keys across the axis only travel down the focus path; they go back up unconsumed.
-    if (event->isPressed() && isKeyAcrossAxis(event)) return Layout::dispatchKeyEvent(event);
-    if (Layout::dispatchKeyEvent(event)) return true;
+    if (event->isPressed() && isKeyAcrossAxis(event))
+        return Layout::dispatchKeyEvent(event);
+    if (Layout::dispatchKeyEvent(event))
+        return true;
     return executeKeyEvent(event);
 }
 
 bool ScrollView::executeKeyEvent(EventKeyboard* event) {
-    if (!event || !canScroll()) return false;
+    if (!event || !canScroll())
+        return false;
     FocusDirection direction;
-    if (!event->isPressed() || !directionForKey(event->getKeyCode(), direction)) return false;
+    if (!event->isPressed() || !directionForKey(event->getKeyCode(), direction))
+        return false;
     return arrowScroll(direction);
 }
 
 bool ScrollView::canScroll() {
-    if (!_innerContainer) return false;
+    if (!_innerContainer)
+        return false;
     const Size& view = getContentSize();
     const Size& inner = _innerContainer->getContentSize();
     switch (_direction) {
-        case Direction::HORIZONTAL: return view.width < inner.width;
-        case Direction::VERTICAL: return view.height < inner.height;
-        default: return false;
+        case Direction::HORIZONTAL:
+            return view.width < inner.width;
+        case Direction::VERTICAL:
+            return view.height < inner.height;
+        default:
+            return false;
     }
 }
 
 bool ScrollView::arrowScroll(FocusDirection direction) {
     Widget* current = findFocus();
-    if (current == this) current = nullptr;
+    if (current == this)
+        current = nullptr;
     Widget* next = FocusSearch::findNextFocus(this, current, direction);
-    if (!next) return false;
+    if (!next)
+        return false;
     // Focus listeners may remove either of us from the scene; both stay alive until the call is over.
     RetainScope keepSelf(this);
     RetainScope keep(next);
@@ -427,19 +522,22 @@ bool ScrollView::arrowScroll(FocusDirection direction) {
 void ScrollView::requestChildFocus(Widget* child, Widget* focused) {
     // Focus that arrives from outside (the screen-wide search, a screen's own request) is scrolled
     // into view too; the view's own moves have scrolled already.
-    if (!_arrowScroll) scrollToChild(focused);
+    if (!_arrowScroll)
+        scrollToChild(focused);
     Layout::requestChildFocus(child, focused);
 }
 
 void ScrollView::scrollToChild(Widget* widget) {
-    if (!widget || !_innerContainer) return;
+    if (!widget || !_innerContainer)
+        return;
     const Vec2 world = widget->convertToWorldSpace(Vec2::ZERO);
     logTrace("ScrollView::scrollToChild tag %d world x %.1f", widget->getTag(), world.x);
     const Vec2 origin = _innerContainer->convertToNodeSpace(world);
     const Size& size = widget->getContentSize();
     const Rect rect(origin, Size(size.width * widget->getScaleX(), size.height * widget->getScaleY()));
     const int d = computeScrollToGetChildRectOnScreen(rect);
-    if (d == ScrollViewGeometry::kNoScroll) return;
+    if (d == ScrollViewGeometry::kNoScroll)
+        return;
     if (_direction == Direction::VERTICAL) {
         startAutoScrollToDestination(Vec2(0.0f, static_cast<float>(d)), kScrollToChildTime, false);
     } else if (_direction == Direction::HORIZONTAL) {
@@ -450,13 +548,17 @@ void ScrollView::scrollToChild(Widget* widget) {
 int ScrollView::computeScrollToGetChildRectOnScreen(const Rect& rect) {
     logTrace("ScrollView::computeScrollToGetChildRectOnScreen x %.1f y %.1f w %.1f h %.1f", rect.origin.x,
              rect.origin.y, rect.size.width, rect.size.height);
-    if (!_innerContainer) return ScrollViewGeometry::kNoScroll;
+    if (!_innerContainer)
+        return ScrollViewGeometry::kNoScroll;
     const Size& view = getContentSize();
     const Vec2& inner = _innerContainer->getPosition();
     switch (_direction) {
-        case Direction::VERTICAL: return ScrollViewGeometry::verticalDestination(view.height, inner.y, rect);
-        case Direction::HORIZONTAL: return ScrollViewGeometry::horizontalDestination(view.width, inner.x, rect);
-        default: return ScrollViewGeometry::kNoScroll;
+        case Direction::VERTICAL:
+            return ScrollViewGeometry::verticalDestination(view.height, inner.y, rect);
+        case Direction::HORIZONTAL:
+            return ScrollViewGeometry::horizontalDestination(view.width, inner.x, rect);
+        default:
+            return ScrollViewGeometry::kNoScroll;
     }
 }
 
@@ -467,38 +569,46 @@ void ScrollView::addFocusables(std::vector<Widget*>& views, FocusDirection direc
         Widget::addFocusables(views, direction, mode);
         return;
     }
-    if (_innerContainer && _innerContainer->isVisible()) _innerContainer->addFocusables(views, direction, mode);
+    if (_innerContainer && _innerContainer->isVisible())
+        _innerContainer->addFocusables(views, direction, mode);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Children live in the inner container
 
 void ScrollView::addChild(Node* child) {
-    if (_innerContainer) _innerContainer->addChild(child);
+    if (_innerContainer)
+        _innerContainer->addChild(child);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder) {
-    if (_innerContainer) _innerContainer->addChild(child, localZOrder);
+    if (_innerContainer)
+        _innerContainer->addChild(child, localZOrder);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder, int tag) {
-    if (_innerContainer) _innerContainer->addChild(child, localZOrder, tag);
+    if (_innerContainer)
+        _innerContainer->addChild(child, localZOrder, tag);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (_innerContainer) _innerContainer->addChild(child, localZOrder, name);
+    if (_innerContainer)
+        _innerContainer->addChild(child, localZOrder, name);
 }
 
 void ScrollView::removeChild(Node* child, bool cleanup) {
-    if (_innerContainer) _innerContainer->removeChild(child, cleanup);
+    if (_innerContainer)
+        _innerContainer->removeChild(child, cleanup);
 }
 
 void ScrollView::removeAllChildren() {
-    if (_innerContainer) _innerContainer->removeAllChildren();
+    if (_innerContainer)
+        _innerContainer->removeAllChildren();
 }
 
 void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
-    if (_innerContainer) _innerContainer->removeAllChildrenWithCleanup(cleanup);
+    if (_innerContainer)
+        _innerContainer->removeAllChildrenWithCleanup(cleanup);
 }
 
 Vector<Node*>& ScrollView::getChildren() {
@@ -506,7 +616,8 @@ Vector<Node*>& ScrollView::getChildren() {
 }
 
 const Vector<Node*>& ScrollView::getChildren() const {
-    return _innerContainer ? static_cast<const Layout*>(_innerContainer)->getChildren() : Layout::getChildren();
+    return _innerContainer ? static_cast<const Layout*>(_innerContainer)->getChildren()
+                           : Layout::getChildren();
 }
 
 ssize_t ScrollView::getChildrenCount() const {

@@ -34,10 +34,14 @@ std::string shownPicture(Button* button) {
     const bool n = button->getRendererNormal()->isVisible();
     const bool p = button->getRendererClicked()->isVisible();
     const bool d = button->getRendererDisabled()->isVisible();
-    if (n + p + d > 1) return "several";
-    if (n) return "normal";
-    if (p) return "pressed";
-    if (d) return "disabled";
+    if (n + p + d > 1)
+        return "several";
+    if (n)
+        return "normal";
+    if (p)
+        return "pressed";
+    if (d)
+        return "disabled";
     return "none";
 }
 
@@ -142,7 +146,8 @@ TEST_F(ButtonTest, MissingLooksFallBackToTheNormalPicture) {
     EXPECT_EQ(shownPicture(broken), "none");
     EXPECT_EQ(broken->getContentSize(), Size::ZERO);
     bool named = false;
-    for (const std::string& line : lines) named = named || line.find("nimbus_button_missing.png") != std::string::npos;
+    for (const std::string& line : lines)
+        named = named || line.find("nimbus_button_missing.png") != std::string::npos;
     EXPECT_TRUE(named) << "the failure names the picture";
 }
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/core/Director.h"
-#include "engine/render/TextureCache.h"
 #include "support/HeadlessApp.h"
 
 using engine::Rect;
@@ -40,11 +40,14 @@ protected:
 
     bool logged(const std::string& text) const {
         for (const std::string& line : logLines) {
-            if (line.find(text) != std::string::npos) return true;
+            if (line.find(text) != std::string::npos)
+                return true;
         }
         return false;
     }
-    Scale9Sprite* renderer(ImageView* view) { return dynamic_cast<Scale9Sprite*>(view->getVirtualRenderer()); }
+    Scale9Sprite* renderer(ImageView* view) {
+        return dynamic_cast<Scale9Sprite*>(view->getVirtualRenderer());
+    }
 
     nimbus_test::HeadlessApp app;
     std::vector<std::string> logLines;
@@ -114,8 +117,8 @@ TEST_F(ImageViewTest, EmptyNameIsIgnored) {
 }
 
 TEST_F(ImageViewTest, AtlasFrameLoadsByName) {
-    engine::Texture2D* texture = engine::Director::getInstance()->getTextureCache()->addImage(
-        writePicture("atlas.png", 128, 64));
+    engine::Texture2D* texture =
+        engine::Director::getInstance()->getTextureCache()->addImage(writePicture("atlas.png", 128, 64));
     ASSERT_NE(texture, nullptr);
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(
         engine::SpriteFrame::createWithTexture(texture, Rect(0, 0, 48, 24)), "nimbus_test_frame.png");

@@ -43,7 +43,8 @@ public:
         return nullptr;
     }
     void addPage(Layout* page) override {
-        if (!page || _pages.contains(page)) return;
+        if (!page || _pages.contains(page))
+            return;
         float x = 0;
         for (Layout* p : _pages) x += p->getContentSize().width;
         page->setPosition(Vec2(x, 0));
@@ -290,7 +291,8 @@ TEST_F(PageViewKeys, AutomaticScrollStopsAtTheBoundaryPages) {
     buildHome();
     int turns = 0;
     view->addEventListener([&](engine::Ref*, PageView::EventType type) {
-        if (type == PageView::EventType::TURNING) ++turns;
+        if (type == PageView::EventType::TURNING)
+            ++turns;
     });
     view->scrollToPageOffset(2, 500, 0.2f);  // would take the last page's right edge inside the view
     app.advance(0.5f);

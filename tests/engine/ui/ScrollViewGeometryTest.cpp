@@ -78,7 +78,8 @@ TEST(ScrollViewGeometry, PageOffsetKeepsTheFadingEdge) {
         {"wider than the view with its margins", -100, 4281, 89, Rect(50, 0, 2000, 300), -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ScrollViewGeometry::pageOffset(1920, c.pageLeft, c.pageWidth, c.fadingEdge, c.rect), c.expected)
+        EXPECT_EQ(ScrollViewGeometry::pageOffset(1920, c.pageLeft, c.pageWidth, c.fadingEdge, c.rect),
+                  c.expected)
             << c.name;
     }
 }

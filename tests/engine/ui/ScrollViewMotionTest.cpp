@@ -57,9 +57,9 @@ TEST(ScrollViewMotion, LinearAndDeceleratingCurvesAtKnownTimes) {
     };
     // From 0 to -290 over 0.35 s. Decelerating: 1 - (1 - f)^3.
     const Case cases[] = {
-        {false, 0.0, 0.0f},          {false, 0.175, -145.0f},     {false, 0.35 * 0.25, -72.5f},
-        {true, 0.0, 0.0f},           {true, 0.175, -253.75f},     {true, 0.35 * 0.25, -167.65625f},
-        {false, 1.0, -290.0f},       {true, 1.0, -290.0f},
+        {false, 0.0, 0.0f},    {false, 0.175, -145.0f}, {false, 0.35 * 0.25, -72.5f},
+        {true, 0.0, 0.0f},     {true, 0.175, -253.75f}, {true, 0.35 * 0.25, -167.65625f},
+        {false, 1.0, -290.0f}, {true, 1.0, -290.0f},
     };
     for (const Case& c : cases) {
         ScrollViewMotion motion;
@@ -93,8 +93,8 @@ TEST(ScrollViewMotion, DeceleratingMotionSlowsDownEveryFrameAndLinearOneDoesNot)
 }
 
 TEST(ScrollViewMotion, DurationThatIsNotPositiveOrNotANumberArrivesOnTheFirstStep) {
-    for (float duration : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
-                           std::numeric_limits<float>::infinity()}) {
+    for (float duration :
+         {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         ScrollViewMotion motion;
         motion.start(Vec2(5, 5), Vec2(-100, 20), duration, true);
         EXPECT_TRUE(motion.isRunning());

@@ -84,7 +84,8 @@ protected:
         view->setPosition(Vec2(100, 40));
         view->setContentSize(Size(600, 1000));
         view->setInnerContainerSize(Size(600, 3000));
-        for (int i = 0; i < count; ++i) cells.push_back(addCell(100 + i, Rect(0, 2750 - 250.0f * i, 600, 240)));
+        for (int i = 0; i < count; ++i)
+            cells.push_back(addCell(100 + i, Rect(0, 2750 - 250.0f * i, 600, 240)));
     }
 
     Widget* addCell(int tag, const Rect& rect) {
@@ -120,7 +121,8 @@ TEST_F(ScrollViewKeys, RightOnTheLastVisibleCellFocusesTheNextAndBringsItsRightE
     EXPECT_TRUE(press(Key::KEY_RIGHT_ARROW));
     EXPECT_TRUE(cells[5]->isFocused()) << focus();
     EXPECT_FALSE(cells[4]->isFocused());
-    EXPECT_EQ(view->scrollsToChild, 1) << "the view's own move must not scroll again on the child-focus notification";
+    EXPECT_EQ(view->scrollsToChild, 1)
+        << "the view's own move must not scroll again on the child-focus notification";
 
     // 0.35 s with deceleration to the destination that puts the cell's right edge at 1920.
     ASSERT_TRUE(view->isAutoScrolling());
@@ -249,7 +251,8 @@ TEST_F(ScrollViewKeys, ContentThatFitsNeverMovesTheFocusItself) {
 TEST_F(ScrollViewKeys, EndsOfTheRowAndOtherKeysAreNotConsumed) {
     buildRow(10);
     ASSERT_TRUE(cells[0]->requestFocus());
-    EXPECT_FALSE(press(Key::KEY_LEFT_ARROW)) << "nothing to the left: the key goes up to the screen-wide search";
+    EXPECT_FALSE(press(Key::KEY_LEFT_ARROW))
+        << "nothing to the left: the key goes up to the screen-wide search";
     EXPECT_TRUE(cells[0]->isFocused());
     EXPECT_FALSE(release(Key::KEY_RIGHT_ARROW)) << "releases of direction keys do not move the focus";
     EXPECT_TRUE(cells[0]->isFocused());
@@ -317,7 +320,8 @@ TEST_F(ScrollViewKeys, RowsInAColumnTheInnermostViewThatCanUseTheKeyTakesIt) {
 
     EXPECT_TRUE(press(Key::KEY_DOWN_ARROW)) << "the row passes it up; the column takes it";
     EXPECT_TRUE(rows[1][4]->isFocused()) << focus();
-    EXPECT_EQ(view->getAutoScrollDestination(), Vec2(0, -600)) << "the lower row's bottom to the view's bottom";
+    EXPECT_EQ(view->getAutoScrollDestination(), Vec2(0, -600))
+        << "the lower row's bottom to the view's bottom";
     EXPECT_EQ(view->scrollsToChild, 1);
     EXPECT_FALSE(rowViews[1]->isAutoScrolling()) << "the poster is visible within its row";
 
@@ -389,10 +393,14 @@ TEST_F(ScrollViewScrolling, NamedAndPercentScrollsReachTheirEnds) {
         {"right", [](ScrollView* v) { v->scrollToRight(0.3f, true); }, Vec2(-2000, -300)},
         {"top right", [](ScrollView* v) { v->scrollToTopRight(0.3f, false); }, Vec2(-2000, -2000)},
         {"bottom left", [](ScrollView* v) { v->scrollToBottomLeft(0.3f, false); }, Vec2(0, 0)},
-        {"25% vertical", [](ScrollView* v) { v->scrollToPercentVertical(25, 0.3f, false); }, Vec2(-700, -1500)},
-        {"25% horizontal", [](ScrollView* v) { v->scrollToPercentHorizontal(25, 0.3f, false); }, Vec2(-500, -300)},
-        {"both", [](ScrollView* v) { v->scrollToPercentBothDirection(Vec2(100, 100), 0.3f, false); }, Vec2(-2000, 0)},
-        {"past the range", [](ScrollView* v) { v->startAutoScrollToDestination(Vec2(-9000, 50), 0.3f, false); },
+        {"25% vertical", [](ScrollView* v) { v->scrollToPercentVertical(25, 0.3f, false); },
+         Vec2(-700, -1500)},
+        {"25% horizontal", [](ScrollView* v) { v->scrollToPercentHorizontal(25, 0.3f, false); },
+         Vec2(-500, -300)},
+        {"both", [](ScrollView* v) { v->scrollToPercentBothDirection(Vec2(100, 100), 0.3f, false); },
+         Vec2(-2000, 0)},
+        {"past the range",
+         [](ScrollView* v) { v->startAutoScrollToDestination(Vec2(-9000, 50), 0.3f, false); },
          Vec2(-2000, 0)},
         {"jump top", [](ScrollView* v) { v->jumpToTop(); }, Vec2(-700, -2000)},
         {"jump right", [](ScrollView* v) { v->jumpToRight(); }, Vec2(-2000, -300)},
@@ -489,7 +497,8 @@ TEST_F(ScrollViewScrolling, FocusListenerThatRemovesTheViewDuringAKeyIsSurvived)
     buildRow(10);
     ASSERT_TRUE(cells[4]->requestFocus());
     cells[5]->setOnFocusChangeListener([list = view](Widget*, bool gained) {
-        if (gained) list->removeFromParent();
+        if (gained)
+            list->removeFromParent();
     });
     view = nullptr;  // freed during the key: only the scene held it
     press(Key::KEY_RIGHT_ARROW);
