@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/base/Log.h"
 
@@ -129,15 +128,24 @@ const Value* openReply(const std::string& text, ParsedText& parsed) {
     return data ? data : &nullValue();
 }
 
+namespace {
+
+// Keys are a few bytes long: a plain loop beats a call to memcmp.
+bool sameKey(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 const Value* findMember(const Value& object, const char* key, size_t keyLength) {
     if (!object.IsObject()) return nullptr;
-    // The first member of that name, as the DOM's own lookup finds it; checking the first byte
-    // before memcmp skips the library call for most keys of equal length.
+    // The first member of that name, as the DOM's own lookup finds it.
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
         const Value& name = member->name;
-        if (name.GetStringLength() != keyLength) continue;
-        const char* chars = name.GetString();
-        if (keyLength == 0 || (chars[0] == key[0] && std::memcmp(chars, key, keyLength) == 0)) return &member->value;
+        if (name.GetStringLength() == keyLength && sameKey(name.GetString(), key, keyLength)) return &member->value;
     }
     return nullptr;
 }
