@@ -94,9 +94,10 @@ void PageView::insertPage(Layout* page, int index) {
         index = count;
     _pages.insert(static_cast<size_t>(index), page);
     Layout::addChild(page);
-    // The page that was current stays current.
+    // The page that was current stays current; a running turn was headed for the old layout.
     if (count > 0 && index <= _curPageIdx)
         ++_curPageIdx;
+    _isAutoScrolling = false;
     updateBoundaryPages();
     updateAllPagesSize();
     updateAllPagesPosition();
@@ -113,6 +114,7 @@ void PageView::removePage(Layout* page) {
         --_curPageIdx;
     if (_curPageIdx >= getPageCount())
         _curPageIdx = std::max(0, getPageCount() - 1);
+    _isAutoScrolling = false;
     updateBoundaryPages();
     updateAllPagesPosition();
 }
