@@ -81,8 +81,9 @@ bool UILayer::dispatchKeyEvent(EventKeyboard* event) {
     if (!event) return false;
     Widget* top = getTopWidget();
     if (!top) return false;
-    retain();
-    engine::Vector<Widget*> keep;  // the top widget, alive through whatever the listeners do
+    // Both stay alive through whatever the listeners do (a click may pop or rebuild the screen).
+    engine::Vector<engine::Ref*> keep;
+    keep.pushBack(this);
     keep.pushBack(top);
     bool consumed = top->dispatchKeyEvent(event);
     FocusDirection direction;
@@ -95,6 +96,5 @@ bool UILayer::dispatchKeyEvent(EventKeyboard* event) {
                          current ? current->getTag() : -1, next ? next->getTag() : -1);
         if (next && next != current && next->requestFocus()) consumed = true;
     }
-    release();
     return consumed;
 }
