@@ -368,6 +368,44 @@ TEST_F(ScrollViewScrolling, RemovingTheFocusedCellKeepsAFocusOnScreen) {
     EXPECT_NE(root->findFocus(), nullptr) << focus();
 }
 
+// Tab strips and lists run only the container's initialisation so that they do not clip; their
+// content must still live in an inner container.
+class UnclippedScrollView : public ScrollView {
+public:
+    static UnclippedScrollView* create() {
+        auto* view = new UnclippedScrollView();
+        if (view->init()) {
+            view->autorelease();
+            return view;
+        }
+        delete view;
+        return nullptr;
+    }
+    bool init() override {
+        if (!Layout::init())
+            return false;
+        setDirection(Direction::HORIZONTAL);
+        return true;
+    }
+};
+
+TEST_F(ScrollViewScrolling, ClipsByDefaultAndHasItsContentEvenWithoutItsOwnInitialisation) {
+    EXPECT_TRUE(view->isClippingEnabled());
+    UnclippedScrollView* strip = UnclippedScrollView::create();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->isClippingEnabled());
+    ASSERT_NE(strip->getInnerContainer(), nullptr);
+    strip->setContentSize(Size(1500, 0));
+    strip->setInnerContainerSize(Size(720, 0));
+    EXPECT_EQ(strip->getInnerContainerSize(), Size(1500, 0));
+    Widget* tab = tile(7, Rect(180, 0, 80, 140));
+    strip->addChild(tab);
+    EXPECT_EQ(tab->getParent(), strip->getInnerContainer());
+    root->addChild(strip);
+    ASSERT_TRUE(tab->requestFocus());
+    EXPECT_EQ(root->findFocus(), tab);
+}
+
 TEST_F(ScrollViewScrolling, InnerContainerIsNeverSmallerThanTheViewAndKeepsItsTop) {
     buildColumn(0);
     view->setInnerContainerSize(Size(100, 200));
