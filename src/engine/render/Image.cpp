@@ -111,7 +111,6 @@ struct JpegDecode {
     const unsigned char* data;
     size_t length;
     std::vector<unsigned char>* pixels;
-    std::vector<unsigned char> row;
     unsigned width;
     unsigned height;
 };
@@ -251,7 +250,7 @@ bool Image::decodeJPEG(const unsigned char* data, size_t length) {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegErrorExit;
     error.manager.emit_message = jpegMessage;
-    JpegDecode context{data, length, &_data, {}, 0, 0};
+    JpegDecode context{data, length, &_data, 0, 0};
     bool ok = runJpegDecode(&info, &error, &context);
     jpeg_destroy_decompress(&info);
     if (ok) {
