@@ -56,6 +56,11 @@ void BM_ScrollViewArrowKey(benchmark::State& state) {
     static_cast<Widget*>(view->getChildByTag(4))->requestFocus();
     EventKeyboard right(EventKeyboard::KeyCode::KEY_RIGHT_ARROW, true);
     EventKeyboard left(EventKeyboard::KeyCode::KEY_LEFT_ARROW, true);
+    // A key that moved nothing would measure nothing.
+    if (!root->dispatchKeyEvent(&right) || !static_cast<Widget*>(view->getChildByTag(5))->isFocused()) {
+        state.SkipWithError("right did not move the focus to the next cell");
+    }
+    root->dispatchKeyEvent(&left);
     for (auto _ : state) {
         benchmark::DoNotOptimize(root->dispatchKeyEvent(&right));
         view->jumpToLeft();
@@ -100,6 +105,10 @@ void BM_PageViewArrowKey(benchmark::State& state) {
     static_cast<Widget*>(page->getChildByTag(3))->requestFocus();
     EventKeyboard right(EventKeyboard::KeyCode::KEY_RIGHT_ARROW, true);
     EventKeyboard left(EventKeyboard::KeyCode::KEY_LEFT_ARROW, true);
+    if (!root->dispatchKeyEvent(&right) || !static_cast<Widget*>(page->getChildByTag(4))->isFocused()) {
+        state.SkipWithError("right did not move the focus to the next tile");
+    }
+    root->dispatchKeyEvent(&left);
     for (auto _ : state) {
         benchmark::DoNotOptimize(root->dispatchKeyEvent(&right));
         benchmark::DoNotOptimize(root->dispatchKeyEvent(&left));
