@@ -162,6 +162,18 @@ TEST_F(ScrollViewKeys, LeftPastTheViewsLeftEdgeBringsTheCellsLeftEdgeToTheView) 
     EXPECT_FLOAT_EQ(cells[2]->convertToWorldSpace(Vec2::ZERO).x, 0.0f);
 }
 
+TEST_F(ScrollViewKeys, ScaledCellIsMeasuredWithItsOwnScaleAndTruncatedTowardZero) {
+    buildRow(10);
+    // A list cell: anchored at its centre (2035, 240) and grown to 1.1, so it spans
+    // 1842.5 … 2227.5; its right edge to 1920 needs −307.5, truncated to −307.
+    Widget* cell = cells[5];
+    cell->setAnchorPoint(Vec2(0.5f, 0.5f));
+    cell->setPosition(Vec2(2035, 240));
+    cell->setScale(1.1f);
+    ASSERT_TRUE(cell->requestFocus());
+    EXPECT_EQ(view->getAutoScrollDestination(), Vec2(-307, 0));
+}
+
 TEST_F(ScrollViewKeys, KeysAcrossTheAxisAreNeverConsumed) {
     buildRow(10);
     ASSERT_TRUE(cells[4]->requestFocus());
