@@ -65,8 +65,9 @@ public:
     void pause() { _paused = true; }
     void resume() { _paused = false; }
     bool isPaused() const { return _paused; }
-    void setAnimationInterval(float interval) { _animationInterval = interval; }
-    float getAnimationInterval() const { return _animationInterval; }
+    // Seconds per frame; the run loops pace frames by it. Kept as given (a double).
+    void setAnimationInterval(double interval) { _animationInterval = interval; }
+    double getAnimationInterval() const { return _animationInterval; }
     unsigned int getTotalFrames() const { return _totalFrames; }
     // Virtual time: the sum of the dt of every frame run.
     double getTotalTime() const { return _totalTime; }
@@ -116,7 +117,7 @@ private:
     bool _paused = false;
 
     std::function<void(Scene*)> _sceneDrawer;
-    float _animationInterval = 1.0f / 60.0f;
+    double _animationInterval = 1.0 / 60.0;
     unsigned int _totalFrames = 0;
     double _totalTime = 0;
     float _deltaTime = 0;

@@ -579,17 +579,23 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     sortChildrenIfNeeded();
 
     bool clip = renderer ? renderer->beginChildren(this, transform) : false;
-    // Index walk with a re-check: a renderer or a subclass's draw may change the children.
+    // Index walk with a re-check, holding the child being visited: a subclass's visit or draw (a
+    // layout pass, say) may remove children, the visited one included.
     size_t i = 0;
     for (; i < _children.size(); ++i) {
         Node* child = _children.at(i);
         if (child->_localZOrder >= 0)
             break;
+        child->retain();
         child->visit(renderer, transform, flags);
+        child->release();
     }
     draw(renderer, transform, flags);
     for (; i < _children.size(); ++i) {
-        _children.at(i)->visit(renderer, transform, flags);
+        Node* child = _children.at(i);
+        child->retain();
+        child->visit(renderer, transform, flags);
+        child->release();
     }
     if (clip)
         renderer->endChildren(this);

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/MoveBy.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
@@ -239,6 +242,29 @@ TEST_F(NodeTest, SceneAndLayerPlaceTheirCornerAtTheirPosition) {
     EXPECT_EQ(layer->getBoundingBox(), Rect(5, 6, 1920, 1080));
     EXPECT_FALSE(Node::create()->isIgnoreAnchorPointForPosition());
     director->mainLoop(kFrame);
+}
+
+TEST_F(NodeTest, ClippingStencilLivesWithItsClippingNode) {
+    DrawNode* stencil = DrawNode::create();
+    stencil->drawSolidRect(Vec2(0, 0), Vec2(100, 50), Color4F::WHITE);
+    stencil->runAction(MoveBy::create(0.05f, Vec2(30, 0)));
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.05f);
+    clip->setInverted(true);
+    EXPECT_EQ(clip->getStencil(), stencil);
+    EXPECT_FALSE(stencil->isRunning());
+
+    scene->addChild(clip);
+    EXPECT_TRUE(stencil->isRunning());
+    for (int i = 0; i < 3; ++i) director->mainLoop(kFrame);
+    EXPECT_EQ(stencil->getPositionX(), 30.0f) << "the stencil's actions run while the clipping node runs";
+
+    stencil->retain();
+    clip->setStencil(nullptr);
+    EXPECT_FALSE(stencil->isRunning()) << "a replaced stencil exits";
+    EXPECT_EQ(stencil->getReferenceCount(), 1u) << "and is released";
+    stencil->release();
+    EXPECT_EQ(clip->getDrawKind(), DrawKind::ClippingNode);
 }
 
 }  // namespace
