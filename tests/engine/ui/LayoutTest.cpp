@@ -6,7 +6,9 @@
 #include "engine/scene/LayerGradient.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
+#include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "support/FocusTree.h"
 #include "support/HeadlessApp.h"
@@ -222,6 +224,42 @@ TEST_F(LayoutTest, InternalChildrenDrawInterleavedByZOrderInsideTheClip) {
     RecordingRenderer renderer;
     layout->visit(&renderer, engine::Mat4(), 0);
     EXPECT_EQ("[ -20 -1 20 1 ] ", renderer.log);
+}
+
+TEST_F(LayoutTest, InternalChildrenShareTheContainersLifecycle) {
+    nimbus_test::HeadlessApp app;
+    engine::Scene* scene = engine::Scene::create();
+    Layout* layout = Layout::create();
+    engine::Node* early = engine::Node::create();
+    engine::Node* grandchild = engine::Node::create();
+    early->addChild(grandchild);
+    layout->addProtectedChild(early);
+    scene->addChild(layout);
+    EXPECT_FALSE(grandchild->isRunning());
+    app.runScene(scene);
+    EXPECT_TRUE(early->isRunning()) << "entered with the container";
+    EXPECT_TRUE(grandchild->isRunning());
+
+    engine::Node* late = engine::Node::create();
+    layout->addProtectedChild(late);
+    EXPECT_TRUE(late->isRunning()) << "added to a running container";
+    int ticks = 0;
+    late->schedule([&ticks](float) { ++ticks; }, "tick");
+    app.frames(3);
+    EXPECT_EQ(3, ticks) << "its schedules run like an ordinary child's";
+
+    late->retain();
+    layout->removeProtectedChild(late);
+    EXPECT_FALSE(late->isRunning());
+    app.frames(2);
+    EXPECT_EQ(3, ticks) << "cleanup ended its schedules";
+    late->release();
+
+    early->retain();  // the old scene goes away with the replacement
+    app.director()->replaceScene(engine::Scene::create());
+    app.frames(1);
+    EXPECT_FALSE(early->isRunning()) << "left with the container";
+    early->release();
 }
 
 TEST_F(LayoutTest, ClippingSettingsAreExposedForTheRenderer) {
