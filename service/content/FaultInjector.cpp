@@ -4,7 +4,8 @@
 
 namespace content {
 
-FaultInjector::FaultInjector(const FaultPlan& plan) : rules_(plan.rules()), state_(plan.seed()) {}
+FaultInjector::FaultInjector(const FaultPlan& plan)
+    : rules_(plan.rules()), hits_(rules_.size(), 0), state_(plan.seed()) {}
 
 bool FaultInjector::draw(double rate) {
     if (rate >= 1) return true;
@@ -21,8 +22,11 @@ FaultDecision FaultInjector::decide(const std::string& path, const std::string& 
     FaultDecision d;
     if (rules_.empty()) return d;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const FaultRule& rule : rules_) {
+    for (size_t i = 0; i < rules_.size(); ++i) {
+        const FaultRule& rule = rules_[i];
+        if (rule.times >= 0 && hits_[i] >= rule.times) continue;
         if (!FaultPlan::matches(rule.pattern, path, query) || !draw(rule.rate)) continue;
+        ++hits_[i];
         d.delayMs = std::min(d.delayMs + rule.delayMs, 600000);
         if (d.status == 0) d.status = rule.status;
         if (rule.truncateBytes >= 0)

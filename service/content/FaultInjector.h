@@ -32,6 +32,7 @@ private:
     bool draw(double rate);
 
     std::vector<FaultRule> rules_;
+    std::vector<long> hits_;  // per rule, for FaultRule::times
     std::mutex mutex_;
     uint64_t state_;
 };

@@ -95,9 +95,10 @@ bool FaultPlan::add(const std::string& spec, std::string& error) {
             rule.truncateBytes = number;
             acts = true;
         } else if (key == "rate" && parseRate(value, rule.rate)) {
+        } else if (key == "times" && parseLong(value, 1, 1L << 30, rule.times)) {
         } else {
             error = "fault '" + spec + "': bad action '" + item +
-                    "' (use delay=MS, status=100..599, truncate=BYTES, drop, rate=0..1)";
+                    "' (use delay=MS, status=100..599, truncate=BYTES, drop, rate=0..1, times=N)";
             return false;
         }
     }
@@ -121,6 +122,8 @@ const char* FaultPlan::syntax() {
            "               drop            close the connection after the headers (transport failure)\n"
            "               rate=R          hit only a fraction R (0..1) of the matching requests,\n"
            "                               drawn from --seed in arrival order\n"
+           "               times=N         stop after hitting N requests (a failure that a retry\n"
+           "                               gets past)\n"
            "      Every matching rule applies: delays add up, the first status wins, the smallest\n"
            "      truncation wins, a drop beats a status. Example: --fault 'rank:status=500'\n"
            "  --delay-ms MS[@PATTERN]         same as --fault PATTERN:delay=MS (PATTERN default '*')\n"

@@ -14,6 +14,7 @@ struct FaultRule {
     long truncateBytes = -1;    // send only the first N bytes of the body (a well-formed, shorter reply)
     bool drop = false;          // close the connection after the headers: a transport failure
     double rate = 1.0;          // fraction of the matching requests that the rule hits
+    long times = -1;            // the rule stops after hitting this many requests; -1: never
 };
 
 // The faults a service runs with, parsed from "PATTERN:ACTION[,ACTION...]" texts (see syntax()).

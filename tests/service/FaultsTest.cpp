@@ -26,6 +26,7 @@ TEST(FaultPlanTest, SpecsParseIntoRulesOrSayWhatIsWrong) {
         long truncate;
         bool drop;
         double rate;
+        long times = -1;
     };
     const Case cases[] = {
         {"rank:status=500", true, "rank", 0, 500, -1, false, 1},
@@ -34,6 +35,7 @@ TEST(FaultPlanTest, SpecsParseIntoRulesOrSayWhatIsWrong) {
         {"getvideobytag:drop,rate=0.25", true, "getvideobytag", 0, 0, -1, true, 0.25},
         {"*:truncate=0", true, "*", 0, 0, 0, false, 1},
         {"zt:delay=10,status=404,truncate=5", true, "zt", 10, 404, 5, false, 1},
+        {"zt:drop,times=3", true, "zt", 0, 0, -1, true, 1, 3},
         {"rank:", false, "", 0, 0, -1, false, 1},
         {":status=500", false, "", 0, 0, -1, false, 1},
         {"rank:status=99", false, "", 0, 0, -1, false, 1},
@@ -46,6 +48,8 @@ TEST(FaultPlanTest, SpecsParseIntoRulesOrSayWhatIsWrong) {
         {"rank:drop,rate=nan", false, "", 0, 0, -1, false, 1},
         {"rank:drop=1", false, "", 0, 0, -1, false, 1},
         {"rank:explode", false, "", 0, 0, -1, false, 1},
+        {"rank:status=500,times=0", false, "", 0, 0, -1, false, 1},
+        {"rank:status=500,times=x", false, "", 0, 0, -1, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);
@@ -65,6 +69,7 @@ TEST(FaultPlanTest, SpecsParseIntoRulesOrSayWhatIsWrong) {
         EXPECT_EQ(r.truncateBytes, c.truncate);
         EXPECT_EQ(r.drop, c.drop);
         EXPECT_DOUBLE_EQ(r.rate, c.rate);
+        EXPECT_EQ(r.times, c.times);
     }
 }
 
@@ -196,11 +201,14 @@ TEST_F(LiveFaultsTest, ClientsSeeStatusTruncationDropAndDelayOnlyWhereAsked) {
     EXPECT_EQ(get(port_, "/img/poster/10001.jpg").status, 200);
 }
 
-TEST_F(LiveFaultsTest, AQueryPatternFailsOnlyTheSecondPage) {
-    start({"getvideobytag?*bgn=40&*:status=500"});
+TEST_F(LiveFaultsTest, AQueryPatternFailsOnlyTheSecondPageAndTimesLetsARetryThrough) {
+    start({"getvideobytag?*bgn=40&*:status=500,times=2"});
+    const char* second = "/nimbus/getvideobytag?tagId=101&bgn=40&cnt=40";
     EXPECT_EQ(get(port_, "/nimbus/getvideobytag?tagId=101&bgn=0&cnt=40").status, 200);
-    EXPECT_EQ(get(port_, "/nimbus/getvideobytag?tagId=101&bgn=40&cnt=40").status, 500);
+    EXPECT_EQ(get(port_, second).status, 500);
     EXPECT_EQ(get(port_, "/nimbus/getvideobytag?tagId=101&bgn=80&cnt=40").status, 200);
+    EXPECT_EQ(get(port_, second).status, 500);
+    EXPECT_EQ(get(port_, second).status, 200) << "the rule has hit twice";
 }
 
 TEST_F(LiveFaultsTest, AFixedSeedFailsTheSameRequestsInEveryRun) {
