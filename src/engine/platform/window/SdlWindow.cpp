@@ -1,0 +1,184 @@
+#include "engine/platform/window/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/FrameTimeOverlay.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Window* asWindow(void* w) { return static_cast<SDL_Window*>(w); }
+
+}  // namespace
+
+SdlWindow::SdlWindow() : mOverlay(new FrameTimeOverlay()) {}
+
+std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options) {
+    return create(options, GLView::getGLContextAttrs());
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, const GLContextAttrs& a) {
+    // EGL rather than GLX on X11: Mesa's GLX refuses to make a context current on a thread that
+    // already had an EGL context (the headless surface), and EGL is the path the renderer expects.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("SdlWindow: no video device (%s); is DISPLAY set?", SDL_GetError());
+        return nullptr;
+    }
+    float scale = std::isfinite(options.scale) && options.scale > 0 ? options.scale : 1.0f;
+    int width = std::max(1, static_cast<int>(std::lround(options.width * scale)));
+    int height = std::max(1, static_cast<int>(std::lround(options.height * scale)));
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, flags);
+    if (!window) {
+        log("SdlWindow: cannot open a %d x %d window: %s", width, height, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        log("SdlWindow: no OpenGL ES 2 context: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> result(new SdlWindow());
+    result->mWindow = window;
+    result->mContext = context;
+    SDL_GL_MakeCurrent(window, context);
+    result->mVsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    result->mRenderer.reset(new GLRenderer());
+    if (!result->mRenderer->init()) return nullptr;
+    result->updateFrameSize();
+    return result;
+}
+
+SdlWindow::~SdlWindow() {
+    if (mContext) SDL_GL_MakeCurrent(asWindow(mWindow), static_cast<SDL_GLContext>(mContext));
+    mRenderer.reset();
+    if (mContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+    if (mWindow) SDL_DestroyWindow(asWindow(mWindow));
+    if (mWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::updateFrameSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(asWindow(mWindow), &w, &h);
+    if (w <= 0 || h <= 0) return;  // minimised: keep the last size
+    mFrameWidth = w;
+    mFrameHeight = h;
+    mRenderer->setFrameSize(w, h);
+    if (GLView* view = Director::getInstance()->getOpenGLView()) {
+        view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    }
+}
+
+bool SdlWindow::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                mCloseRequested = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    updateFrameSize();
+                } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    mCloseRequested = true;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (mKeyCallback) {
+                    mKeyCallback(event.key.keysym.sym, event.type == SDL_KEYDOWN, event.key.repeat != 0);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return !mCloseRequested;
+}
+
+void SdlWindow::attachToDirector() {
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    if (!view) {
+        view = GLView::create("Nimbus TV");
+        director->setOpenGLView(view);
+    }
+    updateFrameSize();
+    GLRenderer* renderer = mRenderer.get();
+    FrameTimeOverlay* overlay = mOverlay.get();
+    director->setSceneDrawer([renderer, overlay](Scene* scene) {
+        renderer->syncWithView(Director::getInstance()->getOpenGLView());
+        renderer->beginFrame();
+        if (scene) scene->visit(renderer, Mat4(), 0);
+        overlay->draw(*renderer);
+        renderer->endFrame();
+    });
+}
+
+bool SdlWindow::step(float dt, std::vector<uint8_t>* capture) {
+    if (!pollEvents()) return false;
+    uint64_t start = SDL_GetPerformanceCounter();
+    Director::getInstance()->mainLoop(dt);
+    uint64_t end = SDL_GetPerformanceCounter();
+    double ms = static_cast<double>(end - start) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    mOverlay->addFrame(static_cast<float>(ms), mRenderer->getFrameStats().drawCalls);
+    if (capture) {
+        int w = 0, h = 0;
+        if (!mRenderer->readPixels(*capture, w, h)) capture->clear();
+    }
+    swapBuffers();
+    return !mCloseRequested;
+}
+
+void SdlWindow::run() {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double interval = 1.0 / 60.0;
+    uint64_t last = SDL_GetPerformanceCounter();
+    while (!Director::getInstance()->isEnded()) {
+        uint64_t now = SDL_GetPerformanceCounter();
+        // Real time between frames, bounded so a stall (a debugger, a dragged window) does not
+        // fast-forward every animation at once.
+        double dt = std::min(0.1, static_cast<double>(now - last) / frequency);
+        last = now;
+        if (!step(static_cast<float>(dt > 0 ? dt : interval))) break;
+        if (!mVsync) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+            if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+        }
+    }
+}
+
+void SdlWindow::setFrameTimeOverlayVisible(bool visible) { mOverlay->setVisible(visible); }
+bool SdlWindow::isFrameTimeOverlayVisible() const { return mOverlay->isVisible(); }
+
+void SdlWindow::swapBuffers() { SDL_GL_SwapWindow(asWindow(mWindow)); }
+
+}  // namespace engine
