@@ -1,7 +1,11 @@
 #include "engine/render/TextureCache.h"
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "engine/base/Log.h"
 // Scene.h first: Director.h keeps a Vector<Scene*>, which needs the complete type.
@@ -14,7 +18,15 @@
 
 namespace engine {
 
-TextureCache::TextureCache() = default;
+struct TextureCache::Loader {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::string> queue;  // full paths
+    bool quit = false;
+    std::thread thread;
+};
+
+TextureCache::TextureCache() : _loader(std::make_unique<Loader>()) {}
 
 TextureCache::~TextureCache() {
     waitForQuit();
@@ -88,10 +100,10 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
     _pending[fullPath].push_back(std::move(callback));
     ensureLoaderThread();
     {
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        _queue.push_back(LoadJob{fullPath});
+        std::lock_guard<std::mutex> lock(_loader->mutex);
+        _loader->queue.push_back(fullPath);
     }
-    _queueCondition.notify_one();
+    _loader->wake.notify_one();
 }
 
 void TextureCache::unbindImageAsync(const std::string& path) {
@@ -109,31 +121,30 @@ void TextureCache::unbindAllImageAsync() {
 }
 
 void TextureCache::ensureLoaderThread() {
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    if (_loader.joinable()) return;
-    _quit = false;
-    _loader = std::thread(&TextureCache::loaderLoop, this);
+    std::lock_guard<std::mutex> lock(_loader->mutex);
+    if (_loader->thread.joinable()) return;
+    _loader->quit = false;
+    _loader->thread = std::thread(&TextureCache::loaderLoop, this);
 }
 
 void TextureCache::loaderLoop() {
     for (;;) {
-        LoadJob job;
+        std::string fullPath;
         {
-            std::unique_lock<std::mutex> lock(_queueMutex);
-            _queueCondition.wait(lock, [this] { return _quit || !_queue.empty(); });
-            if (_quit) return;
-            job = std::move(_queue.front());
-            _queue.pop_front();
+            std::unique_lock<std::mutex> lock(_loader->mutex);
+            _loader->wake.wait(lock, [this] { return _loader->quit || !_loader->queue.empty(); });
+            if (_loader->quit) return;
+            fullPath = std::move(_loader->queue.front());
+            _loader->queue.pop_front();
         }
         auto* image = new Image();
-        if (!image->initWithImageFile(job.fullPath)) {
+        if (!image->initWithImageFile(fullPath)) {
             image->release();
             image = nullptr;
         }
         // The image changes hands here: from now on only the main thread touches it. A task that is
         // dropped unrun (cache gone, queue reset) still lets go of the image when it is destroyed.
         std::shared_ptr<Image> decoded(image, [](Image* held) { ENGINE_SAFE_RELEASE(held); });
-        std::string fullPath = job.fullPath;
         postToMainThread([this, fullPath, decoded = std::move(decoded)]() { finishLoad(fullPath, decoded.get()); });
     }
 }
@@ -225,12 +236,12 @@ std::string TextureCache::getCachedTextureInfo() const {
 
 void TextureCache::waitForQuit() {
     {
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        _quit = true;
-        _queue.clear();
+        std::lock_guard<std::mutex> lock(_loader->mutex);
+        _loader->quit = true;
+        _loader->queue.clear();
     }
-    _queueCondition.notify_all();
-    if (_loader.joinable()) _loader.join();
+    _loader->wake.notify_all();
+    if (_loader->thread.joinable()) _loader->thread.join();
     _lifetime.invalidate();
     _pending.clear();
 }

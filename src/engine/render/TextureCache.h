@@ -1,12 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -57,9 +54,7 @@ public:
     void waitForQuit();
 
 private:
-    struct LoadJob {
-        std::string fullPath;
-    };
+    struct Loader;  // the loader thread and its queue
 
     // Like addImage(Image*, key) but takes the pixels of a decoded image nobody else uses.
     Texture2D* addDecodedImage(Image* image, const std::string& key);
@@ -72,11 +67,7 @@ private:
     std::unordered_map<std::string, std::vector<AsyncCallback>> _pending;  // main thread only
 
     Scheduler* _scheduler = nullptr;  // taken on the main thread before the loader starts
-    std::mutex _queueMutex;
-    std::condition_variable _queueCondition;
-    std::deque<LoadJob> _queue;
-    bool _quit = false;
-    std::thread _loader;
+    std::unique_ptr<Loader> _loader;
     LifetimeToken _lifetime;
 };
 
