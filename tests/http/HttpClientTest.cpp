@@ -472,3 +472,31 @@ TEST_F(HttpClientTest, HeadersAndPostBodyAreSent) {
         EXPECT_EQ(reply.body, c.expected);
     }
 }
+
+TEST_F(HttpClientTest, ManyMixedRequestsEachEndExactlyOnce) {
+    std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/ok";
+    const std::string urls[] = {server.url("/ok"), server.url("/status/500"), refused, server.url("/sleep/30"),
+                                server.url("/redirect/2")};
+    const int count = 40;
+    std::vector<Reply> replies(count);
+    std::vector<HttpRequest*> requests;
+    auto owner = std::make_unique<LifetimeToken>();
+    for (int i = 0; i < count; ++i) {
+        HttpRequest* request = get(urls[i % 5], replies[i]);
+        if (i % 4 == 3) request->tieToOwner(*owner);
+        requests.push_back(request);
+    }
+    owner.reset();
+    ASSERT_TRUE(framesUntil([&] {
+        return std::all_of(requests.begin(), requests.end(), [](HttpRequest* r) { return r->getReferenceCount() == 1; });
+    }));
+    frames(3);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(replies[i].calls, i % 4 == 3 ? 0 : 1);
+        if (replies[i].calls) {
+            EXPECT_EQ(replies[i].succeed, i % 5 == 0 || i % 5 == 3 || i % 5 == 4);
+        }
+        requests[i]->release();
+    }
+}
