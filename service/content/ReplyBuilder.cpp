@@ -274,7 +274,8 @@ std::string ReplyBuilder::tagsByChannel(const Query& query, const std::string&) 
     const std::string* id = param(query, "channelId");
     if (!id) return failure(kBadParameter, "missing parameter channelId");
     const Catalogue::Channel* channel = catalogue_.channel(*id);
-    if (!channel) return failure(kNotFound, "no channel " + *id);
+    // Unknown ids are not echoed: they are raw client bytes, not necessarily UTF-8.
+    if (!channel) return failure(kNotFound, "no such channel");
     rapidjson::StringBuffer sb;
     Writer w(sb);
     begin(w);
@@ -322,7 +323,7 @@ std::string ReplyBuilder::videoDetail(const Query& query, const std::string& bas
     // The id alone names the video; a cat that is given must still be a number.
     if (intParam(query, "cat", cat) == Got::Bad) return failure(kBadParameter, "cat must be a decimal integer");
     const Video* v = catalogue_.video(*id);
-    if (!v) return failure(kNotFound, "no video " + *id);
+    if (!v) return failure(kNotFound, "no such video");
     rapidjson::StringBuffer sb;
     Writer w(sb);
     begin(w);
