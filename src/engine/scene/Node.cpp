@@ -98,8 +98,9 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         child->updateDisplayedColor(_displayedColor);
     if (_running) {
         child->onEnter();
-        // A child added after the transition finished still gets its finish callback.
-        if (child->_parent == this && _running)
+        // Added after this node's transition finished: the child finishes at once. Added while a
+        // transition is still running: it finishes with its parent.
+        if (child->_parent == this && _running && _transitionFinished)
             child->onEnterTransitionDidFinish();
     }
 }
@@ -529,6 +530,7 @@ void forEachChildSafely(Node* parent, Vector<Node*>& children, Fn fn) {
 void Node::onEnter() {
     if (_onEnterCallback)
         _onEnterCallback();
+    _transitionFinished = false;
     _running = true;
     sortChildrenIfNeeded();
     forEachChildSafely(this, _children, [](Node* child) { child->onEnter(); });
@@ -538,6 +540,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    _transitionFinished = true;
     if (_onEnterTransitionDidFinishCallback)
         _onEnterTransitionDidFinishCallback();
     forEachChildSafely(this, _children, [](Node* child) { child->onEnterTransitionDidFinish(); });

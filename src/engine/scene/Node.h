@@ -179,6 +179,8 @@ public:
         _onExitTransitionDidStartCallback = callback;
     }
     virtual bool isRunning() const { return _running; }
+    // Between onEnterTransitionDidFinish and the next onEnter.
+    bool isTransitionFinished() const { return _transitionFinished; }
     // Stops this node's actions and schedules, and those of its descendants.
     virtual void cleanup();
     // The scene the node is in, or null.
@@ -282,6 +284,7 @@ protected:
     bool _cascadeColorEnabled = false;
 
     bool _running = false;
+    bool _transitionFinished = false;
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
     std::function<void()> _onEnterTransitionDidFinishCallback;

@@ -11,6 +11,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/TransitionFade.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -198,13 +199,22 @@ TEST_F(DirectorTest, TransitionFadeCallbackOrderAndTimingOnTheVirtualClock) {
     EXPECT_EQ(fade->getFadeLayer()->getOpacity(), 255);
     EXPECT_TRUE(fade->isSwapped());
 
+    // A child added while the fade runs finishes with its scene, not when it is added.
+    Node* lateChild = Node::create();
+    int lateFinished = 0;
+    lateChild->setOnEnterTransitionDidFinishCallback([&lateFinished] { ++lateFinished; });
+    incoming->addChild(lateChild);
+    EXPECT_TRUE(lateChild->isRunning());
+
     for (int frame = 8; frame <= 12; ++frame) director->mainLoop(kFrame);
     EXPECT_TRUE(take().empty());
+    EXPECT_EQ(lateFinished, 0);
     EXPECT_NEAR(fade->getFadeLayer()->getOpacity(), 42.5, 1.0);  // 5 of 6 frames of the second half
     EXPECT_EQ(director->getRunningScene(), fade);
 
     director->mainLoop(kFrame);  // frame 13: the fade ends and the incoming scene takes over
     EXPECT_EQ(take(), (Log{"in:finish"}));
+    EXPECT_EQ(lateFinished, 1);
     EXPECT_EQ(director->getRunningScene(), incoming);
     EXPECT_EQ(director->getSceneCount(), 1u);
     EXPECT_TRUE(incoming->isRunning());
