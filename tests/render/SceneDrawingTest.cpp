@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -316,4 +318,64 @@ TEST_F(SceneDrawing, ManyLabelsOverflowTheAtlasAndStillDraw) {
     for (int x = 0; x < 200 && !lit; ++x) lit = third.pixel(x, 20).r > 100;
     EXPECT_TRUE(lit);
     EXPECT_EQ(first.rgba, third.rgba) << "the same scene looks the same whichever texture holds its text";
+}
+
+TEST_F(SceneDrawing, NineSliceCornersKeepTheirSizeWhileEdgesAndCentreStretch) {
+    // A 30 × 30 frame picture: 10-pixel red corners, green edges, blue centre; plain and rotated in an atlas.
+    auto part = [](int x, int y) {
+        bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+        return edgeX && edgeY ? kRed : (edgeX || edgeY ? kGreen : kBlue);
+    };
+    Texture2D* frames = makeTexture(80, 40, [&](int x, int y) {
+        if (x >= 1 && x < 31 && y >= 1 && y < 31) return part(x - 1, y - 1);
+        if (x >= 40 && x < 70 && y >= 5 && y < 35) return part(y - 5, 30 - 1 - (x - 40));  // turned clockwise
+        return kYellow;
+    });
+    auto* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFrame(SpriteFrame::createWithTexture(frames, Rect(1, 1, 30, 30)), "test_nine.png");
+    cache->addSpriteFrame(SpriteFrame::createWithTexture(frames, Rect(40, 5, 30, 30), true, Vec2::ZERO, Size(30, 30)),
+                          "test_nine_rotated.png");
+    struct Case {
+        const char* frame;
+        Size size;
+        bool scale9;
+        // (x, y, colour) probes in the sprite's own space
+        std::vector<std::tuple<int, int, Color4B>> probes;
+    };
+    const std::vector<Case> cases = {
+        {"test_nine.png", Size(200, 100), true,
+         {{5, 5, kRed}, {194, 94, kRed}, {5, 94, kRed}, {194, 5, kRed}, {12, 5, kGreen}, {5, 12, kGreen},
+          {187, 94, kGreen}, {100, 50, kBlue}, {12, 12, kBlue}, {187, 87, kBlue}}},
+        {"test_nine_rotated.png", Size(200, 100), true,
+         {{5, 5, kRed}, {194, 94, kRed}, {12, 5, kGreen}, {5, 12, kGreen}, {100, 50, kBlue}, {187, 87, kBlue}}},
+        // Smaller than two corners: the corners shrink evenly and meet.
+        {"test_nine.png", Size(12, 12), true, {{2, 2, kRed}, {9, 9, kRed}, {2, 9, kRed}}},
+        // Nine-slice off: the whole picture stretches.
+        {"test_nine.png", Size(300, 60), false, {{5, 5, kRed}, {90, 5, kRed}, {150, 30, kBlue}, {150, 5, kGreen}}},
+    };
+    float y = 0;
+    std::vector<engine::ui::Scale9Sprite*> sprites;
+    for (const Case& c : cases) {
+        auto* nine = engine::ui::Scale9Sprite::createWithSpriteFrameName(c.frame, Rect(10, 10, 10, 10));
+        ASSERT_TRUE(nine) << c.frame;
+        nine->setScale9Enabled(c.scale9);
+        nine->setContentSize(c.size);
+        nine->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        nine->setPosition(10, y);
+        root->addChild(nine);
+        y += c.size.height + 10;
+    }
+    auto f = draw(320, int(y));
+    y = 0;
+    for (const Case& c : cases) {
+        for (const auto& probe : c.probes) {
+            EXPECT_TRUE(near(f.pixel(10 + std::get<0>(probe), int(y) + std::get<1>(probe)), std::get<2>(probe)))
+                << c.frame << " " << c.size.width << " x " << c.size.height << " at " << std::get<0>(probe) << ", "
+                << std::get<1>(probe);
+        }
+        y += c.size.height + 10;
+    }
+    EXPECT_EQ(stats.drawCalls, 1u) << "all slices batch";
+    cache->removeSpriteFrameByName("test_nine.png");
+    cache->removeSpriteFrameByName("test_nine_rotated.png");
 }
