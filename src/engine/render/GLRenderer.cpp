@@ -229,6 +229,10 @@ void GLRenderer::endFrame() {
     if (mFrame % 120 == 0) sweepLabels();
 }
 
+void GLRenderer::finish() {
+    if (mReady) glFinish();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Execution
 

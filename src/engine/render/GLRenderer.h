@@ -66,6 +66,9 @@ public:
     // beginFrame, visit the scene from the identity, endFrame.
     void renderScene(Node* scene);
 
+    // Waits until the GL has executed everything queued (for timing and read-back).
+    void finish();
+
     // Counters of the last finished frame.
     const FrameStats& getFrameStats() const { return mLastStats; }
 
