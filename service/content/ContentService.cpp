@@ -110,7 +110,8 @@ void ContentService::Impl::handle(const httplib::Request& req, httplib::Response
         if (replies->answer(req.path, req.params, base, reply)) {
             res.status = reply.status;
             res.set_content(std::move(reply.body), reply.contentType.c_str());
-        } else if (servePicture(req.path, res)) {
+        } else if (req.path.rfind("/img/", 0) == 0 && servePicture(req.path, res)) {
+            // served from the picture cache
         } else if (catalogue.isPlayPath(req.path)) {
             // Play addresses only need to exist: the player is the host's stand-in.
             res.status = 200;
