@@ -92,10 +92,9 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     if (setTag)
         child->setTag(tag);
     child->setParent(this);
-    if (_cascadeOpacityEnabled)
-        child->updateDisplayedOpacity(_displayedOpacity);
-    if (_cascadeColorEnabled)
-        child->updateDisplayedColor(_displayedColor);
+    // Always, so that a child moved here from a faded or tinted parent sheds that parent's look.
+    child->updateDisplayedOpacity(_cascadeOpacityEnabled ? _displayedOpacity : 255);
+    child->updateDisplayedColor(_cascadeColorEnabled ? _displayedColor : Color3B::WHITE);
     if (_running) {
         child->onEnter();
         // Added after this node's transition finished: the child finishes at once. Added while a

@@ -35,7 +35,7 @@ public:
     virtual SpriteFrame* getSpriteFrame() const;
     bool isFrameDisplayed(SpriteFrame* frame) const;
 
-    // Whole texture; keeps the rect when the texture's size matches the current one's.
+    // Shows the whole new texture (a texture equal to the current one changes nothing).
     virtual void setTexture(Texture2D* texture);
     virtual void setTexture(const std::string& filename);
     Texture2D* getTexture() const { return _texture; }

@@ -173,6 +173,15 @@ TEST_F(NodeTest, CascadedOpacityAndColourMultiplyDownTheTree) {
     EXPECT_EQ(grandchild->getOpacity(), 255);
     child->setCascadeOpacityEnabled(false);
     EXPECT_EQ(grandchild->getDisplayedOpacity(), 255);
+    child->removeChild(grandchild, false);
+    grandchild->setOpacity(200);
+    child->setCascadeOpacityEnabled(true);
+    child->addChild(grandchild);
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 200 * 64 / 255) << "a new child takes its parent's fade";
+    Node* plainParent = Node::create();
+    grandchild->removeFromParentAndCleanup(false);
+    plainParent->addChild(grandchild);
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 200) << "and sheds it under a parent that does not cascade";
 
     parent->setCascadeColorEnabled(true);
     parent->setColor(Color3B(255, 128, 0));
