@@ -26,6 +26,23 @@ struct TextureCache::Loader {
     std::thread thread;
 };
 
+// A decode result on its way to the main thread. Destroyed there, run or not: a task dropped unrun
+// (the main-thread queue was reset) still lets go of the image, and forgets the pending request so
+// that a later request for the path loads it again instead of waiting for ever.
+struct TextureCache::DecodedImage {
+    DecodedImage(TextureCache* owner, LifetimeToken::Weak ownerAlive, std::string path, Image* decoded)
+        : cache(owner), alive(std::move(ownerAlive)), fullPath(std::move(path)), image(decoded) {}
+    ~DecodedImage() {
+        ENGINE_SAFE_RELEASE(image);
+        if (!delivered && !alive.expired()) cache->_pending.erase(fullPath);
+    }
+    TextureCache* cache;
+    LifetimeToken::Weak alive;
+    std::string fullPath;
+    Image* image;  // one reference, or null when the decode failed
+    bool delivered = false;
+};
+
 TextureCache::TextureCache() : _loader(std::make_unique<Loader>()) {}
 
 TextureCache::~TextureCache() {
@@ -142,12 +159,15 @@ void TextureCache::loaderLoop() {
             image->release();
             image = nullptr;
         }
-        // The image changes hands here: from now on only the main thread touches it. A task that is
-        // dropped unrun (cache gone, queue reset) still lets go of the image when it is destroyed.
-        std::shared_ptr<Image> decoded(image, [](Image* held) { ENGINE_SAFE_RELEASE(held); });
-        postToMainThread([this, fullPath, decoded = std::move(decoded)]() { finishLoad(fullPath, decoded.get()); });
+        // The image changes hands here: from now on only the main thread touches it.
+        auto decoded = std::make_shared<DecodedImage>(this, _lifetime.weak(), fullPath, image);
+        postToMainThread([decoded]() {
+            decoded->delivered = true;
+            decoded->cache->finishLoad(decoded->fullPath, decoded->image);
+        });
     }
 }
+
 
 void TextureCache::finishLoad(const std::string& fullPath, Image* image) {
     Texture2D* texture = nullptr;

@@ -54,7 +54,8 @@ public:
     void waitForQuit();
 
 private:
-    struct Loader;  // the loader thread and its queue
+    struct Loader;        // the loader thread and its queue
+    struct DecodedImage;  // one decode result in the main-thread queue
 
     // Like addImage(Image*, key) but takes the pixels of a decoded image nobody else uses.
     Texture2D* addDecodedImage(Image* image, const std::string& key);

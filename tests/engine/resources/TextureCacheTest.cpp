@@ -15,6 +15,7 @@
 #include "CodecWriters.h"
 #include "engine/scene/Scene.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -227,6 +228,23 @@ TEST_F(TextureCacheTest, NoCallbackAfterTheCacheIsGone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(completion.calls, 0);
+}
+
+TEST_F(TextureCacheTest, RequestAfterAResetQueueLoadsAgain) {
+    Completion lost, later;
+    cache->addImageAsync("b.png", recordInto(lost));
+    auto* scheduler = Director::getInstance()->getScheduler();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scheduler->getQueuedFunctionCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(scheduler->getQueuedFunctionCount(), 0u) << "the decode never reached the main-thread queue";
+    Director::getInstance()->reset();  // drops the finished decode unrun
+
+    cache->addImageAsync("b.png", recordInto(later));
+    ASSERT_TRUE(framesUntil([&] { return later.calls > 0; })) << "the path stayed pending for ever";
+    EXPECT_NE(later.texture, nullptr);
+    EXPECT_EQ(lost.calls, 0);
 }
 
 TEST_F(TextureCacheTest, UnbindForgetsPendingCallbacks) {
