@@ -22,6 +22,7 @@
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
+constexpr size_t kWorkers = 64;  // connections served at once
 
 // Only host names and ports go into the addresses of the replies; anything else falls back to the
 // address the service listens on.
@@ -156,6 +157,12 @@ int ContentService::start(int port, const std::string& catalogueDir, const conte
     d.pictures.clear();
 
     auto server = std::make_unique<httplib::Server>();
+    // Every open connection holds a worker thread until it idles out, and image downloaders keep
+    // many open: the library's pool (one thread per core, at least 8) would make the next client
+    // wait seconds. Loopback connections are cheap to reopen, so idle ones close sooner too.
+    server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    server->set_keep_alive_timeout(2);
+    server->set_keep_alive_max_count(1000);
     // Headers and body go out in separate writes; with Nagle on, a keep-alive client waits for the
     // delayed ACK (about 40 ms) on every reply.
     server->set_tcp_nodelay(true);

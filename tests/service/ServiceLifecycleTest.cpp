@@ -151,3 +151,25 @@ TEST(ServiceConcurrencyTest, ParallelClientsGetTheSameBytesAsASingleOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ServiceConcurrencyTest, IdleKeepAliveConnectionsDoNotStarveANewClient) {
+    ContentService service;
+    const int port = service.start(0);
+    ASSERT_GT(port, 0);
+    // Image downloaders and HTTP clients keep connections open between requests; each open
+    // connection holds a server thread until it idles out.
+    std::vector<std::unique_ptr<httplib::Client>> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
+        idle.back()->set_keep_alive(true);
+        idle.back()->set_read_timeout(1);
+        ASSERT_EQ(get(*idle.back(), "/nimbus/zt?id=1").status, 200) << "client " << i << " waited for a free thread";
+    }
+    httplib::Client fresh("127.0.0.1", port);
+    fresh.set_read_timeout(1);
+    EXPECT_EQ(get(fresh, "/nimbus/rank?rankid=1").status, 200) << "a new client waited for an idle connection to close";
+}
+
+}  // namespace
