@@ -50,27 +50,27 @@ int samplesPerPixel(int colorType) {
 
 }  // namespace
 
-std::vector<unsigned char> encodePng(const PngSpec& spec) {
+std::vector<unsigned char> encodePng(const PngLayout& layout) {
     std::vector<unsigned char> out;
     png_structp png = CODEC(png_create_write_struct)(PNG_LIBPNG_VER_STRING, nullptr, pngAbort, nullptr);
     png_infop info = CODEC(png_create_info_struct)(png);
     CODEC(png_set_write_fn)(png, &out, pngAppend, pngNoFlush);
-    CODEC(png_set_IHDR)(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colorType,
-                        spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    CODEC(png_set_IHDR)(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.bitDepth, layout.colorType,
+                        layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                         PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.paletteRGB.size(); i += 3) {
-        palette.push_back(png_color{spec.paletteRGB[i], spec.paletteRGB[i + 1], spec.paletteRGB[i + 2]});
+    for (size_t i = 0; i + 2 < layout.paletteRGB.size(); i += 3) {
+        palette.push_back(png_color{layout.paletteRGB[i], layout.paletteRGB[i + 1], layout.paletteRGB[i + 2]});
     }
     if (!palette.empty()) CODEC(png_set_PLTE)(png, info, palette.data(), int(palette.size()));
-    if (!spec.paletteAlpha.empty()) {
-        CODEC(png_set_tRNS)(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
+    if (!layout.paletteAlpha.empty()) {
+        CODEC(png_set_tRNS)(png, info, layout.paletteAlpha.data(), int(layout.paletteAlpha.size()), nullptr);
     }
     CODEC(png_write_info)(png, info);
-    if (spec.interlaced) CODEC(png_set_interlace_handling)(png);
-    size_t stride = size_t(spec.width) * samplesPerPixel(spec.colorType) * (spec.bitDepth / 8);
+    if (layout.interlaced) CODEC(png_set_interlace_handling)(png);
+    size_t stride = size_t(layout.width) * samplesPerPixel(layout.colorType) * (layout.bitDepth / 8);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y) rows.push_back(const_cast<png_bytep>(spec.rows.data() + y * stride));
+    for (int y = 0; y < layout.height; ++y) rows.push_back(const_cast<png_bytep>(layout.rows.data() + y * stride));
     CODEC(png_write_image)(png, rows.data());
     CODEC(png_write_end)(png, nullptr);
     CODEC(png_destroy_write_struct)(&png, &info);

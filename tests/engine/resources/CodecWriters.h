@@ -7,7 +7,7 @@
 // libpng and libjpeg, which the engine library has already loaded into the process.
 namespace resources_test {
 
-struct PngSpec {
+struct PngLayout {
     int width = 0;
     int height = 0;
     int colorType = 6;   // PNG_COLOR_TYPE_*: 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
@@ -19,7 +19,7 @@ struct PngSpec {
     std::vector<unsigned char> paletteAlpha;  // colorType 3: optional tRNS
 };
 
-std::vector<unsigned char> encodePng(const PngSpec& spec);
+std::vector<unsigned char> encodePng(const PngLayout& layout);
 
 // CMYK is written the Adobe way (inverted inks, with the Adobe marker); PlainCMYK without the marker.
 enum class JpegKind { RGB, Grey, CMYK, PlainCMYK };

@@ -38,16 +38,16 @@ struct PngCase {
 };
 
 // The file's samples for one case, and the RGBA8888 the decoder must produce from them.
-PngSpec specFor(const PngCase& c) {
-    PngSpec spec;
-    spec.width = kW;
-    spec.height = kH;
-    spec.colorType = c.colorType;
-    spec.bitDepth = c.bitDepth;
-    spec.interlaced = c.interlaced;
+PngLayout layoutFor(const PngCase& c) {
+    PngLayout layout;
+    layout.width = kW;
+    layout.height = kH;
+    layout.colorType = c.colorType;
+    layout.bitDepth = c.bitDepth;
+    layout.interlaced = c.interlaced;
     auto push = [&](unsigned char v) {
-        spec.rows.push_back(v);
-        if (c.bitDepth == 16) spec.rows.push_back(static_cast<unsigned char>(v ^ 0x5a));  // low byte: dropped
+        layout.rows.push_back(v);
+        if (c.bitDepth == 16) layout.rows.push_back(static_cast<unsigned char>(v ^ 0x5a));  // low byte: dropped
     };
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
@@ -55,16 +55,16 @@ PngSpec specFor(const PngCase& c) {
                 case 0: push(grey(x, y)); break;
                 case 4: push(grey(x, y)), push(alpha(x, y)); break;
                 case 2: push(red(x, y)), push(green(x, y)), push(blue(x, y)); break;
-                case 3: spec.rows.push_back(static_cast<unsigned char>(paletteIndex(x, y))); break;
+                case 3: layout.rows.push_back(static_cast<unsigned char>(paletteIndex(x, y))); break;
                 default: push(red(x, y)), push(green(x, y)), push(blue(x, y)), push(alpha(x, y)); break;
             }
         }
     }
     if (c.colorType == 3) {
-        spec.paletteRGB.assign(std::begin(kPalette), std::end(kPalette));
-        spec.paletteAlpha.assign(std::begin(kPaletteAlpha), std::end(kPaletteAlpha));
+        layout.paletteRGB.assign(std::begin(kPalette), std::end(kPalette));
+        layout.paletteAlpha.assign(std::begin(kPaletteAlpha), std::end(kPaletteAlpha));
     }
-    return spec;
+    return layout;
 }
 
 std::vector<unsigned char> expectedFor(const PngCase& c) {
@@ -108,7 +108,7 @@ void putBE32(unsigned char* at, uint32_t value) {
 
 // A valid PNG whose IHDR claims width × height, CRC fixed so only the size is wrong.
 std::vector<unsigned char> pngClaiming(uint32_t width, uint32_t height) {
-    std::vector<unsigned char> bytes = encodePng(specFor({"rgba", 6, 8, false}));
+    std::vector<unsigned char> bytes = encodePng(layoutFor({"rgba", 6, 8, false}));
     // Signature (8), IHDR length (4), "IHDR" (4), then width and height; the CRC covers type + data.
     putBE32(&bytes[16], width);
     putBE32(&bytes[20], height);
@@ -154,7 +154,7 @@ TEST(ImageDecode, PngVariantsBecomeExactRgba) {
     };
     for (const PngCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<unsigned char> file = encodePng(specFor(c));
+        std::vector<unsigned char> file = encodePng(layoutFor(c));
         Image image;
         ASSERT_TRUE(image.initWithImageData(file.data(), file.size()));
         EXPECT_EQ(image.getWidth(), kW);
@@ -198,7 +198,7 @@ TEST(ImageDecode, JpegVariantsBecomeRgba) {
 }
 
 TEST(ImageDecode, BadDataFailsCleanlyAndLogs) {
-    std::vector<unsigned char> png = encodePng(specFor({"rgba", 6, 8, false}));
+    std::vector<unsigned char> png = encodePng(layoutFor({"rgba", 6, 8, false}));
     std::vector<unsigned char> jpeg = encodeJpeg(32, 32, JpegKind::RGB, {1, 2, 3});
     std::vector<unsigned char> badCrc = png;
     badCrc[badCrc.size() - 20] ^= 0xff;  // inside IDAT
@@ -235,7 +235,7 @@ TEST(ImageDecode, BadDataFailsCleanlyAndLogs) {
 }
 
 TEST(ImageDecode, DamageAfterThePixelsKeepsThePicture) {
-    std::vector<unsigned char> png = encodePng(specFor({"rgba", 6, 8, false}));
+    std::vector<unsigned char> png = encodePng(layoutFor({"rgba", 6, 8, false}));
     std::vector<unsigned char> trailing = png;
     trailing.insert(trailing.end(), {0, 0, 0, 4, 'j', 'u', 'n', 'k', 1, 2, 3, 4, 9, 9, 9, 9});
     std::vector<unsigned char> noEnd(png.begin(), png.end() - 12);  // the IEND chunk
@@ -248,12 +248,12 @@ TEST(ImageDecode, DamageAfterThePixelsKeepsThePicture) {
 }
 
 TEST(ImageDecode, SidesOfExactly16384AreAccepted) {
-    PngSpec spec;
-    spec.width = Image::kMaxDimension;
-    spec.height = 1;
-    spec.colorType = 0;
-    spec.rows.assign(size_t(spec.width), 7);
-    std::vector<unsigned char> file = encodePng(spec);
+    PngLayout layout;
+    layout.width = Image::kMaxDimension;
+    layout.height = 1;
+    layout.colorType = 0;
+    layout.rows.assign(size_t(layout.width), 7);
+    std::vector<unsigned char> file = encodePng(layout);
     Image image;
     ASSERT_TRUE(image.initWithImageData(file.data(), file.size()));
     EXPECT_EQ(image.getWidth(), Image::kMaxDimension);
@@ -306,7 +306,7 @@ TEST_F(ImageFiles, SaveAndLoadFailuresReportFalse) {
 }
 
 TEST(Texture2DTest, KeepsImagePixelsUntilTheRendererReleasesThem) {
-    std::vector<unsigned char> file = encodePng(specFor({"rgba", 6, 8, false}));
+    std::vector<unsigned char> file = encodePng(layoutFor({"rgba", 6, 8, false}));
     Image image;
     ASSERT_TRUE(image.initWithImageData(file.data(), file.size()));
     auto* texture = new engine::Texture2D();

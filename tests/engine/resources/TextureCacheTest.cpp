@@ -30,12 +30,12 @@ using namespace resources_test;
 namespace {
 
 std::vector<unsigned char> pngOf(int width, int height) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = 2;
-    spec.rows.assign(size_t(width) * height * 3, 90);
-    return encodePng(spec);
+    PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colorType = 2;
+    layout.rows.assign(size_t(width) * height * 3, 90);
+    return encodePng(layout);
 }
 
 class TextureCacheTest : public ::testing::Test {
