@@ -19,6 +19,9 @@ struct PngLayout {
     std::vector<unsigned char> paletteAlpha;  // colorType 3: optional tRNS
 };
 
+// The earlier name, still used by other tests.
+using PngSpec = PngLayout;
+
 std::vector<unsigned char> encodePng(const PngLayout& layout);
 
 // CMYK is written the Adobe way (inverted inks, with the Adobe marker); PlainCMYK without the marker.
