@@ -379,3 +379,24 @@ TEST_F(SceneDrawing, NineSliceCornersKeepTheirSizeWhileEdgesAndCentreStretch) {
     cache->removeSpriteFrameByName("test_nine.png");
     cache->removeSpriteFrameByName("test_nine_rotated.png");
 }
+
+TEST_F(SceneDrawing, NestedStencilClipsShowOnlyWhereBothStencilsDraw) {
+    auto* outer = engine::ClippingNode::create(engine::LayerColor::create(kWhite, 40, 20));
+    root->addChild(outer);
+    auto* innerStencil = engine::LayerColor::create(kWhite, 40, 20);
+    innerStencil->setPosition(20, 0);
+    auto* inner = engine::ClippingNode::create(innerStencil);
+    outer->addChild(inner);
+    inner->addChild(engine::LayerColor::create(kRed, 80, 20));
+    outer->addChild(engine::LayerColor::create(kBlue, 80, 5));  // back at the outer level only
+    auto* after = engine::LayerColor::create(kGreen, 80, 5);      // outside both clips
+    after->setPosition(0, 25);
+    root->addChild(after);
+    auto f = draw(100, 40);
+    EXPECT_TRUE(near(f.pixel(10, 10), kBlack)) << "outside the inner stencil";
+    EXPECT_TRUE(near(f.pixel(30, 10), kRed));
+    EXPECT_TRUE(near(f.pixel(50, 10), kBlack)) << "outside the outer stencil";
+    EXPECT_TRUE(near(f.pixel(10, 2), kBlue)) << "the outer clip alone applies after the inner one closed";
+    EXPECT_TRUE(near(f.pixel(50, 2), kBlack));
+    EXPECT_TRUE(near(f.pixel(70, 27), kGreen));
+}

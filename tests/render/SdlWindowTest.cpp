@@ -143,6 +143,16 @@ TEST(SdlWindow, RunsUnderXvfbDeliversKeysAndReadsBackFrames) {
         ASSERT_TRUE(window->step(1.0f / 60, &frame));
         EXPECT_GT(window->getRenderer()->getFrameStats().vertices, 8u) << "the overlay's bars and text";
 
+        // run() paces real frames until the director ends.
+        int ticks = 0;
+        scene->schedule([&](float) {
+            if (++ticks == 6) director->end();
+        }, "stop");
+        uint32_t started = SDL_GetTicks();
+        window->run();
+        EXPECT_EQ(ticks, 6);
+        EXPECT_GE(SDL_GetTicks() - started, 60u) << "about 1/60 s per frame, not as fast as possible";
+
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);

@@ -169,10 +169,10 @@ void SdlWindow::run() {
         double dt = std::min(0.1, static_cast<double>(now - last) / frequency);
         last = now;
         if (!step(static_cast<float>(dt > 0 ? dt : interval))) break;
-        if (!mVsync) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
-        }
+        // With working vsync the swap already waited; a virtual display may accept the swap
+        // interval and never wait, so the loop sleeps out whatever is left of the 1/60 s anyway.
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < interval - 0.001) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
     }
 }
 

@@ -60,6 +60,9 @@ public:
     // loop sleeps out the rest of each 1/60 s.
     void run();
 
+    // Whether the driver took the swap interval (run() paces itself either way).
+    bool hasVsync() const { return mVsync; }
+
     void setFrameTimeOverlayVisible(bool visible);
     bool isFrameTimeOverlayVisible() const;
 
