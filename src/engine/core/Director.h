@@ -24,13 +24,15 @@ class TextureCache;
 // scene, through the scene drawer when one is set, else a visit with no renderer; (5) release the
 // autorelease pool. Nothing happens while the animation is stopped or after end().
 //
-// Scene changes (runWithScene on an empty stack, replaceScene, pushScene, popScene,
-// popToRootScene) only change the stack; the new running scene is switched in at step (3) of the
-// next frame: the outgoing scene gets onExitTransitionDidStart then onExit (and cleanup when it
-// left the stack), then the incoming scene gets onEnter then onEnterTransitionDidFinish. When
-// either side is a transition scene, the transition itself drives the inner scenes' callbacks
-// (see TransitionFade). A scene that stays on the stack below a pushed scene keeps its nodes and
-// schedules, paused while it is not running.
+// Scene changes (replaceScene, pushScene, popScene, popToRootScene) only change the stack; the new
+// running scene is switched in at step (3) of the frame they were asked in, or of the next frame
+// when asked between frames: the outgoing scene gets onExitTransitionDidStart then onExit (and
+// cleanup when it left the stack), then the incoming scene gets onEnter then
+// onEnterTransitionDidFinish. runWithScene between frames starts the first scene at once (so it
+// can take keys before the first frame); inside a frame it waits for step (3) like the others.
+// When either side is a transition scene, the transition itself drives the inner scenes'
+// callbacks (see TransitionScene). A scene that stays on the stack below a pushed scene keeps its
+// nodes and schedules, paused while it is not running.
 class Director {
 public:
     static Director* getInstance();
