@@ -41,7 +41,8 @@ Scene* buildScene() {
                 ++animated;
                 // Half pulse like a focused tile, half turn like a loading spinner.
                 if (animated % 2) {
-                    auto* pulse = Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f), nullptr);
+                    auto* pulse =
+                        Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f), nullptr);
                     leaf->runAction(RepeatForever::create(pulse));
                 } else {
                     leaf->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
@@ -67,7 +68,8 @@ void BM_EngineFrame(benchmark::State& state) {
     for (auto _ : state) {
         director->mainLoop(kFrame);
     }
-    state.counters["actions"] = static_cast<double>(director->getActionManager()->getNumberOfRunningActions());
+    state.counters["actions"] =
+        static_cast<double>(director->getActionManager()->getNumberOfRunningActions());
     director->reset();
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

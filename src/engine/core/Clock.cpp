@@ -25,7 +25,8 @@ double Clock::now() {
         std::lock_guard<std::mutex> lock(sourceMutex());
         fn = source();
     }
-    if (fn) return fn();
+    if (fn)
+        return fn();
     using namespace std::chrono;
     return duration_cast<duration<double>>(system_clock::now().time_since_epoch()).count();
 }

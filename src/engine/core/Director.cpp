@@ -237,10 +237,12 @@ void Director::dropScenes() {
         running->cleanup();
     }
     for (Scene* scene : _scenesStack) {
-        if (scene != running) scene->cleanup();
+        if (scene != running)
+            scene->cleanup();
     }
     _scenesStack.clear();
-    if (running) running->release();
+    if (running)
+        running->release();
 }
 
 void Director::reset() {

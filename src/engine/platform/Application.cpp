@@ -10,15 +10,19 @@ Application* sInstance = nullptr;
 
 }  // namespace
 
-Application* Application::getInstance() { return sInstance; }
+Application* Application::getInstance() {
+    return sInstance;
+}
 
 Application::Application() {
-    if (sInstance) log("Application: a second application object replaces the first");
+    if (sInstance)
+        log("Application: a second application object replaces the first");
     sInstance = this;
 }
 
 Application::~Application() {
-    if (sInstance == this) sInstance = nullptr;
+    if (sInstance == this)
+        sInstance = nullptr;
 }
 
 }  // namespace engine

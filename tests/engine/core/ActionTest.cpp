@@ -47,18 +47,19 @@ struct EndCase {
 // 0.2 s is 12 frames: after 11 the action is still running, after 12 it has set its exact end value.
 TEST_F(ActionTest, IntervalActionsReachTheirEndValueExactlyOnTheLastFrame) {
     const std::vector<EndCase> cases = {
-        {"MoveBy x", [](Node* n) { n->setPosition(0.1f, 0.3f); }, [] { return MoveBy::create(0.2f, Vec2(0.7f, -3)); },
-         [](Node* n) { return n->getPositionX(); }, 0.1f + 0.7f},
-        {"MoveTo y", [](Node* n) { n->setPosition(0.1f, 0.3f); }, [] { return MoveTo::create(0.2f, Vec2(9, 0.7f)); },
-         [](Node* n) { return n->getPositionY(); }, 0.7f},
+        {"MoveBy x", [](Node* n) { n->setPosition(0.1f, 0.3f); },
+         [] { return MoveBy::create(0.2f, Vec2(0.7f, -3)); }, [](Node* n) { return n->getPositionX(); },
+         0.1f + 0.7f},
+        {"MoveTo y", [](Node* n) { n->setPosition(0.1f, 0.3f); },
+         [] { return MoveTo::create(0.2f, Vec2(9, 0.7f)); }, [](Node* n) { return n->getPositionY(); }, 0.7f},
         {"ScaleTo", [](Node* n) { n->setScale(0.3f); }, [] { return ScaleTo::create(0.2f, 1.1f); },
          [](Node* n) { return n->getScale(); }, 1.1f},
         {"ScaleBy", [](Node* n) { n->setScale(2.0f); }, [] { return ScaleBy::create(0.2f, 0.5f, 3.0f); },
          [](Node* n) { return n->getScaleY(); }, 6.0f},
         {"RotateBy", [](Node* n) { n->setRotation(10); }, [] { return RotateBy::create(0.2f, 360); },
          [](Node* n) { return n->getRotation(); }, 370.0f},
-        {"RotateTo the short way", [](Node* n) { n->setRotation(350); }, [] { return RotateTo::create(0.2f, 10); },
-         [](Node* n) { return n->getRotation(); }, 370.0f},
+        {"RotateTo the short way", [](Node* n) { n->setRotation(350); },
+         [] { return RotateTo::create(0.2f, 10); }, [](Node* n) { return n->getRotation(); }, 370.0f},
         {"FadeOut", [](Node* n) { n->setOpacity(200); }, [] { return FadeOut::create(0.2f); },
          [](Node* n) { return float(n->getOpacity()); }, 0.0f},
         {"FadeIn", [](Node* n) { n->setOpacity(3); }, [] { return FadeIn::create(0.2f); },
@@ -87,10 +88,11 @@ TEST_F(ActionTest, IntervalActionsReachTheirEndValueExactlyOnTheLastFrame) {
 TEST_F(ActionTest, SequenceRunsInOrderAndSpawnInParallel) {
     std::vector<std::string> log;
     node->setPosition(0, 0);
-    node->runAction(Sequence::create(MoveBy::create(0.1f, Vec2(60, 0)),
-                                     CallFunc::create([&] { log.push_back("moved x=" + std::to_string(int(node->getPositionX()))); }),
-                                     Spawn::create(MoveBy::create(0.1f, Vec2(0, 30)), ScaleTo::create(0.05f, 2.0f), nullptr),
-                                     CallFunc::create([&] { log.push_back("spawned"); }), nullptr));
+    node->runAction(Sequence::create(
+        MoveBy::create(0.1f, Vec2(60, 0)),
+        CallFunc::create([&] { log.push_back("moved x=" + std::to_string(int(node->getPositionX()))); }),
+        Spawn::create(MoveBy::create(0.1f, Vec2(0, 30)), ScaleTo::create(0.05f, 2.0f), nullptr),
+        CallFunc::create([&] { log.push_back("spawned"); }), nullptr));
     frames(6);
     EXPECT_EQ(log, std::vector<std::string>{"moved x=60"});
     frames(3);
@@ -105,7 +107,8 @@ TEST_F(ActionTest, SequenceRunsInOrderAndSpawnInParallel) {
 TEST_F(ActionTest, OneLongFrameFinishesEveryStepOfASequenceInOrder) {
     std::vector<int> order;
     node->runAction(Sequence::create(CallFunc::create([&] { order.push_back(1); }), DelayTime::create(0.5f),
-                                     CallFunc::create([&] { order.push_back(2); }), MoveTo::create(0.5f, Vec2(5, 5)),
+                                     CallFunc::create([&] { order.push_back(2); }),
+                                     MoveTo::create(0.5f, Vec2(5, 5)),
                                      CallFunc::create([&] { order.push_back(3); }), nullptr));
     director->mainLoop(2.0f);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
@@ -114,7 +117,8 @@ TEST_F(ActionTest, OneLongFrameFinishesEveryStepOfASequenceInOrder) {
 
 TEST_F(ActionTest, RepeatAndRepeatForeverCountRounds) {
     int rounds = 0;
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.05f), CallFunc::create([&] { ++rounds; }), nullptr), 3));
+    node->runAction(Repeat::create(
+        Sequence::create(DelayTime::create(0.05f), CallFunc::create([&] { ++rounds; }), nullptr), 3));
     Node* spinner = Node::create();
     scene->addChild(spinner);
     spinner->runAction(RepeatForever::create(RotateBy::create(0.1f, 90)));
@@ -215,13 +219,14 @@ TEST_F(ActionTest, ANodeMayRemoveItselfFromItsOwnActionCallback) {
     const std::vector<Case> cases = {
         {"RemoveSelf then more steps",
          [](Node*, int* after) {
-             return Sequence::create(DelayTime::create(0.05f), RemoveSelf::create(), CallFunc::create([after] { ++*after; }),
+             return Sequence::create(DelayTime::create(0.05f), RemoveSelf::create(),
+                                     CallFunc::create([after] { ++*after; }),
                                      MoveBy::create(0.1f, Vec2(1, 1)), nullptr);
          }},
         {"CallFunc removing its node",
          [](Node* n, int* after) {
-             return Sequence::create(CallFunc::create([n] { n->removeFromParent(); }), CallFunc::create([after] { ++*after; }),
-                                     nullptr);
+             return Sequence::create(CallFunc::create([n] { n->removeFromParent(); }),
+                                     CallFunc::create([after] { ++*after; }), nullptr);
          }},
     };
     for (const Case& c : cases) {

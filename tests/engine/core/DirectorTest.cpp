@@ -92,7 +92,8 @@ TEST_F(DirectorTest, FrameRunsQueueThenSchedulesThenSceneChangeThenVisit) {
     director->runWithScene(first);
     take();
     Scene* second = LoggingScene::create("B", &log);
-    director->setSceneDrawer([this](Scene* scene) { log.push_back(scene == director->getRunningScene() ? "draw" : "?"); });
+    director->setSceneDrawer(
+        [this](Scene* scene) { log.push_back(scene == director->getRunningScene() ? "draw" : "?"); });
     director->getScheduler()->performFunctionInMainThread([this] { log.push_back("task"); });
     first->scheduleOnce(
         [this, second](float) {
@@ -113,7 +114,8 @@ TEST_F(DirectorTest, SceneStackPushPopReplaceAndEnd) {
     // Scenes are created right before use: an unused one dies at the end of the frame.
     Scene* root = LoggingScene::create("root", &log);
     director->runWithScene(root);
-    EXPECT_EQ(take(), (Log{"root:enter", "root:finish"})) << "the first scene starts without waiting for a frame";
+    EXPECT_EQ(take(), (Log{"root:enter", "root:finish"}))
+        << "the first scene starts without waiting for a frame";
 
     director->pushScene(LoggingScene::create("pushed", &log));
     director->mainLoop(kFrame);

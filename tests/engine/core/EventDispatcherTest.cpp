@@ -32,7 +32,8 @@ protected:
         auto* listener = EventListenerKeyboard::create();
         listener->onKeyPressed = [this, name, stop](KeyCode, Event* event) {
             heard.push_back(name);
-            if (stop) event->stopPropagation();
+            if (stop)
+                event->stopPropagation();
         };
         dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
         return listener;
@@ -126,7 +127,9 @@ TEST_F(EventDispatcherTest, FixedPriorityListenersSurroundTheSceneGraph) {
     listen(child(scene, 0), "graph");
     for (int priority : {5, -3, -7}) {
         auto* listener = EventListenerKeyboard::create();
-        listener->onKeyPressed = [this, priority](KeyCode, Event*) { heard.push_back(std::to_string(priority)); };
+        listener->onKeyPressed = [this, priority](KeyCode, Event*) {
+            heard.push_back(std::to_string(priority));
+        };
         dispatcher->addEventListenerWithFixedPriority(listener, priority);
     }
     press();
@@ -138,7 +141,8 @@ public:
     CREATE_FUNC(KeyLayer)
     void onKeyPressed(KeyCode key, Event* event) override {
         log.push_back("down " + std::to_string(int(key)));
-        if (key == KeyCode::KEY_BACK) event->stopPropagation();
+        if (key == KeyCode::KEY_BACK)
+            event->stopPropagation();
     }
     void onKeyReleased(KeyCode key, Event*) override { log.push_back("up " + std::to_string(int(key))); }
     std::vector<std::string> log;

@@ -21,7 +21,8 @@ TEST(GLViewTest, VisibleAreaAndViewportFollowThePolicyFor1920x1080Design) {
         // NO_BORDER: scale = max of the axis ratios; the longer axis overflows and is cut evenly.
         {1920, 1080, ResolutionPolicy::NO_BORDER, Size(1920, 1080), Vec2(0, 0), Rect(0, 0, 1920, 1080)},
         {1280, 720, ResolutionPolicy::NO_BORDER, Size(1920, 1080), Vec2(0, 0), Rect(0, 0, 1280, 720)},
-        {1024, 768, ResolutionPolicy::NO_BORDER, Size(1440, 1080), Vec2(240, 0), Rect(-170.66667f, 0, 1365.3334f, 768)},
+        {1024, 768, ResolutionPolicy::NO_BORDER, Size(1440, 1080), Vec2(240, 0),
+         Rect(-170.66667f, 0, 1365.3334f, 768)},
         {2560, 1080, ResolutionPolicy::NO_BORDER, Size(1920, 810), Vec2(0, 135), Rect(0, -180, 2560, 1440)},
         // SHOW_ALL: the whole design shows, with bars.
         {1024, 768, ResolutionPolicy::SHOW_ALL, Size(1920, 1080), Vec2(0, 0), Rect(0, 96, 1024, 576)},

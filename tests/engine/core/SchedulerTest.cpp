@@ -33,7 +33,8 @@ protected:
         for (int frame = 1; frame <= count; ++frame) {
             int before = runs;
             director->mainLoop(kFrame);
-            if (runs != before) frames.push_back(frame);
+            if (runs != before)
+                frames.push_back(frame);
         }
         return frames;
     }
@@ -188,7 +189,8 @@ TEST_F(SchedulerTest, MainThreadQueueKeepsEachThreadsOrderUnderLoad) {
             started.fetch_add(1);
             for (int i = 0; i < kTasksPerThread; ++i) {
                 scheduler->performFunctionInMainThread([&, t, i] {
-                    if (nextExpected[t] != i) ++outOfOrder;
+                    if (nextExpected[t] != i)
+                        ++outOfOrder;
                     nextExpected[t] = i + 1;
                     ++executed;
                 });

@@ -7,9 +7,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/MoveBy.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -51,15 +51,9 @@ TEST_F(NodeTest, ChildOrderIsZOrderThenArrivalAndARepeatedZOrderIsANewArrival) {
         const char* expected;
     };
     const std::vector<Step> steps = {
-        {"add", "a", 0, "a"},
-        {"add", "b", 0, "ab"},
-        {"add", "c", -1, "cab"},
-        {"add", "d", 1, "cabd"},
+        {"add", "a", 0, "a"},   {"add", "b", 0, "ab"}, {"add", "c", -1, "cab"}, {"add", "d", 1, "cabd"},
         {"z", "a", 0, "cbad"},  // same z again: moves behind its equals
-        {"z", "d", -1, "cdba"},
-        {"z", "c", 5, "dbac"},
-        {"z", "b", 100, "dacb"},
-        {"z", "b", 0, "dabc"},
+        {"z", "d", -1, "cdba"}, {"z", "c", 5, "dbac"}, {"z", "b", 100, "dacb"}, {"z", "b", 0, "dabc"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.action) + " " + step.child + " z " + std::to_string(step.z));
@@ -109,12 +103,14 @@ public:
     void onEnter() override {
         _log->push_back(getName() + ":enter");
         Node::onEnter();
-        if (removeOnEnter) removeOnEnter->removeFromParent();
+        if (removeOnEnter)
+            removeOnEnter->removeFromParent();
     }
     void onExit() override {
         _log->push_back(getName() + ":exit");
         Node::onExit();
-        if (removeOnExit) removeOnExit->removeFromParent();
+        if (removeOnExit)
+            removeOnExit->removeFromParent();
     }
     Node* removeOnEnter = nullptr;
     Node* removeOnExit = nullptr;
@@ -225,8 +221,9 @@ TEST_F(NodeTest, VisitDrawsNegativeZChildrenFirstSkipsHiddenNodesAndClosesClips)
 
     RecordingRenderer renderer;
     clip->visit(&renderer, Mat4(), 0);
-    EXPECT_EQ(renderer.calls, (std::vector<std::string>{"begin clip", "begin back", "draw back", "draw clip",
-                                                        "begin front", "draw front", "begin plain", "end clip"}));
+    EXPECT_EQ(renderer.calls,
+              (std::vector<std::string>{"begin clip", "begin back", "draw back", "draw clip", "begin front",
+                                        "draw front", "begin plain", "end clip"}));
 }
 
 TEST_F(NodeTest, VisitTransformIsParentTimesNodeToParent) {

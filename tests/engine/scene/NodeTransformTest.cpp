@@ -16,9 +16,10 @@ protected:
 };
 
 ::testing::AssertionResult near(const Vec2& actual, const Vec2& expected, float epsilon = 1e-3f) {
-    if (actual.equals(expected, epsilon)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") expected (" << expected.x << ", "
-                                         << expected.y << ")";
+    if (actual.equals(expected, epsilon))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") expected ("
+                                         << expected.x << ", " << expected.y << ")";
 }
 
 struct ConversionCase {
@@ -31,7 +32,8 @@ struct ConversionCase {
 // parent: 200 × 100 at (500, 300), anchor (0.5, 0.5); child: 40 × 20 inside it.
 TEST_F(NodeTransformTest, ConvertsBetweenNodeAndWorldSpace) {
     const std::vector<ConversionCase> cases = {
-        {"plain offset", [](Node*, Node* c) { c->setPosition(10, 20); }, Vec2(1, 2), Vec2(400 + 11, 250 + 22)},
+        {"plain offset", [](Node*, Node* c) { c->setPosition(10, 20); }, Vec2(1, 2),
+         Vec2(400 + 11, 250 + 22)},
         {"anchor in points = anchor × content size",
          [](Node*, Node* c) {
              c->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -53,8 +55,8 @@ TEST_F(NodeTransformTest, ConvertsBetweenNodeAndWorldSpace) {
              c->setRotation(90);
          },
          Vec2(40, 10), Vec2(500, 300 - 20)},
-        {"skew x 180 mirrors about the bottom edge", [](Node*, Node* c) { c->setRotationSkewX(180); }, Vec2(5, 8),
-         Vec2(405, 250 - 8)},
+        {"skew x 180 mirrors about the bottom edge", [](Node*, Node* c) { c->setRotationSkewX(180); },
+         Vec2(5, 8), Vec2(405, 250 - 8)},
         {"scaleX and scaleY", [](Node*, Node* c) { c->setScale(3, 0.5f); }, Vec2(10, 10), Vec2(430, 255)},
     };
     for (const ConversionCase& c : cases) {

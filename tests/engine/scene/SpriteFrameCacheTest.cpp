@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/resources/CodecWriters.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -90,7 +91,8 @@ protected:
     }
     bool loggedMention(const std::string& text) const {
         for (const std::string& line : logged) {
-            if (line.find(text) != std::string::npos) return true;
+            if (line.find(text) != std::string::npos)
+                return true;
         }
         return false;
     }
@@ -189,6 +191,21 @@ TEST_F(SpriteFrameCacheTest, NineSliceSpriteUsesTheMiddleThirdByDefaultAndKeepsA
     box->setSpriteFrame(cache->getSpriteFrameByName("turned.png"));
     EXPECT_EQ(box->getContentSize(), Size(300, 90));
     EXPECT_EQ(box->getOriginalSize(), Size(16, 8));
+}
+
+// The application's own atlas: every frame it lists must load, none skipped as bad geometry.
+TEST_F(SpriteFrameCacheTest, TheApplicationAtlasLoadsCompletely) {
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("drawable/drawable.plist"));
+    std::string text = FileUtils::getInstance()->getStringFromFile("drawable/drawable.plist");
+    size_t listed = 0;
+    for (size_t at = text.find("<key>frame</key>"); at != std::string::npos;
+         at = text.find("<key>frame</key>", at + 1)) {
+        ++listed;
+    }
+    EXPECT_GT(listed, 0u);
+    EXPECT_EQ(cache->getSpriteFrameCount(), listed);
+    EXPECT_FALSE(loggedMention("bad geometry")) << (logged.empty() ? "" : logged.front());
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded("drawable/drawable.plist"));
 }
 
 }  // namespace
