@@ -22,8 +22,9 @@ const std::vector<std::string> kFilmTails = {"追踪", "失踪案", "夜行", "�
 const std::vector<std::string> kSeriesTails = {"人家", "的春天", "小饭馆", "警事", "医生", "旧事", "少年", "风云",
                                                "书院", "商会", "镖局", "故事", "烟火", "晴天", "四季", "灯火"};
 const std::vector<std::string> kVarietyTails = {"慢生活", "美食局", "音乐会", "奇妙夜", "露营记", "脱口秀"};
-const std::vector<std::string> kAnimalHeads = {"小狐狸", "铁皮熊", "星星兔", "机甲猫", "泡泡鱼", "云朵龙",
-                                               "橡果鼠", "闪电鸭", "松果熊", "月光鹿"};
+// Invented characters, for the same reason as the places.
+const std::vector<std::string> kAnimalHeads = {"栗栗狐", "豆芽熊", "星砂兔", "齿轮猫", "泡泡鲸", "云絮龙",
+                                               "橡子鼠", "闪闪鸭", "松针熊", "月芽鹿"};
 const std::vector<std::string> kAnimationTails = {"大冒险", "学院", "历险记", "总动员", "王国", "探险队", "魔法书", "守护者"};
 const std::vector<std::string> kDocumentaryTails = {"纪行", "四季", "手艺人", "水系", "候鸟", "古道"};
 
