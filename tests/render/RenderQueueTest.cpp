@@ -58,9 +58,9 @@ TEST(RenderQueue, StateChangesStartNewDraws) {
              Geometry g;
              for (uint32_t t = 1; t <= 7; ++t) q.addQuad(g.quad, TextureKind::Picture, 100 + t);
          }, 2},
-        {"premultiplied", [](RenderQueue& q) {
+        {"additive blending", [](RenderQueue& q) {
              Geometry g;
-             q.addQuad(g.quad, TextureKind::Solid, 0, BlendMode::Premultiplied);
+             q.addQuad(g.quad, TextureKind::Solid, 0, BlendMode::Additive);
          }, 3},
     };
     for (const Case& c : cases) {

@@ -400,3 +400,21 @@ TEST_F(SceneDrawing, NestedStencilClipsShowOnlyWhereBothStencilsDraw) {
     EXPECT_TRUE(near(f.pixel(50, 2), kBlack));
     EXPECT_TRUE(near(f.pixel(70, 27), kGreen));
 }
+
+TEST_F(SceneDrawing, FilteredEdgesOfTransparentTexelsLeaveNoDarkFringe) {
+    // An opaque white texel beside a transparent black one, magnified with linear filtering, over
+    // white: every pixel stays white. With straight alpha the blend would pull in the black.
+    Texture2D* edge = makeTexture(2, 1, [](int x, int) { return x == 0 ? kWhite : Color4B(0, 0, 0, 0); });
+    edge->setAntiAliasTexParameters();
+    root->addChild(engine::LayerColor::create(kWhite, 120, 20));
+    Sprite* s = Sprite::createWithTexture(edge);
+    s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    s->setScale(50, 20);
+    root->addChild(s);
+    auto f = draw(120, 20);
+    for (int x = 0; x < 100; x += 3) {
+        Color4B p = f.pixel(x, 10);
+        EXPECT_GE(p.r, 250) << "x " << x;
+        EXPECT_GE(p.b, 250) << "x " << x;
+    }
+}

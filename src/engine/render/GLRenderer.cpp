@@ -53,15 +53,16 @@ uint8_t toByte(float v) {
 
 Color4B toColor4B(const Color4F& c) { return Color4B(toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)); }
 
+// `c` is a straight colour; the vertex carries it premultiplied.
 RenderVertex makeVertex(const Mat4& t, float x, float y, const Color4B& c, float u, float v) {
     const float* m = t.m;
     RenderVertex out;
     out.x = m[0] * x + m[4] * y + m[12];
     out.y = m[1] * x + m[5] * y + m[13];
     out.z = m[2] * x + m[6] * y + m[14];
-    out.r = c.r;
-    out.g = c.g;
-    out.b = c.b;
+    out.r = static_cast<uint8_t>((c.r * c.a + 127) / 255);
+    out.g = static_cast<uint8_t>((c.g * c.a + 127) / 255);
+    out.b = static_cast<uint8_t>((c.b * c.a + 127) / 255);
     out.a = c.a;
     out.u = u;
     out.v = v;
@@ -306,10 +307,10 @@ void GLRenderer::bindDraw(const RenderQueue::Command& c) {
     program.use();
     glUniformMatrix4fv(c.alphaTest ? mAlphaTestMvpLocation : mMvpLocation, 1, GL_FALSE, mViewProjection.m);
     if (c.alphaTest) glUniform1f(mAlphaThresholdLocation, c.alphaThreshold);
-    if (c.blend == BlendMode::Premultiplied) {
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (c.blend == BlendMode::Additive) {
+        glBlendFunc(GL_ONE, GL_ONE);
     } else {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     for (int i = 0; i < c.textureCount; ++i) {
         glActiveTexture(GL_TEXTURE0 + i);
@@ -427,8 +428,17 @@ unsigned int GLRenderer::prepareTexture(Texture2D* texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Pictures arrive with straight alpha; the pipeline is premultiplied.
+    std::vector<unsigned char> premultiplied(pixels.begin(), pixels.begin() + static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < premultiplied.size(); i += 4) {
+        unsigned a = premultiplied[i + 3];
+        if (a == 255) continue;
+        premultiplied[i] = static_cast<unsigned char>((premultiplied[i] * a + 127) / 255);
+        premultiplied[i + 1] = static_cast<unsigned char>((premultiplied[i + 1] * a + 127) / 255);
+        premultiplied[i + 2] = static_cast<unsigned char>((premultiplied[i + 2] * a + 127) / 255);
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
     texture->releasePixelData();
     ++mStats.textureUploads;
     checkGL("texture upload");
@@ -798,8 +808,8 @@ const GLRenderer::LabelEntry* GLRenderer::prepareLabel(const Node* label, const 
     size_t count = static_cast<size_t>(mBitmap.width) * mBitmap.height;
     mStaging.resize(count * 4);
     for (size_t i = 0; i < count; ++i) {
-        mStaging[i * 4] = mStaging[i * 4 + 1] = mStaging[i * 4 + 2] = 255;
-        mStaging[i * 4 + 3] = mBitmap.alpha[i];
+        // White at this coverage, premultiplied.
+        mStaging[i * 4] = mStaging[i * 4 + 1] = mStaging[i * 4 + 2] = mStaging[i * 4 + 3] = mBitmap.alpha[i];
     }
     glGenTextures(1, &entry.ownTexture);
     glBindTexture(GL_TEXTURE_2D, entry.ownTexture);

@@ -21,9 +21,11 @@ enum class TextureKind : uint8_t {
     Text,     // the label atlas (alpha coverage, tinted by the vertex colour)
 };
 
+// Vertex colours and textures are premultiplied by alpha (the backend premultiplies pictures when
+// it uploads them), so filtering never drags the colour of transparent texels into edges.
 enum class BlendMode : uint8_t {
-    Alpha,          // straight alpha: src * a + dst * (1 - a)
-    Premultiplied,  // colour already multiplied by alpha
+    Normal,    // source over: src + dst * (1 - src.a)
+    Additive,  // src + dst (glows)
 };
 
 // The frame's command list. The scene visit appends geometry and state changes; geometry that
@@ -49,7 +51,7 @@ public:
         uint32_t vertexCount = 0;
         uint32_t textures[kPictureSlots] = {};
         uint8_t textureCount = 0;
-        BlendMode blend = BlendMode::Alpha;
+        BlendMode blend = BlendMode::Normal;
         bool alphaTest = false;
         float alphaThreshold = 1;
         // Scissor: framebuffer pixels, origin bottom-left
@@ -66,10 +68,10 @@ public:
     // with texture 0 is dropped (nothing to sample). Returns false when nothing was added.
     bool addTriangles(const RenderVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
                       uint32_t indexCount, TextureKind kind, uint32_t texture,
-                      BlendMode blend = BlendMode::Alpha);
+                      BlendMode blend = BlendMode::Normal);
     // A quad in the order bottom-left, bottom-right, top-left, top-right.
     bool addQuad(const RenderVertex quad[4], TextureKind kind, uint32_t texture,
-                 BlendMode blend = BlendMode::Alpha);
+                 BlendMode blend = BlendMode::Normal);
 
     // While set, geometry is stencil geometry: drawn with the alpha test at this threshold.
     void setAlphaTest(bool enabled, float threshold);

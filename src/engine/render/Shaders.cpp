@@ -48,7 +48,7 @@ vec4 sampleSlot() {
     if (v_slot < 4.5) return texture2D(u_texture4, v_texCoord);
     if (v_slot < 5.5) return texture2D(u_texture5, v_texCoord);
     if (v_slot < 6.5) return texture2D(u_texture6, v_texCoord);
-    if (v_slot < 7.5) return vec4(1.0, 1.0, 1.0, texture2D(u_text, v_texCoord).a);
+    if (v_slot < 7.5) return vec4(texture2D(u_text, v_texCoord).a);  // coverage, premultiplied white
     return vec4(1.0);
 }
 void main() {
