@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/base/Vector.h"
+#include "model/VideoList.h"
+#include "ui/widgets/UIBaseAdapter.h"
+
+// The adapter of the short-video channel: a landscape cell (600 × 450 poster, hidden focus frame
+// and play icon, a description below) per record.
+class ShortBaseAdapter : public UIBaseAdapter {
+public:
+    static constexpr int kDescTag = 0;
+    static constexpr int kPosterTag = 1;
+    static constexpr int kFocusFrameTag = 2;
+    static constexpr int kPlayIconTag = 3;
+
+    // The records are copied (retained) into the adapter.
+    explicit ShortBaseAdapter(const engine::Vector<VideoList*>& data);
+    ~ShortBaseAdapter() override;
+
+    // Replaces the records; tell the list separately (notifyDataChange or setAdapter).
+    void setData(const engine::Vector<VideoList*>& data);
+    const engine::Vector<VideoList*>& getData() const { return _data; }
+
+    int getCount() override;
+    // Null for a position outside the records (the list then leaves that position empty).
+    engine::ui::Widget* getView(engine::ui::Widget* convertView, int position) override;
+
+private:
+    engine::Vector<VideoList*> _data;
+};
