@@ -28,7 +28,7 @@ void usage(std::FILE* out, const char* program) {
                  program, ContentService::defaultCatalogueDir().c_str(), content::FaultPlan::syntax());
 }
 
-// "VALUE[@PATTERN]" of the shorthand options, as a fault spec.
+// "VALUE[@PATTERN]" of the shorthand options, as a fault rule.
 std::string shorthand(const std::string& arg, const std::string& action) {
     const size_t at = arg.rfind('@');
     const std::string value = arg.substr(0, at);
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             value = argv[++i];
             return true;
         };
-        std::string error, spec;
+        std::string error, rule;
         if (option == "--help" || option == "-h") {
             usage(stdout, argv[0]);
             return 0;
@@ -99,17 +99,17 @@ int main(int argc, char** argv) {
             }
             faults.setSeed(uint64_t(number));
         } else if (option == "--fault") {
-            spec = value;
+            rule = value;
         } else if (option == "--delay-ms") {
-            spec = shorthand(value, "delay=");
+            rule = shorthand(value, "delay=");
         } else if (option == "--status") {
-            spec = shorthand(value, "status=");
+            rule = shorthand(value, "status=");
         } else if (option == "--truncate-bytes") {
-            spec = shorthand(value, "truncate=");
+            rule = shorthand(value, "truncate=");
         } else if (option == "--fail-rate") {
-            spec = shorthand(value, "drop,rate=");
+            rule = shorthand(value, "drop,rate=");
         }
-        if (!spec.empty() && !faults.add(spec, error)) {
+        if (!rule.empty() && !faults.add(rule, error)) {
             std::fprintf(stderr, "%s: %s\n", option.c_str(), error.c_str());
             return 2;
         }

@@ -60,15 +60,15 @@ bool FaultPlan::matches(const std::string& pattern, const std::string& path, con
     return slash != std::string::npos && globMatch(pattern.c_str(), subject.c_str() + slash + 1);
 }
 
-bool FaultPlan::add(const std::string& spec, std::string& error) {
+bool FaultPlan::add(const std::string& text, std::string& error) {
     FaultRule rule;
-    std::string actions = spec;
-    const size_t colon = spec.find(':');
+    std::string actions = text;
+    const size_t colon = text.find(':');
     if (colon != std::string::npos) {
-        rule.pattern = spec.substr(0, colon);
-        actions = spec.substr(colon + 1);
+        rule.pattern = text.substr(0, colon);
+        actions = text.substr(colon + 1);
         if (rule.pattern.empty()) {
-            error = "fault '" + spec + "': empty path pattern (use '*' for every path)";
+            error = "fault '" + text + "': empty path pattern (use '*' for every path)";
             return false;
         }
     }
@@ -97,13 +97,13 @@ bool FaultPlan::add(const std::string& spec, std::string& error) {
         } else if (key == "rate" && parseRate(value, rule.rate)) {
         } else if (key == "times" && parseLong(value, 1, 1L << 30, rule.times)) {
         } else {
-            error = "fault '" + spec + "': bad action '" + item +
+            error = "fault '" + text + "': bad action '" + item +
                     "' (use delay=MS, status=100..599, truncate=BYTES, drop, rate=0..1, times=N)";
             return false;
         }
     }
     if (!acts) {
-        error = "fault '" + spec + "': no action (give delay=, status=, truncate= or drop)";
+        error = "fault '" + text + "': no action (give delay=, status=, truncate= or drop)";
         return false;
     }
     rules_.push_back(rule);

@@ -21,8 +21,8 @@ struct FaultRule {
 // Every rule whose pattern matches a request applies to it; see FaultInjector for the combination.
 class FaultPlan {
 public:
-    // Adds the rule a spec text describes; false (and a message saying what to write) when malformed.
-    bool add(const std::string& spec, std::string& error);
+    // Adds the rule a text describes; false (and a message saying what to write) when malformed.
+    bool add(const std::string& text, std::string& error);
     void add(const FaultRule& rule) { rules_.push_back(rule); }
 
     void setSeed(uint64_t seed) { seed_ = seed; }

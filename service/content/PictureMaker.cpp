@@ -27,7 +27,7 @@ const KindSize kKinds[] = {{"poster", 270, 380}, {"still", 320, 240}, {"recom", 
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 2048;
 
-struct Spec {
+struct Layout {
     std::string key;
     int width = 0, height = 0;
     bool png = false;
@@ -42,7 +42,7 @@ bool parseSide(const std::string& s, int& out) {
     return out >= kMinSide && out <= kMaxSide;
 }
 
-bool parse(const std::string& path, Spec& spec) {
+bool parse(const std::string& path, Layout& layout) {
     static const std::string prefix = "/img/";
     if (path.compare(0, prefix.size(), prefix) != 0) return false;
     const size_t slash = path.find('/', prefix.size());
@@ -55,9 +55,9 @@ bool parse(const std::string& path, Spec& spec) {
     if (!size) return false;
 
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) {
-        spec.png = false;
+        layout.png = false;
     } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
-        spec.png = true;
+        layout.png = true;
     } else {
         return false;
     }
@@ -66,20 +66,20 @@ bool parse(const std::string& path, Spec& spec) {
     for (char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
 
-    spec.icon = kind == "icon";
-    spec.width = size->width;
-    spec.height = size->height;
-    spec.key = name;
+    layout.icon = kind == "icon";
+    layout.width = size->width;
+    layout.height = size->height;
+    layout.key = name;
     // An optional "-WxH" suffix makes the picture to measure for the tile that shows it.
     const size_t dash = name.rfind('-');
     const size_t x = name.rfind('x');
     if (dash != std::string::npos && x != std::string::npos && x > dash) {
         int w = 0, h = 0;
         if (parseSide(name.substr(dash + 1, x - dash - 1), w) && parseSide(name.substr(x + 1), h)) {
-            spec.width = w;
-            spec.height = h;
-            spec.key = name.substr(0, dash);
-            if (spec.key.empty()) return false;
+            layout.width = w;
+            layout.height = h;
+            layout.key = name.substr(0, dash);
+            if (layout.key.empty()) return false;
         }
     }
     return true;
@@ -175,14 +175,14 @@ uint32_t hashOf(const std::string& s) {
     return h ^ (h >> 16);
 }
 
-void draw(Canvas& canvas, const Spec& spec) {
-    const uint32_t seed = hashOf(spec.key);
+void draw(Canvas& canvas, const Layout& layout) {
+    const uint32_t seed = hashOf(layout.key);
     const float hue = float(seed % 360);
     const int w = canvas.width(), h = canvas.height();
     const float cx = w * 0.5f, cy = h * 0.4f, radius = std::min(w, h) * 0.3f;
     const Rgb light = hsv(hue + 180, 0.25f, 1.0f);
 
-    if (spec.icon) {
+    if (layout.icon) {
         // Icons sit on a channel picture: a light ring on a transparent ground.
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -221,13 +221,13 @@ void draw(Canvas& canvas, const Spec& spec) {
     }
 
     std::string number;
-    for (char c : spec.key)
+    for (char c : layout.key)
         if (c >= '0' && c <= '9') number += c;
     if (number.empty()) return;
     const int byWidth = int(w * 0.8f) / (6 * int(number.size()));
-    const int byHeight = int(h * (spec.icon ? 0.35f : 0.18f)) / 7;
+    const int byHeight = int(h * (layout.icon ? 0.35f : 0.18f)) / 7;
     const int scale = std::max(1, std::min(byWidth, byHeight));
-    const int ny = spec.icon ? h / 2 : int(h * 0.75f);
+    const int ny = layout.icon ? h / 2 : int(h * 0.75f);
     canvas.digits(number, w / 2 + scale / 2, ny + scale / 2, scale, {0, 0, 0}, 0.4f);
     canvas.digits(number, w / 2, ny, scale, {1, 1, 1}, 1.0f);
 }
@@ -299,18 +299,18 @@ bool encodePng(const Canvas& canvas, std::string& out) {
 }  // namespace
 
 bool PictureMaker::canMake(const std::string& path) {
-    Spec spec;
-    return parse(path, spec);
+    Layout layout;
+    return parse(path, layout);
 }
 
 bool PictureMaker::make(const std::string& path, Picture& out) {
-    Spec spec;
-    if (!parse(path, spec)) return false;
-    Canvas canvas(spec.width, spec.height);
-    draw(canvas, spec);
+    Layout layout;
+    if (!parse(path, layout)) return false;
+    Canvas canvas(layout.width, layout.height);
+    draw(canvas, layout);
     out.bytes.clear();
-    out.contentType = spec.png ? "image/png" : "image/jpeg";
-    return spec.png ? encodePng(canvas, out.bytes) : encodeJpeg(canvas, out.bytes);
+    out.contentType = layout.png ? "image/png" : "image/jpeg";
+    return layout.png ? encodePng(canvas, out.bytes) : encodeJpeg(canvas, out.bytes);
 }
 
 }  // namespace content

@@ -1,4 +1,4 @@
-// Injected faults: the spec syntax, path patterns, how rules combine, and what clients see.
+// Injected faults: the text syntax, path patterns, how rules combine, and what clients see.
 #include "ServiceHttp.h"
 
 #include "content/ContentService.h"
@@ -17,9 +17,9 @@ using content::FaultPlan;
 
 namespace {
 
-TEST(FaultPlanTest, SpecsParseIntoRulesOrSayWhatIsWrong) {
+TEST(FaultPlanTest, RuleTextsParseIntoRulesOrSayWhatIsWrong) {
     struct Case {
-        const char* spec;
+        const char* text;
         bool ok;
         const char* pattern;
         int delay, status;
@@ -52,13 +52,13 @@ TEST(FaultPlanTest, SpecsParseIntoRulesOrSayWhatIsWrong) {
         {"rank:status=500,times=x", false, "", 0, 0, -1, false, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.text);
         FaultPlan plan;
         std::string error;
-        ASSERT_EQ(plan.add(c.spec, error), c.ok) << error;
+        ASSERT_EQ(plan.add(c.text, error), c.ok) << error;
         if (!c.ok) {
             EXPECT_TRUE(plan.empty());
-            EXPECT_NE(error.find(c.spec), std::string::npos) << "the message quotes the spec: " << error;
+            EXPECT_NE(error.find(c.text), std::string::npos) << "the message quotes the rule: " << error;
             continue;
         }
         ASSERT_EQ(plan.rules().size(), 1u);
@@ -116,9 +116,9 @@ TEST(FaultPlanTest, PatternsMatchTheWholePathOrItsLastSegment) {
 TEST(FaultInjectorTest, EveryMatchingRuleContributes) {
     FaultPlan plan;
     std::string error;
-    for (const char* spec : {"*:delay=100", "/nimbus/*:delay=50,status=503", "rank:status=500,truncate=40",
+    for (const char* text : {"*:delay=100", "/nimbus/*:delay=50,status=503", "rank:status=500,truncate=40",
                              "rank:truncate=10", "zt:drop", "zt:status=404"})
-        ASSERT_TRUE(plan.add(spec, error)) << error;
+        ASSERT_TRUE(plan.add(text, error)) << error;
     FaultInjector injector(plan);
 
     const FaultDecision rank = injector.decide("/nimbus/rank");
@@ -161,11 +161,11 @@ TEST(FaultInjectorTest, RatesDrawTheSameSequenceForTheSameSeed) {
 
 class LiveFaultsTest : public ::testing::Test {
 protected:
-    void start(const std::vector<std::string>& specs, uint64_t seed = 1) {
+    void start(const std::vector<std::string>& rules, uint64_t seed = 1) {
         FaultPlan plan;
         plan.setSeed(seed);
         std::string error;
-        for (const auto& s : specs) ASSERT_TRUE(plan.add(s, error)) << error;
+        for (const auto& s : rules) ASSERT_TRUE(plan.add(s, error)) << error;
         port_ = service_.start(0, "", plan);
         ASSERT_GT(port_, 0) << service_.lastError();
     }
