@@ -176,6 +176,9 @@ void Director::setNextScene() {
 void Director::end() {
     _ended = true;
     _purgePending = true;
+    // A change asked for earlier may name a scene the stack has let go of; the end wins.
+    _sceneChangePending = false;
+    _nextScene = nullptr;
 }
 
 // --- the frame ---

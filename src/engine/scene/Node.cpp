@@ -70,11 +70,9 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     addChildHelper(child, localZOrder, INVALID_TAG, name, false);
-    if (child && child->_parent == this)
-        child->setName(name);
 }
 
-void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& /*name*/, bool setTag) {
+void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag) {
     if (!child) {
         log("Node::addChild: the child is null; nothing added");
         return;
@@ -84,13 +82,18 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
             child->getDescription().c_str());
         return;
     }
-    if (child == this) {
-        log("Node::addChild: a node cannot be its own child");
-        return;
+    for (const Node* ancestor = this; ancestor; ancestor = ancestor->_parent) {
+        if (ancestor == child) {
+            log("Node::addChild: %s is this node or one of its ancestors; a cycle cannot be drawn",
+                child->getDescription().c_str());
+            return;
+        }
     }
     insertChild(child, localZOrder);
     if (setTag)
         child->setTag(tag);
+    if (!name.empty())
+        child->setName(name);
     child->setParent(this);
     // Always, so that a child moved here from a faded or tinted parent sheds that parent's look.
     child->updateDisplayedOpacity(_cascadeOpacityEnabled ? _displayedOpacity : 255);

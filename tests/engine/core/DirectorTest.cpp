@@ -145,6 +145,24 @@ TEST_F(DirectorTest, SceneStackPushPopReplaceAndEnd) {
     EXPECT_EQ(director->getTotalFrames(), frames) << "no frames after the end";
 }
 
+// The pushed scene dies with its pop; the pending change must not reach it after the end.
+TEST_F(DirectorTest, EndingInsideAFrameDropsThePendingSceneChange) {
+    Scene* root = LoggingScene::create("root", &log);
+    director->runWithScene(root);
+    root->scheduleOnce(
+        [this](float) {
+            director->pushScene(LoggingScene::create("short-lived", &log));
+            director->popScene();
+            director->popScene();
+        },
+        0, "quit");
+    director->mainLoop(kFrame);
+    EXPECT_TRUE(director->isEnded());
+    director->mainLoop(kFrame);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    EXPECT_EQ(log.back(), "root:cleanup");
+}
+
 TEST_F(DirectorTest, PopToRootSceneCleansUpEverySceneAboveTheRoot) {
     Scene* root = LoggingScene::create("root", &log);
     director->runWithScene(root);

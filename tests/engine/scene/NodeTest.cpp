@@ -87,6 +87,14 @@ TEST_F(NodeTest, TagsNamesAndUserObject) {
 
     parent->removeChildByTag(42);
     EXPECT_EQ(parent->getChildrenCount(), 0);
+
+    // Refused, logged: a node under itself would make every walk endless.
+    parent->addChild(child);
+    child->addChild(parent);
+    parent->addChild(parent);
+    EXPECT_EQ(parent->getParent(), nullptr);
+    EXPECT_EQ(child->getChildrenCount(), 0);
+    EXPECT_EQ(parent->getChildrenCount(), 1);
 }
 
 // Logs lifecycle calls; optionally removes a sibling (or itself) from inside onEnter / onExit.
