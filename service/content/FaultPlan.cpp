@@ -111,7 +111,7 @@ bool FaultPlan::add(const std::string& text, std::string& error) {
 }
 
 const char* FaultPlan::syntax() {
-    return "  --fault PATTERN:ACTION[,ACTION...]   inject a fault into the replies of matching paths\n"
+    return "  --fault PATTERN:ACTION[,ACTION...]   inject a fault into matching replies (repeatable)\n"
            "      PATTERN  glob over the request path ('*' any run, '?' one character); a pattern\n"
            "               without '/' also matches the last path segment: 'rank' hits /nimbus/rank,\n"
            "               'getvideobytag' the tag pages, '/img/*' every picture, '*' everything;\n"
