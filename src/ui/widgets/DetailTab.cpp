@@ -1,0 +1,114 @@
+#include "ui/widgets/DetailTab.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventKeyboard.h"
+#include "engine/core/GLView.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+
+using engine::Color4B;
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+
+const Color4B kAccent(249, 100, 66, 255);
+const Color4B kGrey(166, 166, 166, 255);
+
+// One physical pixel in design units, so the underline stays a hairline on any panel.
+float onePhysicalPixel() {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    if (!view) return 1;
+    const float frameHeight = view->getFrameSize().height;
+    const float designHeight = view->getDesignResolutionSize().height;
+    if (!(frameHeight > 0) || !(designHeight > 0)) return 1;
+    return designHeight / frameHeight;
+}
+
+}  // namespace
+
+DetailTab::DetailTab() : DetailTab(STATE_NORMAL) {}
+
+DetailTab::DetailTab(StateType state) : _state(state) {}
+
+DetailTab::~DetailTab() = default;
+
+DetailTab* DetailTab::create() { return create(STATE_NORMAL); }
+
+DetailTab* DetailTab::create(StateType state) {
+    auto* tab = new DetailTab(state);
+    if (tab->init()) {
+        tab->autorelease();
+        return tab;
+    }
+    delete tab;
+    return nullptr;
+}
+
+bool DetailTab::init() {
+    if (!Widget::init()) return false;
+    setTouchEnabled(true);
+    setFocusEnabled(true);
+
+    engine::ui::Layout* holder = engine::ui::Layout::create();
+    _title = engine::ui::Text::create("详细", "", 50);
+    _underline = engine::LayerColor::create(kAccent, 100, onePhysicalPixel());
+    if (!holder || !_title || !_underline) return false;
+    _holder = holder;
+    holder->setContentSize(Size(120, 80));
+    holder->setAnchorPoint(Vec2(0, 0));
+    holder->setPosition(Vec2(0, 0));
+    addChild(holder);
+
+    _title->setAnchorPoint(Vec2(0, 0));
+    _title->setPosition(Vec2(0, 10));
+    holder->addChild(_title);
+    _underline->setAnchorPoint(Vec2(0, 0));
+    _underline->setPosition(Vec2(0, 0));
+    holder->addChild(_underline);
+
+    onTabStateChange(_state);
+    return true;
+}
+
+void DetailTab::onTabStateChange(StateType state) {
+    _state = state;
+    if (!_title || !_underline) return;
+    switch (state) {
+        case STATE_NORMAL:
+            _title->setTextColor(kGrey);
+            _underline->setVisible(false);
+            break;
+        case STATE_FOCUSED:
+            _title->setTextColor(kAccent);
+            _underline->setVisible(true);
+            break;
+        case STATE_SELECTED:
+            _title->setTextColor(Color4B::WHITE);
+            _underline->setVisible(false);
+            break;
+    }
+}
+
+bool DetailTab::dispatchKeyEvent(engine::EventKeyboard* event) {
+    engine::log("DetailTab::dispatchKeyEvent");
+    // Marked before the key moves the focus down, so the tab already reads as the open section
+    // when the content's focus listeners run.
+    if (event && _state == STATE_FOCUSED && event->isPressed() &&
+        event->getKeyCode() == engine::EventKeyboard::KeyCode::KEY_DOWN_ARROW) {
+        onTabStateChange(STATE_SELECTED);
+    }
+    return Widget::dispatchKeyEvent(event);
+}
+
+void DetailTab::setTitle(const std::string& text) {
+    if (_title) _title->setString(text);
+}
+
+void DetailTab::setSelfVisible(bool visible) {
+    setFocusEnabled(visible);
+    setTouchEnabled(visible);
+    setVisible(visible);
+}
