@@ -1,6 +1,7 @@
 // nimbus-content-service: the content service as a program, on 127.0.0.1 until SIGINT or SIGTERM.
 #include "content/ContentService.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -115,6 +116,11 @@ int main(int argc, char** argv) {
         }
     }
 
+#ifdef M_ARENA_MAX
+    // Each of the many worker threads would otherwise get a malloc arena of its own and keep the
+    // picture canvases it freed: about 50 MB resident after serving every poster instead of 20.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     // Block the stop signals before any server thread exists, so that only sigwait receives them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
