@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -217,4 +218,31 @@ TEST(HeadlessSurface, ScreenshotIsAPngWithTheTopRowFirst) {
     EXPECT_EQ(bottom[2], 255);
     image->release();
     EXPECT_FALSE(rendertest::surface()->screenshot("/nonexistent-dir/x.png"));
+}
+
+TEST(GLRenderer, EveryPictureUnitOfABatchSamplesItsOwnTexture) {
+    REQUIRE_GL();
+    const Color4B colours[7] = {kRed, kGreen, kBlue, Color4B(255, 255, 0, 255), Color4B(0, 255, 255, 255),
+                                Color4B(255, 0, 255, 255), Color4B(128, 64, 32, 255)};
+    GLRenderer* r = rendertest::begin(100, 40);
+    // Batches that use 1, 2, ... 7 units: the n-th frame draws textures 0 .. n - 1 plus a solid quad.
+    for (int used = 1; used <= 7; ++used) {
+        std::vector<std::unique_ptr<TestTexture>> textures;
+        for (int i = 0; i < used; ++i) {
+            Color4B c = colours[i];
+            textures.emplace_back(new TestTexture(2, 2, [c](int, int) { return c; }));
+        }
+        r->beginFrame();
+        for (int i = 0; i < used; ++i) {
+            r->drawTexturedRect(Mat4(), Rect(i * 10.0f, 0, 10, 20), textures[i]->texture, Rect(0, 0, 2, 2), false, kWhite);
+        }
+        r->drawSolidRect(Mat4(), Rect(80, 0, 10, 20), kWhite);
+        r->endFrame();
+        EXPECT_EQ(r->getFrameStats().drawCalls, 1u);
+        auto f = rendertest::readFrame();
+        for (int i = 0; i < used; ++i) {
+            EXPECT_TRUE(near(f.pixel(i * 10 + 5, 10), colours[i])) << used << " units, unit " << i;
+        }
+        EXPECT_TRUE(near(f.pixel(85, 10), kWhite)) << used << " units: the solid quad";
+    }
 }

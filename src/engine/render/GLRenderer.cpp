@@ -103,19 +103,7 @@ bool GLRenderer::init() {
         log("GLRenderer: no current GL context; create the surface first (nothing will be drawn)");
         return false;
     }
-    if (!mProgram.build(kBatchVertexShader, kBatchFragmentShader) ||
-        !mAlphaTestProgram.build(kBatchVertexShader, kBatchFragmentShader, "#define ALPHA_TEST 1\n")) {
-        return false;
-    }
-    const char* samplers[8] = {"u_texture0", "u_texture1", "u_texture2", "u_texture3",
-                               "u_texture4", "u_texture5", "u_texture6", "u_text"};
-    for (GLProgram* program : {&mProgram, &mAlphaTestProgram}) {
-        program->use();
-        for (int i = 0; i < 8; ++i) glUniform1i(program->uniform(samplers[i]), i);
-    }
-    mMvpLocation = mProgram.uniform("u_mvp");
-    mAlphaTestMvpLocation = mAlphaTestProgram.uniform("u_mvp");
-    mAlphaThresholdLocation = mAlphaTestProgram.uniform("u_alphaThreshold");
+    if (!program(false, 0) || !program(false, RenderQueue::kPictureSlots)) return false;
 
     glGenBuffers(1, &mVertexBuffer);
     glGenBuffers(1, &mIndexBuffer);
@@ -132,12 +120,38 @@ bool GLRenderer::init() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, mAtlas.side(), mAtlas.side(), 0, GL_ALPHA,
                      GL_UNSIGNED_BYTE, zeros.data());
+        const uint8_t white[LabelAtlas::kReserved * LabelAtlas::kReserved] = {
+            255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, LabelAtlas::kReserved, LabelAtlas::kReserved, GL_ALPHA,
+                        GL_UNSIGNED_BYTE, white);
     }
     liveRenderers().push_back(this);
     installNameDeleter();
     checkGL("init");
     mReady = true;
     return true;
+}
+
+GLRenderer::BatchProgram* GLRenderer::program(bool alphaTest, int pictureSlots) {
+    BatchProgram& p = mPrograms[alphaTest ? 1 : 0][pictureSlots];
+    if (p.program.name()) return &p;
+    if (p.failed) return nullptr;
+    std::string defines = "#define PICTURE_SLOTS " + std::to_string(pictureSlots) + "\n";
+    if (alphaTest) defines += "#define ALPHA_TEST 1\n";
+    if (!p.program.build(kBatchVertexShader, kBatchFragmentShader, defines)) {
+        p.failed = true;
+        return nullptr;
+    }
+    static const char* const samplers[8] = {"u_texture0", "u_texture1", "u_texture2", "u_texture3",
+                                            "u_texture4", "u_texture5", "u_texture6", "u_text"};
+    p.program.use();
+    for (int i = 0; i < 8; ++i) {
+        int location = p.program.uniform(samplers[i]);
+        if (location >= 0) glUniform1i(location, i);
+    }
+    p.mvp = p.program.uniform("u_mvp");
+    p.threshold = p.program.uniform("u_alphaThreshold");
+    return &p;
 }
 
 void GLRenderer::installNameDeleter() {
@@ -283,7 +297,7 @@ void GLRenderer::execute() {
         switch (c.type) {
             case RenderQueue::CommandType::Draw:
                 if (c.indexCount == 0) break;
-                bindDraw(c);
+                if (!bindDraw(c)) break;
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_SHORT,
                                reinterpret_cast<const void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint16_t)));
                 ++mStats.drawCalls;
@@ -302,11 +316,13 @@ void GLRenderer::execute() {
     checkGL("frame");
 }
 
-void GLRenderer::bindDraw(const RenderQueue::Command& c) {
-    const GLProgram& program = c.alphaTest ? mAlphaTestProgram : mProgram;
-    program.use();
-    glUniformMatrix4fv(c.alphaTest ? mAlphaTestMvpLocation : mMvpLocation, 1, GL_FALSE, mViewProjection.m);
-    if (c.alphaTest) glUniform1f(mAlphaThresholdLocation, c.alphaThreshold);
+bool GLRenderer::bindDraw(const RenderQueue::Command& c) {
+    BatchProgram* p = program(c.alphaTest, c.textureCount);
+    if (!p) p = program(c.alphaTest, RenderQueue::kPictureSlots);
+    if (!p) return false;
+    p->program.use();
+    glUniformMatrix4fv(p->mvp, 1, GL_FALSE, mViewProjection.m);
+    if (c.alphaTest) glUniform1f(p->threshold, c.alphaThreshold);
     if (c.blend == BlendMode::Additive) {
         glBlendFunc(GL_ONE, GL_ONE);
     } else {
@@ -327,6 +343,7 @@ void GLRenderer::bindDraw(const RenderQueue::Command& c) {
     glVertexAttribPointer(GLProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(RenderVertex, r)));
     glVertexAttribPointer(GLProgram::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(RenderVertex, u)));
     glVertexAttribPointer(GLProgram::kSlot, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(offsetof(RenderVertex, slot)));
+    return true;
 }
 
 void GLRenderer::applyScissor(const RenderQueue::Command& c) {
@@ -450,11 +467,12 @@ unsigned int GLRenderer::prepareTexture(Texture2D* texture) {
 
 void GLRenderer::drawSolidQuad(const Mat4& t, const Rect& r, const Color4B colors[4]) {
     if (!finiteRect(r) || r.size.width <= 0 || r.size.height <= 0) return;
+    const float w = whiteTexel();
     RenderVertex quad[4] = {
-        makeVertex(t, r.getMinX(), r.getMinY(), colors[0], 0, 0),
-        makeVertex(t, r.getMaxX(), r.getMinY(), colors[1], 0, 0),
-        makeVertex(t, r.getMinX(), r.getMaxY(), colors[2], 0, 0),
-        makeVertex(t, r.getMaxX(), r.getMaxY(), colors[3], 0, 0),
+        makeVertex(t, r.getMinX(), r.getMinY(), colors[0], w, w),
+        makeVertex(t, r.getMaxX(), r.getMinY(), colors[1], w, w),
+        makeVertex(t, r.getMinX(), r.getMaxY(), colors[2], w, w),
+        makeVertex(t, r.getMaxX(), r.getMaxY(), colors[3], w, w),
     };
     mQueue.addQuad(quad, TextureKind::Solid, 0);
 }
@@ -515,11 +533,12 @@ void GLRenderer::drawPolygon(const Mat4& t, const Vec2* points, int count, const
     // Fixed scratch space: a polygon never allocates once these have grown.
     static thread_local std::vector<RenderVertex> vertices;
     static thread_local std::vector<uint16_t> indices;
+    const float w = whiteTexel();
     Color4B fillColor = toColor4B(fill);
     if (fillColor.a > 0) {
         vertices.clear();
         indices.clear();
-        for (int i = 0; i < count; ++i) vertices.push_back(makeVertex(t, points[i].x, points[i].y, fillColor, 0, 0));
+        for (int i = 0; i < count; ++i) vertices.push_back(makeVertex(t, points[i].x, points[i].y, fillColor, w, w));
         for (int i = 1; i + 1 < count; ++i) {
             indices.push_back(0);
             indices.push_back(static_cast<uint16_t>(i));
@@ -544,10 +563,10 @@ void GLRenderer::drawPolygon(const Mat4& t, const Vec2* points, int count, const
         Vec2 n(-dir.y * half, dir.x * half);
         Vec2 a2 = a - dir * half, b2 = b + dir * half;
         auto base = static_cast<uint16_t>(vertices.size());
-        vertices.push_back(makeVertex(t, a2.x - n.x, a2.y - n.y, borderColor, 0, 0));
-        vertices.push_back(makeVertex(t, b2.x - n.x, b2.y - n.y, borderColor, 0, 0));
-        vertices.push_back(makeVertex(t, a2.x + n.x, a2.y + n.y, borderColor, 0, 0));
-        vertices.push_back(makeVertex(t, b2.x + n.x, b2.y + n.y, borderColor, 0, 0));
+        vertices.push_back(makeVertex(t, a2.x - n.x, a2.y - n.y, borderColor, w, w));
+        vertices.push_back(makeVertex(t, b2.x - n.x, b2.y - n.y, borderColor, w, w));
+        vertices.push_back(makeVertex(t, a2.x + n.x, a2.y + n.y, borderColor, w, w));
+        vertices.push_back(makeVertex(t, b2.x + n.x, b2.y + n.y, borderColor, w, w));
         for (uint16_t k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<uint16_t>(base + k));
     }
     mQueue.addTriangles(vertices.data(), static_cast<uint32_t>(vertices.size()), indices.data(),

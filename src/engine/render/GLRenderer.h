@@ -120,7 +120,9 @@ private:
     void execute();
     void applyScissor(const RenderQueue::Command& c);
     void applyStencil(const RenderQueue::Command& c);
-    void bindDraw(const RenderQueue::Command& c);
+    bool bindDraw(const RenderQueue::Command& c);
+    // Texture coordinate of the centre of the atlas's white corner (both axes).
+    float whiteTexel() const { return LabelAtlas::kReserved / 2.0f / mAtlas.side(); }
     bool pushScissor(const Mat4& transform, const Size& size);
     void pushStencilRect(const Mat4& transform, const Size& size, bool inverted);
     const LabelEntry* prepareLabel(const Node* label, const TextDefinition& definition);
@@ -136,11 +138,15 @@ private:
     bool beginClippingNode(Node* node, const Mat4& transform);
 
     bool mReady = false;
-    GLProgram mProgram;
-    GLProgram mAlphaTestProgram;
-    int mMvpLocation = -1;
-    int mAlphaTestMvpLocation = -1;
-    int mAlphaThresholdLocation = -1;
+    struct BatchProgram {
+        GLProgram program;
+        int mvp = -1;
+        int threshold = -1;
+        bool failed = false;
+    };
+    // [alpha test][picture units used], built on first use.
+    BatchProgram* program(bool alphaTest, int pictureSlots);
+    BatchProgram mPrograms[2][RenderQueue::kPictureSlots + 1];
     unsigned int mVertexBuffer = 0;
     unsigned int mIndexBuffer = 0;
     size_t mVertexBufferBytes = 0;

@@ -31,7 +31,7 @@ bool LabelAtlas::allocate(int width, int height, Slot& out) {
 
 void LabelAtlas::reset() {
     mShelves.clear();
-    mNextShelfY = 0;
+    mNextShelfY = kReserved;
     ++mGeneration;
 }
 

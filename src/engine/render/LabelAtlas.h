@@ -11,6 +11,9 @@ namespace engine {
 class LabelAtlas {
 public:
     static constexpr int kPadding = 1;  // empty texels around each label, so linear filtering never bleeds
+    // The top-left kReserved × kReserved texels are never handed out: the renderer keeps them
+    // white for solid geometry, so solids share the text's sampler.
+    static constexpr int kReserved = 4;
 
     struct Slot {
         int x = 0, y = 0;  // top-left texel of the label itself (inside the padding)
@@ -31,7 +34,7 @@ private:
         int y, height, used;
     };
     int mSide;
-    int mNextShelfY = 0;
+    int mNextShelfY = kReserved;
     uint32_t mGeneration = 1;
     std::vector<Shelf> mShelves;
 };

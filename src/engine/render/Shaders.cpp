@@ -34,22 +34,41 @@ uniform sampler2D u_texture4;
 uniform sampler2D u_texture5;
 uniform sampler2D u_texture6;
 uniform sampler2D u_text;
+#ifndef PICTURE_SLOTS
+#define PICTURE_SLOTS 7
+#endif
 #ifdef ALPHA_TEST
 uniform float u_alphaThreshold;
 #endif
 varying vec4 v_color;
 varying vec2 v_texCoord;
 varying float v_slot;
+// Only the picture units a draw uses are tested: llvmpipe runs every branch of the chain for
+// every fragment, so a program per unit count keeps the fill cost down.
 vec4 sampleSlot() {
+#if PICTURE_SLOTS > 0
     if (v_slot < 0.5) return texture2D(u_texture0, v_texCoord);
+#endif
+#if PICTURE_SLOTS > 1
     if (v_slot < 1.5) return texture2D(u_texture1, v_texCoord);
+#endif
+#if PICTURE_SLOTS > 2
     if (v_slot < 2.5) return texture2D(u_texture2, v_texCoord);
+#endif
+#if PICTURE_SLOTS > 3
     if (v_slot < 3.5) return texture2D(u_texture3, v_texCoord);
+#endif
+#if PICTURE_SLOTS > 4
     if (v_slot < 4.5) return texture2D(u_texture4, v_texCoord);
+#endif
+#if PICTURE_SLOTS > 5
     if (v_slot < 5.5) return texture2D(u_texture5, v_texCoord);
+#endif
+#if PICTURE_SLOTS > 6
     if (v_slot < 6.5) return texture2D(u_texture6, v_texCoord);
-    if (v_slot < 7.5) return vec4(texture2D(u_text, v_texCoord).a);  // coverage, premultiplied white
-    return vec4(1.0);
+#endif
+    // The label atlas: coverage as premultiplied white. Solid geometry samples its white corner.
+    return vec4(texture2D(u_text, v_texCoord).a);
 }
 void main() {
     vec4 color = v_color * sampleSlot();
