@@ -18,6 +18,7 @@
 #include "ui/widgets/LoadingView.h"
 #include "ui/widgets/ScrollText.h"
 #include "ui/widgets/SelectButton.h"
+#include "ui/focus/UILayer.h"
 #include "ui/widgets/TextView.h"
 
 namespace {
@@ -142,6 +143,47 @@ TEST_F(SmallWidgetsTest, OverlayDoesNotTakeTheFocusWhileLoadingOrDone) {
         std::vector<Widget*> candidates;
         loading->addFocusables(candidates, engine::ui::FocusDirection::RIGHT);
         EXPECT_TRUE(candidates.empty()) << "state " << state << ": " << candidates.size() << " candidates";
+    }
+}
+
+// A filter row of three value buttons under a screen's root, with the overlay above the root as the
+// screens place it. In no state does the overlay take keys or the focus from the content.
+TEST_F(SmallWidgetsTest, KeysPassTheOverlayByInEveryState) {
+    using KeyCode = engine::EventKeyboard::KeyCode;
+    struct Key {
+        KeyCode key;
+        int focused;  // tag after the key
+    };
+    const Key script[] = {{KeyCode::KEY_RIGHT_ARROW, 2}, {KeyCode::KEY_RIGHT_ARROW, 3}, {KeyCode::KEY_RIGHT_ARROW, 3},
+                          {KeyCode::KEY_DOWN_ARROW, 3},  {KeyCode::KEY_LEFT_ARROW, 2},  {KeyCode::KEY_LEFT_ARROW, 1}};
+    for (int state : {1, 3, 2}) {
+        engine::Scene* screen = engine::Scene::create();
+        UILayer* layer = UILayer::create();
+        Layout* root = Layout::create();
+        root->setContentSize(Size(1920, 1080));
+        for (int i = 0; i < 3; ++i) {
+            SelectButton* button = SelectButton::create(Size(160, 80));
+            button->setTag(i + 1);
+            button->setPosition(Vec2(200 + 170.0f * i, 800));
+            root->addChild(button);
+        }
+        layer->addChild(root);
+        LoadingUI* loading = LoadingUI::create();
+        loading->setPosition(Vec2(960, 540));
+        layer->addChild(loading);
+        screen->addChild(layer);
+        app.runScene(screen);
+        loading->setLoadingState(state);
+
+        ASSERT_NE(nimbus_test::focusedWidget(), nullptr) << "state " << state << ": no first focus";
+        EXPECT_EQ(nimbus_test::focusedWidget()->getTag(), 1) << "state " << state << ": " << nimbus_test::focusDump();
+        for (size_t i = 0; i < std::size(script); ++i) {
+            nimbus_test::tap(script[i].key);
+            Widget* focused = nimbus_test::focusedWidget();
+            EXPECT_EQ(focused ? focused->getTag() : -1, script[i].focused)
+                << "state " << state << " key " << i << ": focus at " << nimbus_test::focusDump();
+        }
+        EXPECT_FALSE(loading->getErrorText()->isFocused()) << "state " << state;
     }
 }
 
