@@ -311,6 +311,34 @@ TEST_F(SmallWidgetsTest, SelectButtonKeepsItsValueNameApartFromTheNodeName) {
     EXPECT_EQ(button->getText(), "");
 }
 
+// Boxes of no or negative size and pictures that are missing: defined looks, no crash, and the focus
+// still restyles what there is.
+TEST_F(SmallWidgetsTest, TextBoxesSurviveBadSizesAndMissingPictures) {
+    const Size sizes[] = {Size(0, 0), Size(-40, -10), Size(1, 1)};
+    for (const Size& size : sizes) {
+        const std::string where = "size " + std::to_string(size.width) + "x" + std::to_string(size.height);
+        Layout* row = stage(Layout::create());
+        TextView* view = TextView::create(size);
+        SelectButton* button = SelectButton::create(size);
+        ASSERT_TRUE(view && button) << where;
+        row->addChild(view);
+        row->addChild(button);
+        view->setBackgroundImage("drawable/no_such_picture.png", "");
+        view->setText("");
+        button->setBackgroundImage("", "drawable/no_such_picture.png");
+        button->setText("");
+        EXPECT_EQ(view->getTextWidget()->getPosition(), Vec2(size.width / 2, size.height / 2)) << where;
+
+        ASSERT_TRUE(view->requestFocus()) << where;
+        EXPECT_EQ(view->getBackGroundImageFile(), "") << where;
+        ASSERT_TRUE(button->requestFocus()) << where;
+        EXPECT_EQ(button->getBackGroundImageFile(), "drawable/no_such_picture.png") << where;
+        EXPECT_EQ(view->getBackGroundImageFile(), "drawable/no_such_picture.png") << where;
+        app.frames(2);
+        row->removeFromParent();
+    }
+}
+
 // --- ScrollText ---
 
 TEST_F(SmallWidgetsTest, ScrollTextClipsItsLabelToTheWindow) {
