@@ -418,3 +418,29 @@ TEST_F(SceneDrawing, FilteredEdgesOfTransparentTexelsLeaveNoDarkFringe) {
         EXPECT_GE(p.b, 250) << "x " << x;
     }
 }
+
+TEST_F(SceneDrawing, SiblingClipsLeaveNoStencilBehind) {
+    // A first clip (plain or inverted) over x 0..20, then a second one over x 40..60 whose content
+    // spans 0..80: the second shows only inside its own stencil, whatever the first left.
+    for (bool firstInverted : {false, true}) {
+        SCOPED_TRACE(firstInverted ? "first clip inverted" : "first clip plain");
+        root->removeAllChildren();
+        auto* first = engine::ClippingNode::create(engine::LayerColor::create(kWhite, 20, 20));
+        first->setInverted(firstInverted);
+        first->addChild(engine::LayerColor::create(kGreen, 20, 20));
+        root->addChild(first);
+        auto* stencil = engine::LayerColor::create(kWhite, 20, 20);
+        stencil->setPosition(40, 0);
+        auto* second = engine::ClippingNode::create(stencil);
+        second->addChild(engine::LayerColor::create(kRed, 80, 20));
+        root->addChild(second);
+        auto f = draw(80, 20);
+        EXPECT_TRUE(near(f.pixel(10, 10), firstInverted ? kBlack : kGreen));
+        EXPECT_TRUE(near(f.pixel(30, 10), kBlack));
+        EXPECT_TRUE(near(f.pixel(50, 10), kRed));
+        EXPECT_TRUE(near(f.pixel(70, 10), kBlack));
+        // A second frame starts from a clean stencil too.
+        auto again = draw(80, 20);
+        EXPECT_EQ(f.rgba, again.rgba);
+    }
+}

@@ -356,17 +356,20 @@ void GLRenderer::applyScissor(const RenderQueue::Command& c) {
 }
 
 // Nested stencil clips use one bit per level: content at level L passes where the bits of all
-// levels 0..L are set.
+// levels 0..L are set. Every bit is 0 outside an open clip: a clip stamps its shape at the start
+// and erases it again at the end by drawing the same geometry once more, which costs far less
+// than clearing the whole stencil buffer per clip. Inverted clips do need the full clears.
 void GLRenderer::applyStencil(const RenderQueue::Command& c) {
     GLuint bit = 1u << c.stencilLevel;
     GLuint levelsMask = (bit << 1) - 1;
     switch (c.type) {
         case RenderQueue::CommandType::StencilBegin:
             glEnable(GL_STENCIL_TEST);
-            // Start this level's bit empty (or full when inverted), then stamp the stencil shape.
             glStencilMask(bit);
-            glClearStencil(c.stencilInverted ? 0xFF : 0);
-            glClear(GL_STENCIL_BUFFER_BIT);
+            if (c.stencilInverted) {
+                glClearStencil(0xFF);
+                glClear(GL_STENCIL_BUFFER_BIT);
+            }
             glStencilFunc(GL_NEVER, c.stencilInverted ? 0 : bit, bit);
             glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -377,15 +380,40 @@ void GLRenderer::applyStencil(const RenderQueue::Command& c) {
             glStencilFunc(GL_EQUAL, levelsMask, levelsMask);
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
             break;
-        case RenderQueue::CommandType::StencilEnd:
+        case RenderQueue::CommandType::StencilEnd: {
+            glStencilMask(bit);
+            if (c.stencilInverted) {
+                glClearStencil(0);
+                glClear(GL_STENCIL_BUFFER_BIT);
+            } else {
+                const auto& commands = mQueue.commands();
+                uint32_t first = c.pairedCommand + 1;
+                uint32_t last = std::min<uint32_t>(commands[c.pairedCommand].pairedCommand,
+                                                   static_cast<uint32_t>(commands.size()));
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glStencilFunc(GL_NEVER, 0, bit);
+                glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+                for (uint32_t i = first; i < last; ++i) {
+                    const RenderQueue::Command& draw = commands[i];
+                    if (draw.type != RenderQueue::CommandType::Draw || draw.indexCount == 0) continue;
+                    if (!bindDraw(draw)) continue;
+                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
+                                   reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.firstIndex) *
+                                                                 sizeof(uint16_t)));
+                    ++mStats.drawCalls;
+                }
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            }
+            glStencilMask(0);
             if (c.stencilLevel == 0) {
                 glDisable(GL_STENCIL_TEST);
             } else {
                 GLuint parentMask = bit - 1;
-                glStencilMask(0);
                 glStencilFunc(GL_EQUAL, parentMask, parentMask);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
             }
             break;
+        }
         default:
             break;
     }

@@ -6,6 +6,7 @@ void RenderQueue::reset() {
     mVertices.clear();
     mIndices.clear();
     mCommands.clear();
+    mOpenStencils.clear();
     mDrawOpen = false;
     mAlphaTest = false;
     mAlphaThreshold = 1;
@@ -115,6 +116,7 @@ void RenderQueue::beginStencil(int level, bool inverted) {
     c.type = CommandType::StencilBegin;
     c.stencilLevel = level;
     c.stencilInverted = inverted;
+    mOpenStencils.push_back(static_cast<uint32_t>(mCommands.size()));
     mCommands.push_back(c);
 }
 
@@ -123,6 +125,7 @@ void RenderQueue::beginStencilContent(int level) {
     Command c;
     c.type = CommandType::StencilContent;
     c.stencilLevel = level;
+    if (!mOpenStencils.empty()) mCommands[mOpenStencils.back()].pairedCommand = static_cast<uint32_t>(mCommands.size());
     mCommands.push_back(c);
 }
 
@@ -131,6 +134,11 @@ void RenderQueue::endStencil(int level) {
     Command c;
     c.type = CommandType::StencilEnd;
     c.stencilLevel = level;
+    if (!mOpenStencils.empty()) {
+        c.pairedCommand = mOpenStencils.back();
+        c.stencilInverted = mCommands[c.pairedCommand].stencilInverted;
+        mOpenStencils.pop_back();
+    }
     mCommands.push_back(c);
 }
 

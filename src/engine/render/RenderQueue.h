@@ -57,9 +57,11 @@ public:
         // Scissor: framebuffer pixels, origin bottom-left
         bool scissorEnabled = false;
         int scissor[4] = {0, 0, 0, 0};
-        // Stencil
+        // Stencil: StencilBegin → index of its StencilContent; StencilEnd → index of its
+        // StencilBegin. The draws between a Begin and its Content are the stencil geometry.
         int stencilLevel = 0;
         bool stencilInverted = false;
+        uint32_t pairedCommand = 0;
     };
 
     void reset();
@@ -77,6 +79,7 @@ public:
     void setAlphaTest(bool enabled, float threshold);
 
     void setScissor(bool enabled, int x, int y, int width, int height);
+    // Stencil clips nest: begin, the stencil geometry, content, the clipped geometry, end.
     void beginStencil(int level, bool inverted);
     void beginStencilContent(int level);
     void endStencil(int level);
@@ -94,6 +97,7 @@ private:
     std::vector<RenderVertex> mVertices;
     std::vector<uint16_t> mIndices;
     std::vector<Command> mCommands;
+    std::vector<uint32_t> mOpenStencils;  // indices of StencilBegin commands not yet ended
     bool mDrawOpen = false;
     bool mAlphaTest = false;
     float mAlphaThreshold = 1;
