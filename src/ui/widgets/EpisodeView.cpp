@@ -45,6 +45,9 @@ bool EpisodeView::init() {
     _backdrop->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
     _backdrop->setBackGroundColor(engine::Color3B::BLACK);
     _backdrop->setOpacity(kBackdropOpacity);
+    // A container draws nothing itself and does not hand its opacity to its background fill, so
+    // the fill takes it too: without this the overlay would be opaque black, not translucent.
+    if (engine::Node* fill = _backdrop->getBackGroundColorNode()) fill->setOpacity(kBackdropOpacity);
     _backdrop->setContentSize(engine::Director::getInstance()->getVisibleSize());
     _backdrop->setAnchorPoint(Vec2(0, 0));
     _backdrop->setPosition(Vec2(0, 0));

@@ -39,6 +39,8 @@ TEST_F(DetailEpisodeViewTest, BuildsBackdropTitleAndEmptyEpisodeArea) {
     EXPECT_EQ(engine::ui::Layout::BackGroundColorType::SOLID, backdrop->getBackGroundColorType());
     EXPECT_EQ(engine::Color3B::BLACK, backdrop->getBackGroundColor());
     EXPECT_EQ(180, backdrop->getOpacity());
+    ASSERT_NE(nullptr, backdrop->getBackGroundColorNode());
+    EXPECT_EQ(180, backdrop->getBackGroundColorNode()->getDisplayedOpacity()) << "the fill is see-through";
 
     engine::ui::Text* title = overlay->getTitleText();
     EXPECT_EQ(backdrop, title->getParent());
