@@ -153,7 +153,8 @@ void Director::setNextScene() {
     _runningScene = next;
 
     if (nextIsTransition) {
-        static_cast<TransitionScene*>(next)->setOutScene(previous, cleanupPrevious);
+        static_cast<TransitionScene*>(next)->setOutScene(previous, cleanupPrevious,
+                                                         _inFrame ? _deltaTime : 0.0f);
         next->onEnter();
         next->onEnterTransitionDidFinish();
     } else if (previousIsTransition) {

@@ -35,6 +35,11 @@ void TransitionScene::setOutScene(Scene* outScene, bool cleanupOutScene) {
     _cleanupOutScene = cleanupOutScene;
 }
 
+void TransitionScene::setOutScene(Scene* outScene, bool cleanupOutScene, float startTime) {
+    setOutScene(outScene, cleanupOutScene);
+    _startTime = startTime > 0 ? startTime : 0;
+}
+
 void TransitionScene::onEnter() {
     Scene::onEnter();
     _elapsed = 0;
@@ -42,6 +47,9 @@ void TransitionScene::onEnter() {
     if (_outScene && _outScene->isRunning())
         _outScene->onExitTransitionDidStart();
     scheduleUpdate();
+    // The frame that starts the transition counts towards it (see the header).
+    if (_startTime > 0)
+        update(_startTime);
 }
 
 void TransitionScene::update(float dt) {

@@ -191,7 +191,8 @@ TEST_F(DirectorTest, StoppedAnimationRunsNoFrames) {
     EXPECT_EQ(runs, 1);
 }
 
-// Frame k (1-based) is the k-th mainLoop after the replaceScene call.
+// Frame k (1-based) is the k-th mainLoop after the replaceScene call; the splash screen's 0.4 s
+// fade is 24 frames, and the frame that starts it counts.
 TEST_F(DirectorTest, TransitionFadeCallbackOrderAndTimingOnTheVirtualClock) {
     Scene* outgoing = LoggingScene::create("out", &log);
     outgoing->retain();  // to look at it after the stack lets go of it
@@ -199,22 +200,28 @@ TEST_F(DirectorTest, TransitionFadeCallbackOrderAndTimingOnTheVirtualClock) {
     director->runWithScene(outgoing);
     take();
 
-    // 0.2 s = 12 frames: half at frame 1 + 6, end at frame 1 + 12.
-    TransitionFade* fade = TransitionFade::create(0.2f, incoming);
+    TransitionFade* fade = TransitionFade::create(0.4f, incoming);
     ASSERT_NE(fade, nullptr);
     director->replaceScene(fade);
+    int frame = 0;
+    auto runTo = [&](int last) {
+        while (frame < last) {
+            director->mainLoop(kFrame);
+            ++frame;
+        }
+    };
 
-    director->mainLoop(kFrame);  // frame 1: the transition starts
+    runTo(1);
     EXPECT_EQ(take(), (Log{"out:exitStart"}));
     EXPECT_EQ(director->getRunningScene(), fade);
-    EXPECT_EQ(fade->getFadeLayer()->getOpacity(), 0);
+    EXPECT_NEAR(fade->getFadeLayer()->getOpacity(), 21.25, 1.0) << "1 of 12 frames of the first half";
 
-    for (int frame = 2; frame <= 6; ++frame) director->mainLoop(kFrame);
+    runTo(11);
     EXPECT_TRUE(take().empty()) << "nothing before the half";
-    EXPECT_NEAR(fade->getFadeLayer()->getOpacity(), 212.5, 1.0);  // 5 of 6 frames of the first half
+    EXPECT_NEAR(fade->getFadeLayer()->getOpacity(), 233.75, 1.0);
     EXPECT_FALSE(fade->isSwapped());
 
-    director->mainLoop(kFrame);  // frame 7: half-way, black
+    runTo(12);  // 0.2 s: half-way, black
     EXPECT_EQ(take(), (Log{"out:exit", "out:cleanup", "in:enter"}));
     EXPECT_EQ(fade->getFadeLayer()->getOpacity(), 255);
     EXPECT_TRUE(fade->isSwapped());
@@ -226,13 +233,13 @@ TEST_F(DirectorTest, TransitionFadeCallbackOrderAndTimingOnTheVirtualClock) {
     incoming->addChild(lateChild);
     EXPECT_TRUE(lateChild->isRunning());
 
-    for (int frame = 8; frame <= 12; ++frame) director->mainLoop(kFrame);
+    runTo(23);
     EXPECT_TRUE(take().empty());
     EXPECT_EQ(lateFinished, 0);
-    EXPECT_NEAR(fade->getFadeLayer()->getOpacity(), 42.5, 1.0);  // 5 of 6 frames of the second half
+    EXPECT_NEAR(fade->getFadeLayer()->getOpacity(), 21.25, 1.0) << "11 of 12 frames of the second half";
     EXPECT_EQ(director->getRunningScene(), fade);
 
-    director->mainLoop(kFrame);  // frame 13: the fade ends and the incoming scene takes over
+    runTo(24);  // 0.4 s: the fade ends and the incoming scene takes over in the same frame
     EXPECT_EQ(take(), (Log{"in:finish"}));
     EXPECT_EQ(lateFinished, 1);
     EXPECT_EQ(director->getRunningScene(), incoming);
