@@ -303,6 +303,53 @@ TEST_F(TabBarTest, ListenerThatRemovesTheStripDoesNotCrash) {
     EXPECT_EQ(focusedTag(), 21) << focusDump();
 }
 
+TEST_F(TabBarTest, StripWiderThanItsViewScrollsTheFocusedTabIntoView) {
+    // Twelve tabs 180 apart in a 1500-wide strip: the content is 2160 wide.
+    engine::Scene* scene = engine::Scene::create();
+    UILayer* layer = UILayer::create();
+    scene->addChild(layer);
+    Layout* top = box(1, Rect(0, 0, 1920, 1080));
+    layer->addChild(top);
+    TabWidget* strip = TabWidget::create();
+    strip->setAnchorPoint(Vec2::ZERO);
+    strip->setPosition(Vec2(118, 950));
+    top->addChild(strip);
+    for (int i = 0; i < 12; ++i) strip->addChild(makeTab(100 + i, "tab", 180.0f * i));
+    strip->setInnerContainerSize(Size(12 * 180, 0));
+    std::vector<int> changes;
+    strip->setOnTabChangeListener([&changes](TabWidget*, int index) { changes.push_back(index); });
+    strip->setCurrentTab(0);
+    app.runScene(scene);
+    ASSERT_EQ(focusedTag(), 100) << focusDump();
+
+    struct Step {
+        KeyCode key;
+        int presses;
+        int focused;
+        float innerX;  // the inner container's x once the scroll is over
+    } script[] = {
+        {KeyCode::KEY_RIGHT_ARROW, 7, 107, 0},      // 107 ends at 1340: visible
+        {KeyCode::KEY_RIGHT_ARROW, 1, 108, -20},    // 108 ends at 1520: its right edge to 1500
+        {KeyCode::KEY_RIGHT_ARROW, 3, 111, -560},   // the last tab ends at 2060
+        {KeyCode::KEY_RIGHT_ARROW, 2, 111, -560},   // at the end: kept
+        {KeyCode::KEY_LEFT_ARROW, 8, 103, -540},    // 103 starts at 540: its left edge to 0
+        {KeyCode::KEY_LEFT_ARROW, 5, 100, 0},
+    };
+    for (size_t i = 0; i < sizeof(script) / sizeof(script[0]); ++i) {
+        const Step& step = script[i];
+        for (int n = 0; n < step.presses; ++n) {
+            EXPECT_TRUE(press(step.key)) << "step " << i << " press " << n;
+            release(step.key);
+            app.advance(0.5f);
+        }
+        EXPECT_EQ(focusedTag(), step.focused) << "step " << i << ": focus is at " << focusDump();
+        EXPECT_NEAR(strip->getInnerContainerPosition().x, step.innerX, 0.5) << "step " << i;
+        EXPECT_EQ(strip->getCurrentTab(), step.focused - 100) << "step " << i;
+    }
+    // One change per tab the focus moved to, none at the ends.
+    EXPECT_EQ(changes.size(), 11u + 11u);
+}
+
 // --- SelectedButton on its own ---
 
 class SelectedButtonTest : public nimbus_test::HeadlessTest {};
