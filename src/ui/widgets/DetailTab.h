@@ -18,7 +18,8 @@ class Text;
 // underline are children of a 120 × 80 holder.
 class DetailTab : public engine::ui::Widget {
 public:
-    enum StateType { STATE_NORMAL = 0, STATE_FOCUSED = 1, STATE_SELECTED = 2 };
+    // A fixed underlying type: owners may store values outside the three looks.
+    enum StateType : int { STATE_NORMAL = 0, STATE_FOCUSED = 1, STATE_SELECTED = 2 };
 
     DetailTab();
     explicit DetailTab(StateType state);
