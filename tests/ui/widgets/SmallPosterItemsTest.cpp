@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "support/HeadlessApp.h"
 #include "support/RecordingHost.h"
+#include "ui/focus/UILayer.h"
 #include "ui/widgets/EpisodeLine.h"
 #include "ui/widgets/RankingItem.h"
 #include "ui/widgets/TopicItem.h"
@@ -420,6 +421,51 @@ TEST_F(PosterItemsTest, TopicItemFocusLook) {
     }
     EXPECT_EQ(item->getWordText()->getString(), "一部关于美食的纪录片");
     EXPECT_EQ(item->getWordText()->getContentSize(), Size(400, 200));
+}
+
+// A row of topic cells as the topic screen wires them (its listener calls hasFocusChange). After each
+// key: the focused cell, and which cells are raised (box up 120, introduction shown) once settled.
+TEST_F(PosterItemsTest, TopicRowUnderTheKeysRaisesOnlyTheFocusedCell) {
+    using KeyCode = engine::EventKeyboard::KeyCode;
+    engine::Scene* screen = engine::Scene::create();
+    UILayer* layer = UILayer::create();
+    Layout* root = Layout::create();
+    root->setContentSize(Size(1920, 1080));
+    TopicItem* cells[3];
+    for (int i = 0; i < 3; ++i) {
+        cells[i] = TopicItem::create();
+        cells[i]->setTag(i);
+        cells[i]->setPosition(Vec2(460.0f * i - 60, 1080 - 220));
+        cells[i]->setOnFocusChangeListener([](engine::ui::Widget* w, bool gained) {
+            w->setLocalZOrder(gained ? 100 : 0);
+            static_cast<TopicItem*>(w)->hasFocusChange(gained);
+        });
+        root->addChild(cells[i]);
+    }
+    layer->addChild(root);
+    screen->addChild(layer);
+    const float boxStart = cells[0]->getInfoBox()->getPositionY();
+    app.runScene(screen);
+
+    struct Key {
+        KeyCode key;
+        int focused;
+    } script[] = {{KeyCode::KEY_NONE, 0},         {KeyCode::KEY_RIGHT_ARROW, 1}, {KeyCode::KEY_RIGHT_ARROW, 2},
+                  {KeyCode::KEY_RIGHT_ARROW, 2},  {KeyCode::KEY_LEFT_ARROW, 1},  {KeyCode::KEY_LEFT_ARROW, 0},
+                  {KeyCode::KEY_UP_ARROW, 0}};
+    for (size_t k = 0; k < std::size(script); ++k) {
+        if (script[k].key != KeyCode::KEY_NONE) nimbus_test::tap(script[k].key);
+        app.advance(0.3f);
+        engine::ui::Widget* focused = nimbus_test::focusedWidget();
+        ASSERT_EQ(focused ? focused->getTag() : -1, script[k].focused) << "key " << k << ": " << nimbus_test::focusDump();
+        for (int i = 0; i < 3; ++i) {
+            const bool raised = i == script[k].focused;
+            EXPECT_NEAR(cells[i]->getInfoBox()->getPositionY() - boxStart, raised ? 120 : 0, 0.01f)
+                << "key " << k << " cell " << i;
+            EXPECT_EQ(cells[i]->getWordText()->isVisible(), raised) << "key " << k << " cell " << i;
+            EXPECT_EQ(cells[i]->getLocalZOrder(), raised ? 100 : 0) << "key " << k << " cell " << i;
+        }
+    }
 }
 
 TEST_F(PosterItemsTest, CellsAreSingleFocusTargetsUnderARow) {
