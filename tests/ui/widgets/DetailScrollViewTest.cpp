@@ -27,20 +27,20 @@ struct Page {
 
 constexpr int kCells = 5;
 
-Page makePage() {
+Page makePage(int cells = kCells) {
     Page p{detail_test::makeScreen(), DetailScrollView::create()};
     p.scroller->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
     p.scroller->setContentSize(Size(1920, 860));
     p.scroller->setAnchorPoint(Vec2(0, 0));
     p.scroller->setPosition(Vec2(0, 0));
-    p.scroller->setInnerContainerSize(Size(1920 + 380 * kCells, 0));
+    p.scroller->setInnerContainerSize(Size(1920 + 380.0f * cells, 0));
     p.screen.root->addChild(p.scroller);
     DetailButton* play = DetailButton::create();
     play->setTag(100);
     play->setAnchorPoint(Vec2(0.5f, 0.5f));
     play->setPosition(Vec2(1535, 690));
     p.scroller->addChild(play);
-    for (int i = 0; i < kCells; ++i) {
+    for (int i = 0; i < cells; ++i) {
         RelateView* cell = RelateView::create();
         cell->setTag(i);
         cell->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -93,6 +93,30 @@ TEST_F(DetailScrollViewTest, DirectionKeysWalkTheCellsAndScrollEachIntoView) {
         app.advance(engine::ui::ScrollView::kScrollToChildTime);
         EXPECT_EQ(s.focusAfter, focusedTag()) << "from " << before << "; focus is on " << focusDump();
         EXPECT_FLOAT_EQ(s.innerXAfter, innerX(p)) << "focus on " << focusedTag();
+    }
+}
+
+TEST_F(DetailScrollViewTest, RowsOfNoneOneOrVeryManyCellsEndAtTheirLastCell) {
+    struct Case {
+        int cells;
+        bool canScroll;
+    };
+    const Case cases[] = {{0, false}, {1, true}, {300, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cells << " cells");
+        Page p = makePage(c.cells);
+        app.runScene(p.screen.scene);
+        EXPECT_EQ(c.canScroll, p.scroller->canScroll());
+        for (int i = 0; i < c.cells; ++i) {
+            ASSERT_TRUE(press(KeyCode::KEY_RIGHT_ARROW)) << "towards cell " << i << "; focus is on " << focusDump();
+        }
+        app.advance(engine::ui::ScrollView::kScrollToChildTime);
+        EXPECT_FALSE(press(KeyCode::KEY_RIGHT_ARROW)) << "past the last cell";
+        EXPECT_EQ(c.cells - 1 < 0 ? 100 : c.cells - 1, focusedTag()) << focusDump();
+        // The last cell's right edge meets the view's, inside the scroll range.
+        const float expected = c.cells == 0 ? 0 : 1920 - (2000 + 380.0f * (c.cells - 1) + 225);
+        EXPECT_FLOAT_EQ(expected, innerX(p));
+        EXPECT_GE(innerX(p), 1920 - p.scroller->getInnerContainerSize().width);
     }
 }
 
