@@ -11,6 +11,22 @@ using engine::Rect;
 using engine::Size;
 using engine::ui::Widget;
 
+namespace {
+
+// Keeps a node alive for the rest of a call that may run listeners able to remove it.
+class KeepAlive {
+public:
+    explicit KeepAlive(engine::Ref* ref) : _ref(ref) { _ref->retain(); }
+    ~KeepAlive() { _ref->release(); }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    engine::Ref* _ref;
+};
+
+}  // namespace
+
 TabWidget* TabWidget::create() {
     auto* strip = new TabWidget();
     if (strip->init()) {
@@ -89,14 +105,14 @@ void TabWidget::requestChildFocus(Widget* child, Widget* focused) {
     updateSelected();
     if (index != old && _tabChangeListener) {
         // The listener may rebuild the screen around the strip.
-        retain();
+        KeepAlive keep(this);
         OnTabChangeListener listener = _tabChangeListener;
         listener(this, index);
-        release();
     }
 }
 
 bool TabWidget::dispatchKeyEvent(EventKeyboard* event) {
+    KeepAlive keep(this);  // a tab's key handler may remove the strip
     const bool consumed = ScrollView::dispatchKeyEvent(event);
     if (consumed || !event || !event->isPressed())
         return consumed;
@@ -111,12 +127,10 @@ bool TabWidget::dispatchKeyEvent(EventKeyboard* event) {
         default:
             return consumed;
     }
-    retain();
     if (Widget* focused = findFocus()) {
         if (Widget* next = FocusFinder::getInstance()->findNextFocus(this, focused, direction))
             next->requestFocus();
     }
-    release();
     // At the strip's ends the focus stays on the first or last tab.
     return true;
 }

@@ -303,6 +303,20 @@ TEST_F(TabBarTest, ListenerThatRemovesTheStripDoesNotCrash) {
     EXPECT_EQ(focusedTag(), 21) << focusDump();
 }
 
+TEST_F(TabBarTest, ClickThatRemovesTheStripDoesNotCrash) {
+    TabScreen s;
+    build(s);
+    s.strip->setCurrentTab(0);
+    app.runScene(s.scene);
+    s.tabs[0]->addClickEventListener([&s](engine::Ref*) { s.host->removeChild(s.strip); });
+    s.tabs.clear();  // they go with the strip
+    press(KeyCode::KEY_DPAD_CENTER);
+    EXPECT_TRUE(release(KeyCode::KEY_DPAD_CENTER));
+    app.frames(2);
+    EXPECT_EQ(s.host->getChildByTag(TabHost::kTabWidgetTag), nullptr);
+    EXPECT_EQ(focusedTag(), 21) << focusDump();
+}
+
 TEST_F(TabBarTest, StripWiderThanItsViewScrollsTheFocusedTabIntoView) {
     // Twelve tabs 180 apart in a 1500-wide strip: the content is 2160 wide.
     engine::Scene* scene = engine::Scene::create();
