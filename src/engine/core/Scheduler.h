@@ -45,6 +45,11 @@ public:
     bool isScheduled(const std::string& key, const void* target) const;
 
     void scheduleUpdate(const Callback& update, void* target, int priority, bool paused);
+    // Calls target->update(dt) every frame.
+    template <class T>
+    void scheduleUpdate(T* target, int priority, bool paused) {
+        scheduleUpdate([target](float dt) { target->update(dt); }, target, priority, paused);
+    }
     void unscheduleUpdate(void* target);
 
     void unscheduleAllForTarget(void* target);
