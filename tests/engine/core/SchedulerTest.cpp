@@ -107,6 +107,21 @@ TEST_F(SchedulerTest, CallbacksMayUnscheduleOrReplaceThemselvesAndRemoveOtherNod
     EXPECT_LE(victimRuns, 1);
 }
 
+// The node dies inside its own callback (the scene held the last reference); its other timers,
+// later in the same update, must not run.
+TEST_F(SchedulerTest, ANodeMayRemoveAndDestroyItselfInItsOwnCallback) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    director->mainLoop(kFrame);  // only the scene holds it now
+    int laterRuns = 0;
+    node->schedule([node](float) { node->removeFromParent(); }, "suicide");
+    node->schedule([&laterRuns](float) { ++laterRuns; }, "later");
+    director->mainLoop(kFrame);
+    director->mainLoop(kFrame);
+    EXPECT_EQ(laterRuns, 0);
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+}
+
 TEST_F(SchedulerTest, SchedulesPauseWhileTheNodeIsNotRunningAndEndWithIt) {
     Node* node = Node::create();
     node->retain();
