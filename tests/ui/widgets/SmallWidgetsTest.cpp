@@ -239,6 +239,7 @@ TEST_F(SmallWidgetsTest, TextViewColoursAndPicturesFollowTheFocus) {
             EXPECT_EQ(rgba(v->getTextWidget()->getTextColor()), focused ? c.focusedText : c.normalText) << where;
             EXPECT_EQ(rgb(v->getBackGroundColor()), focused ? c.focusedBack : c.normalBack) << where;
             EXPECT_EQ(v->getBackGroundImageFile(), focused ? c.focusedImage : c.normalImage) << where;
+            EXPECT_EQ(v->getBackGroundColorOpacity(), 77) << where;
         };
         expectLook(views[0], false, std::string(c.name) + ": before any focus");
         const int script[] = {0, 1, 0};
