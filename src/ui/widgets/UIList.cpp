@@ -406,16 +406,14 @@ void UIList::completionPrevious(bool force) {
     engine::logTrace("_visiable_start = %d, _visiable_end = %d", _visiable_start, _visiable_end);
 }
 
-bool UIList::scrollChildren(const Vec2& delta) {
-    const bool whole = ScrollView::scrollChildren(delta);
-    _lastMovedX = getInnerContainerPosition().x;
-    return whole;
-}
-
 void UIList::handleMoveLogic(const Vec2& touchPoint) {
-    // Dragging does not move the list: paging follows the keys.
-    if (_ready)
+    // Dragging does not move the list (paging follows the keys); the finger is still followed, for
+    // the speed of the inertia scroll at its end.
+    if (_ready) {
+        if (_dragging)
+            _touchMovePreviousPoint = touchPoint;
         return;
+    }
     ScrollView::handleMoveLogic(touchPoint);
 }
 
@@ -429,9 +427,10 @@ void UIList::endRecordSlidAction() {
     // Ten positions inside either end of the window: past them the drag has left the bound cells behind.
     Widget* nearStart = getRecordedCell(_visiable_start + 10);
     Widget* nearEnd = getRecordedCell(_visiable_end - 10);
-    if (nearStart && _lastMovedX > -nearStart->getPositionX() && _visiable_start != 0)
+    const float x = getInnerContainerPosition().x;
+    if (nearStart && x > -nearStart->getPositionX() && _visiable_start != 0)
         completionPrevious(true);
-    else if (nearEnd && _lastMovedX < -nearEnd->getPositionX() && _visiable_end != _count - 1)
+    else if (nearEnd && x < -nearEnd->getPositionX() && _visiable_end != _count - 1)
         completionNext(true);
     notifyScrollListener();
 }

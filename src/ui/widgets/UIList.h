@@ -62,7 +62,8 @@ public:
     virtual void scrollToLeft(float duration, bool decelerate, int unused = 0);
 
     bool arrowScroll(FocusDirection direction) override;
-    bool scrollChildren(const engine::Vec2& delta) override;
+    // Touch (not used with the remote): a drag does not move the list; its end may start the
+    // inertia scroll and move the window by a page towards where the content went.
     void endRecordSlidAction() override;
     void handleMoveLogic(const engine::Vec2& touchPoint) override;
 
@@ -125,7 +126,6 @@ private:
     int _visiable_end = 19;
     bool _ready = true;
     engine::Vec2 _savedPosition;
-    float _lastMovedX = 0;
 
     ItemClickCallback _itemClickListener;
     ScrollCallback _scrollListener;

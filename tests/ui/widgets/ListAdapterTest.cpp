@@ -1,22 +1,28 @@
 // The list's cell adapters: cell layout, the info line and its colour, recycling, bad records.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "model/SelectVideoList.h"
 #include "model/VideoList.h"
+#include "support/FocusTree.h"
 #include "support/HeadlessApp.h"
 #include "support/RecordingHost.h"
 #include "ui/widgets/ListBaseAdapter.h"
 #include "ui/widgets/PosterCell.h"
 #include "ui/widgets/SelectListViewAdapter.h"
+#include "ui/focus/UILayer.h"
 #include "ui/widgets/ShortBaseAdapter.h"
+#include "ui/widgets/UIList.h"
 
 namespace {
 
@@ -26,6 +32,7 @@ using engine::Size;
 using engine::Vec2;
 using engine::ui::ImageView;
 using engine::ui::Text;
+using engine::ui::Layout;
 using engine::ui::Widget;
 
 std::string rgb(const Color4B& c) {
@@ -68,6 +75,13 @@ Record* record(const std::string& title, const std::string& cover, const InfoCas
     return r;
 }
 
+Text* infoText(Widget* cell) {
+    return dynamic_cast<Text*>(cell->getChildByTag(PosterCell::kInfoTag));
+}
+Text* titleText(Widget* cell) {
+    return dynamic_cast<Text*>(cell->getChildByTag(PosterCell::kTitleTag));
+}
+
 template <typename Adapter>
 struct AdapterOf;
 template <>
@@ -99,8 +113,8 @@ protected:
         return records;
     }
 
-    static Text* info(Widget* cell) { return dynamic_cast<Text*>(cell->getChildByTag(PosterCell::kInfoTag)); }
-    static Text* title(Widget* cell) { return dynamic_cast<Text*>(cell->getChildByTag(PosterCell::kTitleTag)); }
+    static Text* info(Widget* cell) { return infoText(cell); }
+    static Text* title(Widget* cell) { return titleText(cell); }
 
     nimbus_test::HeadlessApp app;
     nimbus_test::RecordingHost host;
@@ -221,7 +235,7 @@ TYPED_TEST(PosterAdapterTest, BadRecordsAndPositions) {
     EXPECT_EQ(0, empty->getTag()) << "a refused position leaves the cell alone";
 
     // A foreign cell to reuse gets the children it lacks.
-    Widget* foreign = engine::ui::Layout::create();
+    Widget* foreign = Layout::create();
     EXPECT_EQ(foreign, adapter.getView(foreign, 0));
     EXPECT_EQ(4, foreign->getChildrenCount());
 
@@ -325,6 +339,64 @@ TEST_F(ShortAdapterTest, EmptyAndMissingRecords) {
         EXPECT_EQ("", dynamic_cast<Text*>(cell->getChildByTag(ShortBaseAdapter::kDescTag))->getString());
     }
     EXPECT_TRUE(host.imageRequests.empty());
+}
+
+}  // namespace
+
+
+namespace {
+
+// The list with the real poster adapter: after any walk, every cell shows the record of its
+// position, and the last picture asked for its poster is that record's cover.
+TEST(ListWithPosterAdapterTest, EveryCellShowsTheRecordOfItsPosition) {
+    nimbus_test::HeadlessApp app;
+    nimbus_test::RecordingHost host;
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+    engine::Vector<VideoList*> records;
+    for (int i = 0; i < 60; ++i) {
+        records.pushBack(record<VideoList>("title " + std::to_string(i), "http://img/" + std::to_string(i) + ".jpg",
+                                           kInfoCases[i % (sizeof kInfoCases / sizeof kInfoCases[0])]));
+    }
+    ListBaseAdapter adapter(records);
+    engine::Scene* scene = engine::Scene::create();
+    UILayer* layer = UILayer::create();
+    scene->addChild(layer);
+    Layout* top = nimbus_test::box(1, engine::Rect(0, 0, 1920, 1080));
+    layer->addChild(top);
+    UIList* list = UIList::create();
+    list->setPosition(960, 550);
+    top->addChild(list);
+    list->setAdapter(&adapter);
+    app.runScene(scene);
+    list->requestFocus(0);
+
+    auto expectCellsMatch = [&](const std::string& when) {
+        std::map<int64_t, std::string> lastUrl;
+        for (const auto& request : host.imageRequests) lastUrl[request.view] = request.url;
+        for (engine::Node* child : list->getChildren()) {
+            auto* cell = static_cast<Widget*>(child);
+            const int p = cell->getTag();
+            const InfoCase& c = kInfoCases[p % (sizeof kInfoCases / sizeof kInfoCases[0])];
+            EXPECT_EQ("title " + std::to_string(p), titleText(cell)->getString()) << when;
+            EXPECT_EQ(c.text, infoText(cell)->getString()) << when << " at " << p;
+            auto* poster = cell->getChildByTag(PosterCell::kPosterTag);
+            EXPECT_EQ("http://img/" + std::to_string(p) + ".jpg",
+                      lastUrl[static_cast<int64_t>(reinterpret_cast<intptr_t>(poster))])
+                << when << " at " << p;
+        }
+    };
+    const engine::EventKeyboard::KeyCode keys[] = {engine::EventKeyboard::KeyCode::KEY_RIGHT_ARROW,
+                                                   engine::EventKeyboard::KeyCode::KEY_LEFT_ARROW};
+    for (auto key : keys) {
+        for (int i = 0; i < 20; ++i) {
+            nimbus_test::press(key);
+            nimbus_test::release(key);
+            app.advance(0.7f);
+            expectCellsMatch((key == keys[0] ? "right " : "left ") + std::to_string(i) + ", focus " +
+                             nimbus_test::focusDump());
+        }
+    }
+    EXPECT_EQ(20, list->getChildrenCount());
 }
 
 }  // namespace

@@ -518,4 +518,33 @@ TEST_F(UIListTest, SecondAdapterReplacesTheCells) {
     }
 }
 
+// Touch is not used with the remote, but a stray drag must not break the paging.
+TEST_F(UIListTest, DragDoesNotMoveTheListAndItsEndMayMoveTheWindow) {
+    build(100);
+    for (int i = 0; i < 8; ++i) key(R);
+    ASSERT_EQ(24, focusedTag());
+    ASSERT_EQ(15, list->getVisiableStart());
+    const float x = list->getInnerContainerPosition().x;
+    ASSERT_FLOAT_EQ(-7200, x);
+
+    // A tap: nothing moves, nothing starts.
+    list->handlePressLogic(Vec2(1000, 550));
+    list->handleReleaseLogic(Vec2(1000, 550));
+    EXPECT_FALSE(list->isAutoScrolling());
+    EXPECT_EQ(15, list->getVisiableStart());
+
+    // A slow drag: the content stays under the finger, the release starts the inertia scroll, and
+    // the window steps back a page (the content lies left of the window's middle cell).
+    list->handlePressLogic(Vec2(1000, 550));
+    list->handleMoveLogic(Vec2(400, 550));
+    EXPECT_FLOAT_EQ(x, list->getInnerContainerPosition().x);
+    app.advance(0.1f);
+    list->handleReleaseLogic(Vec2(300, 550));
+    EXPECT_TRUE(list->isAutoScrolling());
+    EXPECT_EQ(10, list->getVisiableStart());
+    EXPECT_EQ(29, list->getVisiableEnd());
+    expectConsistentWindow();
+    EXPECT_EQ(20, adapter->created);
+}
+
 }  // namespace
