@@ -2,6 +2,7 @@
 
 #include "DetailTestScreen.h"
 #include "engine/core/Director.h"
+#include "engine/core/TransitionFade.h"
 #include "ui/widgets/DetailButton.h"
 #include "ui/widgets/DetailScrollView.h"
 #include "ui/widgets/RelateView.h"
@@ -138,19 +139,27 @@ TEST_F(DetailScrollViewTest, CoveredScreenComesBackScrolledWhereItWas) {
         bool byKey;       // the focus key's scroll, or a programmatic one
         float runBefore;  // seconds of scrolling before the screen is covered
         float expected;   // where the scroll was headed
+        bool crossFade;   // covered through the 0.3 s cross-fade a related video opens with
     };
     const Cover covers[] = {
-        {"key scroll finished", true, 1.0f, 1920 - 3745},
-        {"programmatic scroll still running", false, nimbus_test::HeadlessApp::kFrame * 3, -900},
+        {"key scroll finished", true, 1.0f, 1920 - 3745, false},
+        {"programmatic scroll still running", false, nimbus_test::HeadlessApp::kFrame * 3, -900, false},
+        {"scroll running into a cross-fade", false, nimbus_test::HeadlessApp::kFrame * 3, -1200, true},
     };
     for (const Cover& c : covers) {
         SCOPED_TRACE(c.what);
         if (c.byKey) press(KeyCode::KEY_RIGHT_ARROW);
-        else p.scroller->startAutoScrollToDestination(Vec2(-900, 0), 0.5f, true);
+        else p.scroller->startAutoScrollToDestination(Vec2(c.expected, 0), 0.5f, true);
         app.advance(c.runBefore);
-        director->pushScene(engine::Scene::create());
-        app.frames(2);
-        ASSERT_NE(p.screen.scene, director->getRunningScene());
+        engine::Scene* cover = engine::Scene::create();
+        if (c.crossFade) {
+            director->pushScene(engine::TransitionFade::create(0.3f, cover));
+            app.advance(0.5f);
+        } else {
+            director->pushScene(cover);
+            app.frames(2);
+        }
+        ASSERT_EQ(cover, director->getRunningScene());
         EXPECT_FLOAT_EQ(c.expected, p.scroller->getSavedPosition().x);
         director->popScene();
         app.frames(1);
