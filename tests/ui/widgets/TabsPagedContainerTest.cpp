@@ -274,6 +274,118 @@ TEST_F(PagedContainerTest, KeyScriptThroughTabsAndPages) {
     }
 }
 
+// The home screen's own geometry: three tabs at (218, 936), the page view 1920 × 604 at (0, 216)
+// with a fading edge of 89, and pages of 4281, 2893 and 1920 whose tiles sit at the home layout's
+// centres and sizes. Tile tags are 100 × (page + 1) + the tile's number in its page.
+struct HomeTile {
+    int tag;
+    float cx, cy, w, h;
+};
+const HomeTile kHomeTiles[] = {
+    {101, 390, 454, 420, 300},  {102, 390, 150, 420, 300},  {103, 780, 454, 300, 300},
+    {104, 780, 150, 300, 300},  {105, 1151, 302, 435, 604}, {106, 1590, 402, 435, 406},
+    {107, 1590, 97, 435, 194},  {108, 1902, 302, 180, 604}, {109, 2086, 302, 180, 604},
+    {110, 2270, 302, 180, 604}, {111, 2581, 302, 435, 604}, {112, 3020, 302, 435, 604},
+    {113, 3452, 454, 420, 300}, {114, 3452, 150, 420, 300}, {115, 3883, 402, 435, 406},
+    {116, 3883, 97, 435, 194},
+    {201, 397, 302, 435, 604},  {202, 836, 302, 435, 604},  {203, 1275, 454, 435, 300},
+    {204, 1275, 150, 435, 300}, {205, 1647, 454, 300, 300}, {206, 1647, 150, 300, 300},
+    {207, 1951, 454, 300, 300}, {208, 1951, 150, 300, 300}, {209, 2255, 454, 300, 300},
+    {210, 2255, 150, 300, 300}, {211, 2559, 454, 300, 300}, {212, 2559, 150, 300, 300},
+    {301, 380, 302, 400, 604},  {302, 784, 302, 400, 604},  {303, 1188, 302, 400, 604},
+};
+
+TEST_F(PagedContainerTest, HomeLayoutKeyScript) {
+    engine::Scene* scene = engine::Scene::create();
+    UILayer* layer = UILayer::create();
+    scene->addChild(layer);
+    TabHost* host = TabHost::create();
+    host->setContentSize(Size(1920, 1080));
+    layer->addChild(host);
+    TabWidget* strip = TabWidget::create();
+    strip->setAnchorPoint(Vec2::ZERO);
+    strip->setPosition(Vec2(218, 936));
+    strip->setTag(TabHost::kTabWidgetTag);
+    host->addChild(strip);
+    for (int i = 0; i < 3; ++i) {
+        SelectedButton* tab = SelectedButton::create();
+        tab->setTag(11 + i);
+        tab->setAnchorPoint(Vec2::ZERO);
+        tab->setPosition(Vec2(185.0f * i, 0));
+        tab->setContentSize(Size(80, 140));
+        strip->addChild(tab);
+    }
+    strip->setCurrentTab(0);
+    TVPageView* view = TVPageView::create(Size(1920, 604));
+    view->setAnchorPoint(Vec2::ZERO);
+    view->setPosition(Vec2(0, 216));
+    view->setTag(TabHost::kContentTag);
+    view->setFadingEdgeLength(89);
+    strip->setOnTabChangeListener([view](TabWidget*, int index) { view->scrollToPage(index, 0.33f); });
+    view->setOnPageChangeListener([strip](engine::ui::PageView*, int index) { strip->setCurrentTab(index); });
+    host->addChild(view);
+    PageLayout* pages[] = {page(4281), page(2893), page(1920)};
+    for (PageLayout* p : pages) view->addPage(p);
+    for (const HomeTile& t : kHomeTiles)
+        pages[t.tag / 100 - 1]->addChild(tile(t.tag, Rect(t.cx - t.w / 2, t.cy - t.h / 2, t.w, t.h)));
+    app.runScene(scene);
+    ASSERT_EQ(focusedTag(), 11) << focusDump();
+
+    struct Step {
+        KeyCode key;
+        int focused;
+        int page;
+        float page0X;  // pages 1 and 2 sit 4281 and 7174 to its right
+    } script[] = {
+        {KeyCode::KEY_DOWN_ARROW, 101, 0, 0},
+        {KeyCode::KEY_DOWN_ARROW, 102, 0, 0},
+        {KeyCode::KEY_UP_ARROW, 101, 0, 0},
+        {KeyCode::KEY_UP_ARROW, 11, 0, 0},  // top row: the selected tab
+        {KeyCode::KEY_DOWN_ARROW, 101, 0, 0},
+        {KeyCode::KEY_RIGHT_ARROW, 103, 0, 0},
+        {KeyCode::KEY_RIGHT_ARROW, 105, 0, 0},
+        {KeyCode::KEY_RIGHT_ARROW, 106, 0, 0},  // the upper of two tiles at the same distance
+        // From here each tile's right edge plus 89 passes the view's right edge: the page follows.
+        {KeyCode::KEY_RIGHT_ARROW, 108, 0, -161},
+        {KeyCode::KEY_RIGHT_ARROW, 109, 0, -345},
+        {KeyCode::KEY_RIGHT_ARROW, 110, 0, -529},
+        {KeyCode::KEY_RIGHT_ARROW, 111, 0, -967},
+        {KeyCode::KEY_RIGHT_ARROW, 112, 0, -1406},
+        {KeyCode::KEY_RIGHT_ARROW, 113, 0, -1831},  // a tie of minor distances: the first added
+        {KeyCode::KEY_RIGHT_ARROW, 115, 0, -2269},
+        {KeyCode::KEY_DOWN_ARROW, 116, 0, -2269},
+        {KeyCode::KEY_UP_ARROW, 115, 0, -2269},
+        // Off the end: the next page from its left edge, at its leftmost tile.
+        {KeyCode::KEY_RIGHT_ARROW, 201, 1, -4281},
+        // Back: the first page shown at its right end, at its upper right tile.
+        {KeyCode::KEY_LEFT_ARROW, 115, 0, -2361},
+        {KeyCode::KEY_RIGHT_ARROW, 201, 1, -4281},
+        {KeyCode::KEY_RIGHT_ARROW, 202, 1, -4281},
+        {KeyCode::KEY_RIGHT_ARROW, 203, 1, -4281},
+        {KeyCode::KEY_RIGHT_ARROW, 205, 1, -4281},
+        {KeyCode::KEY_RIGHT_ARROW, 207, 1, -4551},
+        {KeyCode::KEY_RIGHT_ARROW, 209, 1, -4855},
+        {KeyCode::KEY_RIGHT_ARROW, 211, 1, -5159},
+        {KeyCode::KEY_RIGHT_ARROW, 301, 2, -7174},
+        {KeyCode::KEY_RIGHT_ARROW, 302, 2, -7174},
+        {KeyCode::KEY_LEFT_ARROW, 301, 2, -7174},
+        {KeyCode::KEY_LEFT_ARROW, 211, 1, -5254},  // the upper tile of the right column
+        {KeyCode::KEY_UP_ARROW, 12, 1, -5254},      // the tab of this page
+    };
+    for (size_t i = 0; i < sizeof(script) / sizeof(script[0]); ++i) {
+        const Step& step = script[i];
+        press(step.key);
+        release(step.key);
+        app.advance(0.5f);
+        EXPECT_EQ(focusedTag(), step.focused) << "step " << i << ": focus is at " << focusDump();
+        EXPECT_EQ(view->getCurrentPageIndex(), step.page) << "step " << i;
+        EXPECT_EQ(strip->getCurrentTab(), step.page) << "step " << i;
+        EXPECT_NEAR(pages[0]->getPositionX(), step.page0X, 0.01) << "step " << i;
+        EXPECT_NEAR(pages[1]->getPositionX(), step.page0X + 4281, 0.01) << "step " << i;
+        EXPECT_NEAR(pages[2]->getPositionX(), step.page0X + 7174, 0.01) << "step " << i;
+    }
+}
+
 TEST_F(PagedContainerTest, TouchReleaseTurnsByItsOwnRule) {
     struct Case {
         int startPage;
