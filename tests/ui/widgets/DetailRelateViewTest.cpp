@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "DetailTestScreen.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ImageView.h"
+#include "bridge/ImageLoader.h"
 #include "engine/ui/Text.h"
+#include "support/TestPaths.h"
 #include "support/RecordingHost.h"
 #include "ui/widgets/RelateView.h"
 
@@ -121,10 +125,20 @@ TEST_F(DetailRelateViewTest, CoverIsAskedOfTheHostAndThePlaceholderStaysUntilItA
     app.frames(2);
     EXPECT_EQ("loadimg_435_604.png", cell->getPosterImage()->getTextureFile());
 
-    host.reachable = false;  // a host that cannot be reached leaves the placeholder too
+    // The host's file lands in the poster, stretched to the poster's box.
+    const std::string file = nimbus_test::sourcePath("assets/drawable/detail_button_bg.png");
+    ImageLoader::postLoaderFinish(host.imageRequests[0].request, file);
+    for (int i = 0; i < 200 && cell->getPosterImage()->getTextureFile() != file; ++i) {
+        app.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the texture loads on its own thread
+    }
+    EXPECT_EQ(file, cell->getPosterImage()->getTextureFile());
+    EXPECT_EQ(Size(370, 510), cell->getPosterImage()->getContentSize());
+
+    host.reachable = false;  // a host that cannot be reached changes nothing either
     cell->setCover("http://img.example/cover/2.jpg");
     app.frames(2);
-    EXPECT_EQ("loadimg_435_604.png", cell->getPosterImage()->getTextureFile());
+    EXPECT_EQ(file, cell->getPosterImage()->getTextureFile());
     cell->release();
 }
 
