@@ -65,8 +65,8 @@ void TabWidget::setCurrentTab(int index) {
     engine::logTrace("TabWidget::setCurrentTab %d (current %d)", index, _currentIndex);
     const int count = static_cast<int>(getChildrenCount());
     if (index != -1 && (index < 0 || index >= count))
-        engine::log("TabWidget(%d): tab %d is not one of the %d tabs; no tab is selected", getTag(), index,
-                    count);
+        engine::log("TabWidget(%d): tab %d is not among its %d tabs (add the tabs first); none shows selected",
+                    getTag(), index, count);
     if (index == _currentIndex)
         return;
     _currentIndex = index;
