@@ -70,7 +70,7 @@ float cellX(int position) {
 class UIListTest : public nimbus_test::HeadlessTest {
 protected:
     // A screen whose top container holds the list where the channel screen puts it.
-    void build(int count, std::set<int> refused = {}) {
+    void build(int count, std::set<int> refused = {}, int itemWidth = 0, int perPage = 0) {
         adapter = std::make_unique<CountingAdapter>(count);
         adapter->refused = std::move(refused);
         scene = engine::Scene::create();
@@ -83,6 +83,8 @@ protected:
         list->setPosition(960, 550);
         list->setTag(1002);
         top->addChild(list);
+        if (itemWidth) list->setItemWidth(itemWidth);
+        if (perPage) list->setSinglePageNumber(perPage);
         list->setAdapter(adapter.get());
         app.runScene(scene);
         list->requestFocus(0);
@@ -518,6 +520,44 @@ TEST_F(UIListTest, SecondAdapterReplacesTheCells) {
     }
 }
 
+// The short-video screen's geometry: 600 wide cells, three to a page, a pool of 12.
+TEST_F(UIListTest, ShortVideoGeometryPagesByThree) {
+    build(50, {}, 600, 3);
+    EXPECT_EQ(12, list->getPoolSize());
+    EXPECT_EQ(12, adapter->created);
+    EXPECT_EQ(1830, list->getPageStride());
+    EXPECT_FLOAT_EQ(610.0f * 50 + 120, list->getInnerContainerSize().width);
+    EXPECT_FLOAT_EQ(300 + 610 * 4 + 60, list->getRecordedCell(4)->getPositionX());
+    struct Step {
+        KeyCode key;
+        int focus;
+        float destinationX;
+        int start, end;
+    };
+    const Step script[] = {
+        {R, 1, 0, 0, 11},      {R, 2, 0, 0, 11},
+        {R, 5, -1830, 0, 11},  // last column: flip by three
+        {R, 8, -3660, 3, 14},  // 8 − 0 > 6: three cells move ahead
+        {L, 7, -3660, 3, 14},  {L, 6, -3660, 3, 14},
+        {L, 3, -1830, 0, 11},  // 14 − 3 > 6 and the window does not start at 0
+    };
+    int step = 0;
+    for (const Step& s : script) {
+        EXPECT_TRUE(key(s.key)) << "step " << step;
+        EXPECT_EQ(s.focus, focusedTag()) << "step " << step << ": focus at " << focusDump();
+        EXPECT_FLOAT_EQ(s.destinationX, list->getInnerContainerPosition().x) << "step " << step;
+        EXPECT_EQ(s.start, list->getVisiableStart()) << "step " << step;
+        EXPECT_EQ(s.end, list->getVisiableEnd()) << "step " << step;
+        ++step;
+    }
+    for (engine::Node* child : list->getChildren()) {
+        auto* cell = static_cast<Widget*>(child);
+        EXPECT_EQ(adapter->bound[cell], cell->getTag());
+        EXPECT_FLOAT_EQ(300 + 610.0f * cell->getTag() + 60, cell->getPositionX()) << "cell of " << cell->getTag();
+    }
+    EXPECT_EQ(12, adapter->created);
+}
+
 // Touch is not used with the remote, but a stray drag must not break the paging.
 TEST_F(UIListTest, DragDoesNotMoveTheListAndItsEndMayMoveTheWindow) {
     build(100);
@@ -545,6 +585,42 @@ TEST_F(UIListTest, DragDoesNotMoveTheListAndItsEndMayMoveTheWindow) {
     EXPECT_EQ(29, list->getVisiableEnd());
     expectConsistentWindow();
     EXPECT_EQ(20, adapter->created);
+}
+
+}  // namespace
+
+namespace {
+
+// Owners may drop the list from inside its own listeners (a screen switching content).
+TEST_F(UIListBadInputTest, ListenersThatRemoveTheList) {
+    struct Case {
+        const char* name;
+        void (*install)(UIList* list);
+        KeyCode key;
+        bool pressOnly;
+    };
+    const Case cases[] = {
+        {"scroll listener", [](UIList* l) { l->setOnScrollListener([l] { l->removeFromParent(); }); }, R, true},
+        {"selected listener",
+         [](UIList* l) { l->setOnSelectedListener([l](Widget*, bool gained) { if (gained) l->removeFromParent(); }); },
+         R, true},
+        {"item-click listener",
+         [](UIList* l) { l->setOnItemClickListener([l](Widget*, int) { l->removeFromParent(); }); },
+         KeyCode::KEY_DPAD_CENTER, false},
+    };
+    for (const Case& c : cases) {
+        build(100);
+        // Near the end, so that the scroll listener is asked.
+        for (int p = 0; p < 23 && focusedTag() < 94; ++p) key(R);
+        list->retain();  // the test still looks at it afterwards
+        c.install(list);
+        press(c.key);
+        if (!c.pressOnly) release(c.key);
+        app.frames(2);
+        EXPECT_EQ(nullptr, list->getParent()) << c.name;
+        EXPECT_FALSE(press(R)) << c.name << ": focus at " << focusDump();
+        list->release();
+    }
 }
 
 }  // namespace
