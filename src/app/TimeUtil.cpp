@@ -30,7 +30,7 @@ bool TimeUtil::getLocalHourMinute(int* hour, int* minute) {
             ok = true;
         }
     }
-    if (!ok) engine::log("TimeUtil: the clock time %f has no local time; showing 00:00", now);
+    if (!ok) engine::log("TimeUtil: the clock time %g has no local time; showing 00:00", now);
     if (hour) *hour = h;
     if (minute) *minute = m;
     return ok;

@@ -2,6 +2,7 @@
 // C++ entry of bridge/HostEntry.h; none keeps a Java reference.
 #include <jni.h>
 
+#include "app/AppShell.h"
 #include "bridge/HostBridge.h"
 #include "bridge/HostEntry.h"
 #include "bridge/jni/JniEnvironment.h"
@@ -38,6 +39,8 @@ JNIEXPORT void JNICALL Java_com_quillon_nimbus_base_SharedPreferencesManager_nat
 }
 
 // The rendering view's entries (class com.quillon.nimbus.NimbusNative); called on its GL thread.
+JNIEXPORT void JNICALL Java_com_quillon_nimbus_NimbusNative_nativeInit(JNIEnv*, jclass) { nimbusStart(); }
+
 JNIEXPORT jboolean JNICALL Java_com_quillon_nimbus_NimbusNative_nativeKeyEvent(JNIEnv*, jclass, jint keyCode,
                                                                                jboolean pressed) {
     return hostKeyEvent(static_cast<int>(keyCode), pressed != JNI_FALSE) ? JNI_TRUE : JNI_FALSE;

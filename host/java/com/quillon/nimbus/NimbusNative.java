@@ -4,6 +4,9 @@ package com.quillon.nimbus;
 public final class NimbusNative {
     private NimbusNative() {}
 
+    /** Once, when the library is loaded: creates the native application. */
+    public static native void nativeInit();
+
     public static native boolean nativeKeyEvent(int androidKeyCode, boolean pressed);
 
     public static native void nativeSurfaceCreated(int width, int height);

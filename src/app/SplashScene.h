@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/LifetimeToken.h"
+#include "ui/focus/UILayer.h"
+
+class MainData;
+class OnSharedPreferenceChangeListener;
+namespace engine {
+class Scene;
+class Texture2D;
+}  // namespace engine
+
+// The first screen: shows the splash picture while it loads the drawable atlas and takes the home
+// data the host stores under "main_data", then cross-fades to the home screen.
+class SplashScene : public UILayer {
+public:
+    static constexpr float kResourceDelay = 0.3f;  // "loaderResource"
+    static constexpr float kDataDelay = 1.2f;      // "loadMainData"
+    static constexpr float kStartDelay = 1.7f;     // "startMain", after a successful data step
+    static constexpr float kFadeTime = 0.4f;
+    // Covers of the first recommendations fetched ahead, so the home screen opens with pictures.
+    static constexpr int kPrefetchCount = 9;
+
+    static engine::Scene* scene();
+    static SplashScene* create();
+    bool init() override;
+
+    void loaderResource();
+    void loadMainData();
+    void startMain();
+    void OnSharedPreferenceChange(const std::string& key);
+
+    bool isResourceLoaded() const { return resourceLoaded; }
+    bool isStartPending() const { return startPending; }
+    bool isWaitingForData() const { return waitingForData; }
+    MainData* getMainData() const { return mainData; }
+
+protected:
+    SplashScene();
+    ~SplashScene() override;
+
+private:
+    void onAtlasLoaded(engine::Texture2D* texture);
+
+    bool resourceLoaded = false;
+    bool startPending = false;
+    bool waitingForData = false;
+    MainData* mainData = nullptr;  // one reference, released by the destructor
+    OnSharedPreferenceChangeListener* prefListener = nullptr;  // owned
+    // Set once the home screen is on its way: a later data step or atlas completion builds no second one.
+    bool handedOver = false;
+    engine::LifetimeToken _lifetime;
+};
