@@ -1,0 +1,735 @@
+#include "scenes/MainScene.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/TimeUtil.h"
+#include "bridge/ConnectivityManager.h"
+#include "bridge/ImageLoader.h"
+#include "bridge/JumpJni.h"
+#include "bridge/OnSharedPreferenceChangeListener.h"
+#include "bridge/SharedPreferences.h"
+#include "bridge/Statistics.h"
+#include "bridge/Toast.h"
+#include "engine/base/Log.h"
+#include "engine/base/Vector.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/ScaleTo.h"
+#include "engine/core/TransitionFade.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "model/MainData.h"
+#include "scenes/RankingScene.h"
+#include "scenes/Settings.h"
+#include "scenes/TopicScene.h"
+#include "ui/widgets/PageLayout.h"
+#include "ui/widgets/SelectedButton.h"
+#include "ui/widgets/TVPageView.h"
+#include "ui/widgets/TabHost.h"
+#include "ui/widgets/TabWidget.h"
+
+using engine::Color3B;
+using engine::Color4B;
+using engine::Label;
+using engine::Size;
+using engine::Sprite;
+using engine::Vec2;
+using engine::ui::ImageView;
+using engine::ui::Layout;
+using engine::ui::Widget;
+
+namespace {
+
+constexpr Widget::TextureResType kFrame = Widget::TextureResType::PLIST;
+constexpr float kPageHeight = 604;
+constexpr float kFrameMargin = 182;  // 91 on each side of a tile
+constexpr float kFocusTime = 0.2f;
+constexpr float kFocusScale = 1.1f;
+constexpr int kScaleActionTag = 0x5ca1e;  // so a fast focus change replaces the running scale
+constexpr float kPageScrollTime = 0.33f;
+constexpr float kClockPeriod = 60.0f;
+constexpr float kFirstFocusDelay = 0.08f;
+constexpr float kExitWindow = 2.0f;
+constexpr float kNativeFadeTime = 0.3f;
+constexpr float kTopicFadeTime = 0.2f;
+constexpr const char* kPageName = "MainScene";
+
+const Color3B kBoxColor(82, 76, 71);
+
+// The bridge has one listener: the screen that set it last. A screen destroyed after its
+// replacement was built must not take the newer screen's listener away.
+const MainScene* networkListenerOwner = nullptr;
+
+// What goes into one tile of the first page besides its picture.
+enum class RecommendKind { Live, Poll, History, Search, Recommend, Rank };
+
+struct RecommendTile {
+    RecommendKind kind;
+    int slot;  // 1-based entry of the recommendation or ranking list; 0 for fixed tiles
+    float width, height, x, y;
+    const char* picture;  // placeholder frame; null for the plain boxes
+    bool subTitle;
+    bool posterFocus;
+};
+
+constexpr RecommendTile kRecommendPage[] = {
+    {RecommendKind::Live, 0, 420, 300, 390, 454, "main_live_bg.png", false, false},
+    {RecommendKind::Poll, 0, 420, 300, 390, 150, "main_video_bg.png", false, false},
+    {RecommendKind::History, 0, 300, 300, 780, 454, nullptr, false, false},
+    {RecommendKind::Search, 0, 300, 300, 780, 150, nullptr, false, false},
+    {RecommendKind::Recommend, 1, 435, 604, 1151, 302, "loadimg_435_604.png", true, true},
+    {RecommendKind::Recommend, 2, 435, 406, 1590, 402, "loadimg_435_406.png", true, true},
+    {RecommendKind::Recommend, 3, 435, 194, 1590, 97, "loadimg_435_194.png", true, true},
+    {RecommendKind::Rank, 1, 180, 604, 1902, 302, "loadimg_210_704.jpg", false, true},
+    {RecommendKind::Rank, 2, 180, 604, 2086, 302, "loadimg_210_704.jpg", false, true},
+    {RecommendKind::Rank, 3, 180, 604, 2270, 302, "loadimg_210_704.jpg", false, true},
+    {RecommendKind::Recommend, 6, 435, 604, 2581, 302, "loadimg_435_604.png", true, true},
+    {RecommendKind::Recommend, 7, 435, 604, 3020, 302, "loadimg_435_604.png", true, true},
+    {RecommendKind::Recommend, 4, 420, 300, 3452, 454, "loadimg_420_300.png", false, false},
+    {RecommendKind::Recommend, 5, 420, 300, 3452, 150, "loadimg_420_300.png", false, false},
+    {RecommendKind::Recommend, 8, 435, 406, 3883, 402, "loadimg_435_406.png", true, true},
+    {RecommendKind::Recommend, 9, 435, 194, 3883, 97, "loadimg_435_194.png", true, true},
+};
+
+struct ChannelTile {
+    float width, height, x, y;
+    const char* placeholder;
+    float iconX, iconY;
+};
+
+// Channel n is entry n of the list (row n − 1).
+constexpr ChannelTile kChannelPage[] = {
+    {435, 604, 397, 302, "loadimg_435_604.png", 217.5f, 322},
+    {435, 604, 836, 302, "loadimg_435_604.png", 217.5f, 322},
+    {435, 300, 1275, 454, "loadimg_435_300.png", 217.5f, 150},
+    {435, 300, 1275, 150, "loadimg_435_300.png", 217.5f, 150},
+    {300, 300, 1647, 454, "loadimg_300_300.png", 150, 150},
+    {300, 300, 1647, 150, "loadimg_300_300.png", 150, 150},
+    {300, 300, 1951, 454, "loadimg_300_300.png", 150, 150},
+    {300, 300, 1951, 150, "loadimg_300_300.png", 150, 150},
+    {300, 300, 2255, 454, "loadimg_300_300.png", 150, 150},
+    {300, 300, 2255, 150, "loadimg_300_300.png", 150, 150},
+    {300, 300, 2559, 454, "loadimg_300_300.png", 150, 150},
+    {300, 300, 2559, 150, "loadimg_300_300.png", 150, 150},
+};
+
+struct MineTile {
+    int tag;
+    float x, y;
+    const char* picture;
+};
+
+constexpr float kMineWidth = 400;
+constexpr MineTile kMinePage[] = {
+    {MainScene::kTagFavourites, 380, 302, "b_3_1.png"},
+    {MainScene::kTagHistory, 784, 302, "b_3_2.png"},
+    {MainScene::kTagSettings, 1188, 302, "b_3_3.png"},
+};
+
+struct PageSpec {
+    const char* title;
+    float tabX;
+    float width;
+};
+
+constexpr PageSpec kPages[] = {
+    {"推荐", 0, 4281},
+    {"分类", 185, 2893},
+    {"我的", 370, 1920},
+};
+
+struct SmallButton {
+    const char* normal;
+    const char* pressed;
+    float x, y;
+    int tag;
+};
+
+constexpr SmallButton kSmallButtons[] = {
+    {"main_ic_small_history.png", "main_ic_small_history_focused.png", 196, 110, MainScene::kTagHistory},
+    {"main_ic_small_search.png", "main_ic_small_search_focused.png", 275, 110, MainScene::kTagSearch},
+};
+
+ImageView* pictureTile(const char* placeholder, float width, float height) {
+    ImageView* tile = ImageView::create(placeholder, kFrame);
+    if (!tile) return nullptr;
+    tile->ignoreContentAdaptWithSize(false);
+    tile->setContentSize(Size(width, height));
+    return tile;
+}
+
+Label* systemLabel(const std::string& text, float fontSize) {
+    return Label::createWithSystemFont(text, "", fontSize);
+}
+
+// The record of a list entry by 1-based slot, or null when the list is shorter.
+template <typename T>
+T* entryAt(const engine::Vector<T*>& list, int slot) {
+    if (slot < 1 || static_cast<size_t>(slot) > list.size()) return nullptr;
+    return list.at(static_cast<size_t>(slot - 1));
+}
+
+template <typename T>
+void numberSlots(const engine::Vector<T*>& list) {
+    int n = 0;
+    for (T* entry : list) entry->setPosition(++n);
+}
+
+// A topic id is meant to be decimal; whatever leading digits it has count, 0 when none.
+int leadingDecimal(const std::string& text) {
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+void pushFaded(float duration, engine::Scene* next) {
+    if (!next) {
+        engine::log("MainScene: the screen to open could not be built");
+        return;
+    }
+    engine::Director::getInstance()->pushScene(engine::TransitionFade::create(duration, next));
+}
+
+void runScale(Widget* tile, bool focused) {
+    tile->stopActionByTag(kScaleActionTag);
+    engine::Action* scale = engine::ScaleTo::create(kFocusTime, focused ? kFocusScale : 1.0f);
+    scale->setTag(kScaleActionTag);
+    tile->runAction(scale);
+}
+
+}  // namespace
+
+engine::Scene* MainScene::scene(MainData* data) {
+    engine::Scene* scene = engine::Scene::create();
+    MainScene* layer = MainScene::create();
+    if (!scene || !layer) return scene;
+    layer->initData(data);
+    scene->addChild(layer);
+    return scene;
+}
+
+MainScene* MainScene::create() {
+    auto* layer = new MainScene();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+MainScene::MainScene() {
+    networkListenerOwner = this;
+    ConnectivityManager::getInstance()->setOnNetworkStateChangeListener(
+        [this](bool connected) { onNetworkSateChange(connected); });
+    prefListener = OnSharedPreferenceChangeListener::create();
+    prefListener->retain();
+    prefListener->setCallback([this](const std::string& key) { OnSharedPreferenceChange(key); });
+    SharedPreferences::getInstance()->registerOnSharedPreferenceChangeListener(prefListener);
+}
+
+MainScene::~MainScene() {
+    if (networkListenerOwner == this) {
+        ConnectivityManager::getInstance()->setOnNetworkStateChangeListener(nullptr);
+        networkListenerOwner = nullptr;
+    }
+    if (prefListener) {
+        // The registry may outlive this screen; the callback must not reach it any more.
+        prefListener->setCallback(nullptr);
+        SharedPreferences::getInstance()->unregisterOnSharedPreferenceChangeListener(prefListener);
+        prefListener->release();
+    }
+    if (wifiIcon) wifiIcon->release();
+    if (timeLabel) timeLabel->release();
+    if (liveTitleLabel) liveTitleLabel->release();
+    if (pollTitleLabel) pollTitleLabel->release();
+    if (liveTile) liveTile->release();
+}
+
+bool MainScene::init() {
+    if (!UILayer::init()) return false;
+    setOnEnterCallback([] {
+        Statistics::onPageStart(kPageName);
+        Statistics::onEvent("enterhome");
+    });
+    setOnExitCallback([] { Statistics::onPageEnd(kPageName); });
+    return true;
+}
+
+void MainScene::initData(MainData* data) {
+    if (!data) engine::log("MainScene: no home data; only the fixed tiles are built");
+    buildHeader();
+
+    auto* director = engine::Director::getInstance();
+    TabHost* tabHost = TabHost::create();
+    tabHost->setContentSize(director->getWinSize());
+    tabHost->setLayoutType(Layout::Type::ABSOLUTE);
+    tabHost->setPosition(Vec2(0, 0));
+    addChild(tabHost);
+
+    tabWidget = TabWidget::create();
+    tabWidget->setOnTabChangeListener([this](TabWidget*, int index) {
+        if (pageView) pageView->scrollToPage(index, kPageScrollTime);
+    });
+    tabWidget->setTag(TabHost::kTabWidgetTag);
+    tabWidget->setPosition(Vec2(218, 936));
+    tabHost->addChild(tabWidget);
+    for (const PageSpec& spec : kPages) addTabWigetItem(tabWidget, spec.title, Vec2(spec.tabX, 0));
+    tabWidget->setCurrentTab(0);
+
+    for (const SmallButton& spec : kSmallButtons) {
+        engine::ui::Button* button = engine::ui::Button::create(spec.normal, spec.pressed, "", kFrame);
+        button->ignoreContentAdaptWithSize(false);
+        button->setContentSize(Size(40, 80));
+        button->setPosition(Vec2(spec.x, spec.y));
+        button->setTag(spec.tag);
+        button->addClickEventListener([this](engine::Ref* sender) { onTileClicked(sender); });
+        tabHost->addChild(button);
+    }
+
+    pageView = TVPageView::create(Size(1920, kPageHeight));
+    pageView->setPosition(Vec2(0, 216));
+    pageView->setTag(TabHost::kContentTag);
+    pageView->setFadingEdgeLength(89);
+    tabHost->addChild(pageView);
+    pageView->setOnPageChangeListener(
+        [this](engine::ui::PageView* sender, int index) { onPageChange(sender, index); });
+
+    Layout* pages[3] = {};
+    for (size_t i = 0; i < 3; ++i) {
+        PageLayout* page = PageLayout::create(Size(kPages[i].width, kPageHeight));
+        page->setLayoutType(Layout::Type::ABSOLUTE);
+        pageView->addPage(page);
+        pages[i] = page;
+    }
+    buildRecommendPage(pages[0], data);
+    buildChannelPage(pages[1], data);
+    buildMinePage(pages[2]);
+}
+
+void MainScene::buildHeader() {
+    auto* director = engine::Director::getInstance();
+    const Vec2 origin = director->getVisibleOrigin();
+    const Size visible = director->getVisibleSize();
+
+    Sprite* background = Sprite::createWithSpriteFrameName("main_bg.png");
+    if (!background) background = Sprite::create();
+    background->setPosition(Vec2(origin.x + visible.width / 2, origin.y + visible.height / 2));
+    background->setScale(1.5f);
+    addChild(background);
+
+    Sprite* logo = Sprite::createWithSpriteFrameName("main_logo.png");
+    if (!logo) logo = Sprite::create();
+    logo->setPosition(Vec2(111, 1038));
+    addChild(logo);
+
+    const bool connected = ConnectivityManager::getInstance()->isConnected();
+    wifiIcon = Sprite::createWithSpriteFrameName(connected ? "main_wifi.png" : "main_wifi_not_connected.png");
+    if (!wifiIcon) wifiIcon = Sprite::create();
+    wifiIcon->retain();
+    wifiIcon->setPosition(Vec2(1865, 1045));
+    addChild(wifiIcon);
+
+    timeLabel = systemLabel("", 28);
+    timeLabel->retain();
+    timeLabel->setTextColor(Color4B::WHITE);
+    timeLabel->setPosition(Vec2(1788, 1045));
+    addChild(timeLabel);
+    updateTime();
+    schedule([this](float) { updateTime(); }, kClockPeriod, "updateTime");
+
+    // One physical pixel high, whatever the screen's real resolution.
+    float lineHeight = 1;
+    if (engine::GLView* view = director->getOpenGLView()) {
+        const float frameHeight = view->getFrameSize().height;
+        if (frameHeight > 0) lineHeight = view->getDesignResolutionSize().height / frameHeight;
+    }
+    engine::LayerColor* separator = engine::LayerColor::create(Color4B(255, 255, 255, 50), 1920, lineHeight);
+    separator->setPosition(Vec2(0, 866));
+    addChild(separator);
+}
+
+void MainScene::buildRecommendPage(Layout* page, MainData* data) {
+    engine::Vector<Recommend*> recommends;
+    engine::Vector<Rank*> ranks;
+    if (data) {
+        recommends = data->getRecommend();
+        ranks = data->getRank();
+    }
+    numberSlots(recommends);
+    numberSlots(ranks);
+    const ClickHandler click = [this](engine::Ref* sender) { onTileClicked(sender); };
+
+    for (const RecommendTile& spec : kRecommendPage) {
+        const Size size(spec.width, spec.height);
+        const Size frameSize(spec.width + kFrameMargin, spec.height + kFrameMargin);
+        const FocusHandler& focus = spec.posterFocus ? FocusHandler(&MainScene::onPosterFocus)
+                                                     : FocusHandler(&MainScene::onFrameFocus);
+        const Vec2 position(spec.x, spec.y);
+        switch (spec.kind) {
+            case RecommendKind::Live:
+            case RecommendKind::Poll: {
+                const bool live = spec.kind == RecommendKind::Live;
+                ImageView* tile = pictureTile(spec.picture, spec.width, spec.height);
+                Label* title = systemLabel(live ? "柯洛直播" : "柯洛频道", 40);
+                title->setAnchorPoint(Vec2(0, 0.5f));
+                title->setPosition(Vec2(168, 162));
+                tile->addChild(title);
+                Label* programme = Label::createWithSystemFont("", "", 21, Size(250, 70));
+                programme->setAnchorPoint(Vec2(0, 1));
+                programme->setPosition(Vec2(168, 130));
+                tile->addChild(programme);
+                programme->retain();
+                if (live) {
+                    liveTitleLabel = programme;
+                    updateLiveTitle();
+                } else {
+                    pollTitleLabel = programme;
+                    updatePollTitle();
+                }
+                addChildPage(page, position, tile, frameSize, focus, live ? kTagLive : kTagPoll, click, nullptr);
+                if (live) {
+                    const intptr_t on = (data && data->getLiveSwitch() == 1) ? 1 : 0;
+                    tile->setUserData(reinterpret_cast<void*>(on));
+                    tile->retain();
+                    liveTile = tile;
+                }
+                break;
+            }
+            case RecommendKind::History:
+            case RecommendKind::Search: {
+                const bool history = spec.kind == RecommendKind::History;
+                Layout* tile = Layout::create();
+                tile->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+                tile->setBackGroundColor(kBoxColor);
+                tile->setAnchorPoint(Vec2(0.5f, 0.5f));
+                tile->setContentSize(size);
+                Sprite* icon = Sprite::createWithSpriteFrameName(history ? "main_ic_history.png" : "main_ic_search.png");
+                if (!icon) icon = Sprite::create();
+                icon->setPosition(Vec2(150, 181));
+                tile->addChild(icon);
+                Label* label = systemLabel(history ? "最近观看" : "搜索", 40);
+                label->setTextColor(Color4B(245, 99, 65, 255));
+                label->setPosition(Vec2(150, 107));
+                tile->addChild(label);
+                addChildPage(page, position, tile, frameSize, focus, history ? kTagHistory : kTagSearch, click,
+                             nullptr);
+                break;
+            }
+            case RecommendKind::Recommend: {
+                Recommend* record = entryAt(recommends, spec.slot);
+                if (!record) break;
+                ImageView* tile = pictureTile(spec.picture, spec.width, spec.height);
+                ImageLoader::getInstance()->display(tile, record->getCover());
+                addChildPage(page, position, tile, frameSize, focus, kTagRecommend, click, record);
+                if (spec.subTitle) addSubTitle(tile, record->getTitle(), record->getDesc());
+                break;
+            }
+            case RecommendKind::Rank: {
+                Rank* record = entryAt(ranks, spec.slot);
+                if (!record) break;
+                ImageView* tile = pictureTile(spec.picture, spec.width, spec.height);
+                ImageLoader::getInstance()->display(tile, record->getCover());
+                addChildPage(page, position, tile, frameSize, focus, kTagRank, click, record);
+                addRankTitle(tile, record->getName(), record->getUptime());
+                break;
+            }
+        }
+    }
+}
+
+void MainScene::buildChannelPage(Layout* page, MainData* data) {
+    engine::Vector<Channel*> channels;
+    if (data) channels = data->getChannels();
+    numberSlots(channels);
+    const ClickHandler click = [this](engine::Ref* sender) { onTileClicked(sender); };
+    int slot = 0;
+    for (const ChannelTile& spec : kChannelPage) {
+        Channel* record = entryAt(channels, ++slot);
+        if (!record) continue;
+        ImageView* tile = pictureTile(spec.placeholder, spec.width, spec.height);
+        ImageLoader::getInstance()->display(tile, record->getBackground());
+        Sprite* icon = Sprite::create();
+        icon->setPosition(Vec2(spec.iconX, spec.iconY));
+        tile->addChild(icon);
+        ImageLoader::getInstance()->display(icon, record->getIcon());
+        addChildPage(page, Vec2(spec.x, spec.y), tile, Size(spec.width + kFrameMargin, spec.height + kFrameMargin),
+                     &MainScene::onFrameFocus, kTagChannel, click, record);
+    }
+}
+
+void MainScene::buildMinePage(Layout* page) {
+    const ClickHandler click = [this](engine::Ref* sender) { onTileClicked(sender); };
+    for (const MineTile& spec : kMinePage) {
+        ImageView* tile = pictureTile(spec.picture, kMineWidth, kPageHeight);
+        addChildPage(page, Vec2(spec.x, spec.y), tile, Size(kMineWidth + kFrameMargin, kPageHeight + kFrameMargin),
+                     &MainScene::onFrameFocus, spec.tag, click, nullptr);
+    }
+}
+
+Widget* MainScene::addChildPage(Layout* page, const Vec2& position, Widget* tile, const Size& frameSize,
+                                const FocusHandler& focusListener, int tag, const ClickHandler& clickListener,
+                                engine::Ref* userObject) {
+    if (!page || !tile) return tile;
+    ImageView* frame = ImageView::create();
+    frame->setTag(kTagFrame);
+    frame->setAnchorPoint(Vec2(0.5f, 0.5f));
+    frame->setScale9Enabled(true);
+    frame->setCapInsets(engine::Rect(93, 93, 116, 116));
+    frame->setContentSize(frameSize);
+
+    tile->setFocusEnabled(true);
+    tile->setTag(tag);
+    tile->setOnFocusChangeListener(focusListener);
+    if (userObject) tile->setUserObject(userObject);
+    tile->addClickEventListener(clickListener);
+
+    page->addChild(tile);
+    const Size& size = tile->getContentSize();
+    frame->setPosition(Vec2(size.width / 2, size.height / 2));
+    tile->setPosition(position);
+    tile->addChild(frame);
+    return tile;
+}
+
+void MainScene::addTabWigetItem(TabWidget* tabBar, const std::string& title, const Vec2& position) {
+    if (!tabBar) return;
+    SelectedButton* tab = SelectedButton::create();
+    tab->setScale9Enabled(true);
+    tab->setPosition(position);
+    tab->loadTextures("", "main_title_bar_focused.png", "", kFrame);
+    tab->setContentSize(Size(80, 140));
+    tab->setTitleText(title);
+    tab->setTitleFontSize(40);
+    tab->setTitlePosition(Vec2(40, 33));
+    tab->setNormalColor(Color3B(176, 176, 176));
+    tab->setFocusColor(Color3B(249, 100, 66));
+    tab->setSelectedColor(Color3B::WHITE);
+    tabBar->addChild(tab);
+}
+
+void MainScene::addSubTitle(Widget* tile, const std::string& title, const std::string& desc) {
+    if (!tile) return;
+    Sprite* fade = Sprite::createWithSpriteFrameName("main_item_fade.png");
+    if (!fade) fade = Sprite::create();
+    fade->setAnchorPoint(Vec2(0, 0));
+    fade->setPosition(Vec2(0, 0));
+    fade->setTag(kTagFade);
+
+    Label* titleLabel = systemLabel(title, 36);
+    titleLabel->setTag(kTagTitle);
+    titleLabel->setAnchorPoint(Vec2(0, 0));
+    titleLabel->setPosition(Vec2(20.5f, 12));
+
+    Label* descLabel = systemLabel(desc, 26);
+    descLabel->setTag(kTagDesc);
+    descLabel->setOpacity(200);
+    descLabel->setAnchorPoint(Vec2(0, 0));
+    descLabel->setPosition(Vec2(20.5f, 5));
+    descLabel->setVisible(false);
+
+    tile->addChild(fade);
+    tile->addChild(titleLabel);
+    tile->addChild(descLabel);
+}
+
+void MainScene::addRankTitle(Widget* tile, const std::string& name, const std::string& /*uptime*/) {
+    if (!tile) return;
+    Label* head = horizontalSpacingANDverticalSpacing(name, "Helvetica", 48, 0, -10, 50);
+    head->setTextColor(Color4B::WHITE);
+    head->setAnchorPoint(Vec2(0.5f, 1));
+    head->setPosition(Vec2(90, 550));
+    tile->addChild(head);
+}
+
+Label* horizontalSpacingANDverticalSpacing(const std::string& text, const std::string& fontName, float fontSize,
+                                           float horizontalSpacing, float verticalSpacing, float lineWidth) {
+    engine::Vector<Label*> labels;
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        // A cut-off last character keeps the bytes that are there rather than reading past the end.
+        const size_t length = lead < 0x80 ? 1 : std::min<size_t>(3, text.size() - i);
+        labels.pushBack(Label::createWithSystemFont(text.substr(i, length), fontName, fontSize, Size::ZERO,
+                                                    engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP));
+        i += length;
+    }
+    if (labels.empty())
+        labels.pushBack(Label::createWithSystemFont("", fontName, fontSize, Size::ZERO,
+                                                    engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP));
+
+    Label* head = labels.at(0);
+    float runningWidth = head->getContentSize().width;
+    Label* previous = head;
+    Label* lineHead = head;
+    for (size_t n = 1; n < labels.size(); ++n) {
+        Label* label = labels.at(n);
+        label->setAnchorPoint(Vec2(0, 0.5f));
+        runningWidth += label->getContentSize().width;
+        if (runningWidth < lineWidth) {
+            label->setPosition(Vec2(previous->getContentSize().width + horizontalSpacing,
+                                    previous->getContentSize().height * 0.5f));
+        } else {
+            runningWidth = head->getContentSize().width;
+            lineHead = previous;
+            label->setPosition(Vec2(0, -(lineHead->getContentSize().height * 0.5f) - verticalSpacing));
+            lineHead = label;
+        }
+        previous->addChild(label);
+        previous = label;
+    }
+    return head;
+}
+
+void MainScene::onFrameFocus(Widget* tile, bool focused) {
+    if (!tile) return;
+    if (auto* frame = dynamic_cast<ImageView*>(tile->getChildByTag(kTagFrame))) {
+        if (focused)
+            frame->loadTexture("focused.png", kFrame);
+        else
+            frame->loadTexture("drawable/focused2.png", Widget::TextureResType::LOCAL);
+    }
+    runScale(tile, focused);
+}
+
+void MainScene::onPosterFocus(Widget* tile, bool focused) {
+    if (!tile) return;
+    onFrameFocus(tile, focused);
+    if (engine::Node* title = tile->getChildByTag(kTagTitle)) title->setPosition(Vec2(20.5f, focused ? 37 : 12));
+    if (engine::Node* desc = tile->getChildByTag(kTagDesc)) desc->setVisible(focused);
+    if (auto* fade = dynamic_cast<Sprite*>(tile->getChildByTag(kTagFade)))
+        fade->setSpriteFrame(focused ? "main_item_fade_focus.png" : "main_item_fade.png");
+}
+
+void MainScene::onTileClicked(engine::Ref* sender) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node) return;
+    switch (node->getTag()) {
+        case kTagLive:
+            Statistics::onEvent("live");
+            if (node->getUserData())
+                JumpJni::jumpActivity(HostActivity::Live, "");
+            else
+                Toast::show("暂时无法使用", Toast::Long);
+            break;
+        case kTagPoll:
+            Statistics::onEvent("poll");
+            JumpJni::jumpActivity(HostActivity::PollPlay, "");
+            break;
+        case kTagHistory:
+            JumpJni::jumpActivity(HostActivity::History, "");
+            break;
+        case kTagSearch:
+            JumpJni::jumpActivity(HostActivity::Search, "");
+            break;
+        case kTagFavourites:
+            JumpJni::jumpActivity(HostActivity::Collection, "");
+            break;
+        case kTagSettings:
+            pushFaded(kNativeFadeTime, Settings::createScene());
+            break;
+        case kTagRecommend: {
+            auto* record = dynamic_cast<Recommend*>(node->getUserObject());
+            if (!record) return;
+            if (record->getPosition() > 0) Statistics::onEvent("recommend" + std::to_string(record->getPosition()));
+            if (record->getFlag() == 1) {
+                JumpJni::jumpActivity(HostActivity::Detail, "id=" + record->getId() +
+                                                                ";cat=" + std::to_string(record->getCat()) + ";fp=sy");
+            } else if (record->getFlag() == 3) {
+                pushFaded(kTopicFadeTime, TopicScene::createScene(leadingDecimal(record->getId())));
+            }
+            break;
+        }
+        case kTagChannel: {
+            auto* record = dynamic_cast<Channel*>(node->getUserObject());
+            if (!record) return;
+            if (record->getPosition() > 0) Statistics::onEvent("channel" + std::to_string(record->getPosition()));
+            if (record->getIsMini() == 0) {
+                JumpJni::jumpActivity(HostActivity::VideoList, "channelId=" + record->getChannelId());
+            } else if (record->getIsMini() == 1) {
+                JumpJni::jumpActivity(HostActivity::ShortVideo,
+                                      "channelId=" + record->getChannelId() + ";title=" + record->getChannelName());
+            }
+            break;
+        }
+        case kTagRank: {
+            auto* record = dynamic_cast<Rank*>(node->getUserObject());
+            if (!record) return;
+            if (record->getPosition() > 0) Statistics::onEvent("rank" + std::to_string(record->getPosition()));
+            pushFaded(kNativeFadeTime, RankingScene::createScene(record->getId()));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void MainScene::onPageChange(engine::ui::PageView* /*sender*/, int index) {
+    if (tabWidget) tabWidget->setCurrentTab(index);
+}
+
+void MainScene::onNetworkSateChange(bool connected) {
+    engine::log("onNetworkSateChange connect :%d", connected ? 1 : 0);
+    if (wifiIcon) wifiIcon->setSpriteFrame(connected ? "main_wifi.png" : "main_wifi_not_connected.png");
+}
+
+void MainScene::OnSharedPreferenceChange(const std::string& key) {
+    if (key == PreferenceKey::LastPlayChannelTitle)
+        updatePollTitle();
+    else if (key == PreferenceKey::MainLiveProgram)
+        updateLiveTitle();
+}
+
+void MainScene::updateTime() {
+    engine::log("MainScene::updateTime");
+    if (!timeLabel) return;
+    timeLabel->setString(TimeUtil::getClockText());
+}
+
+void MainScene::updateLiveTitle() {
+    if (liveTitleLabel)
+        liveTitleLabel->setString(engine::UserDefault::getInstance()->getStringForKey(PreferenceKey::MainLiveProgram, ""));
+}
+
+void MainScene::updatePollTitle() {
+    if (pollTitleLabel)
+        pollTitleLabel->setString(
+            engine::UserDefault::getInstance()->getStringForKey(PreferenceKey::LastPlayChannelTitle, ""));
+}
+
+void MainScene::onEnterTransitionDidFinish() {
+    UILayer::onEnterTransitionDidFinish();
+    if (!firstEnter) return;
+    scheduleOnce(
+        [this](float) {
+            if (liveTile) liveTile->requestFocus();
+        },
+        kFirstFocusDelay, "requestFcous");
+    firstEnter = false;
+}
+
+bool MainScene::dispatchKeyEvent(engine::EventKeyboard* event) {
+    if (event && event->getKeyCode() == engine::EventKeyboard::KeyCode::KEY_BACK && !event->isPressed() &&
+        !exitPending) {
+        if (pageView && pageView->getCurrentPageIndex() != 0) {
+            pageView->scrollToPage(0, kPageScrollTime);
+            if (liveTile) liveTile->requestFocus();
+        } else {
+            exitPending = true;
+            Toast::show("再按一次退出", Toast::Long);
+            scheduleOnce([this](float) { exitPending = false; }, kExitWindow, "clear_exit");
+        }
+        return true;
+    }
+    return UILayer::dispatchKeyEvent(event);
+}
