@@ -24,6 +24,7 @@ namespace {
 HttpClient* s_client = nullptr;
 // Expires when the client is destroyed, so replies already queued for the main thread are dropped.
 std::shared_ptr<char> s_clientAlive;
+std::atomic<int> s_pending{0};
 
 // One transfer. Created on the main thread (which retained the request), run on the worker, and
 // destroyed on the main thread again: the worker never touches the request's reference count.
@@ -46,11 +47,13 @@ struct Job {
     bool tooLarge = false;
     CURLcode result = CURLE_OK;
     long responseCode = 0;
+    bool posted = false;  // handed to the main thread's queue
 
     ~Job() {
         if (easy) curl_easy_cleanup(easy);
         if (headerList) curl_slist_free_all(headerList);
         if (request) request->release();
+        if (!posted) --s_pending;
     }
 };
 
@@ -230,6 +233,8 @@ private:
     // Hands a finished job to the main thread. From here on it is the queued task's: run or
     // dropped unrun, the job (and its request reference) goes with the task, on the main thread.
     void post(Job* job) {
+        job->posted = true;
+        --s_pending;
         std::shared_ptr<Job> finished(job);
         job->scheduler->performFunctionInMainThread(
             [finished = std::move(finished)]() { deliver(finished.get()); });
@@ -270,6 +275,7 @@ void HttpClient::send(HttpRequest* request) {
     if (!request) return;
     request->retain();
     auto* job = new Job();
+    ++s_pending;
     job->request = request;
     job->clientAlive = s_clientAlive;
     job->scheduler = Director::getInstance()->getScheduler();
@@ -282,6 +288,8 @@ void HttpClient::send(HttpRequest* request) {
     if (!_worker) _worker = std::make_unique<Worker>();
     _worker->enqueue(job);
 }
+
+int HttpClient::getPendingCount() { return s_pending.load(); }
 
 void HttpClient::setTimeoutForConnect(int seconds) { _timeoutForConnect = seconds > 0 ? seconds : 10; }
 

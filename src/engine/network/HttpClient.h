@@ -34,6 +34,9 @@ public:
     int getTimeoutForConnect() const;
     void setTimeoutForRead(int seconds);
     int getTimeoutForRead() const;
+    // Requests sent whose transfer has not finished yet (for drivers that keep a virtual clock in
+    // step with the network). Any thread.
+    static int getPendingCount();
 
     class Worker;
 

@@ -47,6 +47,9 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
+    // Paths whose asynchronous load has callbacks waiting (for drivers that keep a virtual clock in
+    // step with the loader).
+    size_t getPendingAsyncCount() const { return _pending.size(); }
     // One line per texture (key, size, references): debugging aid.
     std::string getCachedTextureInfo() const;
 

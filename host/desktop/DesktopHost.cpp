@@ -1,0 +1,240 @@
+#include "DesktopHost.h"
+
+#include <curl/curl.h>
+
+#include <new>
+
+#include "ImageFetcher.h"
+#include "StandInPage.h"
+#include "Trace.h"
+#include "bridge/HostEntry.h"
+#include "bridge/JumpJni.h"
+#include "bridge/SharedPreferences.h"
+#include "engine/core/DelayTime.h"
+#include "engine/core/Director.h"
+#include "engine/core/RemoveSelf.h"
+#include "engine/core/Sequence.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+// The made-up programme guide: what is on air, and the channel the user last watched.
+struct GuideEntry {
+    const char* programme;
+    const char* channel;
+};
+constexpr GuideEntry kGuide[] = {
+    {"晨间新闻直播", "星河卫视"},
+    {"午间天气速递", "云岭频道"},
+    {"周末电影展映", "星河电影台"},
+    {"少儿动画时光", "青禾少儿"},
+    {"晚间综艺现场", "云岭频道"},
+};
+constexpr int kGuideSize = sizeof kGuide / sizeof kGuide[0];
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// Tag of the toast label on the running scene, so a new toast replaces the one showing.
+constexpr int kToastTag = 0x70a57;
+
+}  // namespace
+
+DesktopHost::DesktopHost(Options options)
+    : mOptions(std::move(options)), mImages(std::make_unique<ImageFetcher>(mOptions.cacheDir)) {}
+
+DesktopHost::~DesktopHost() = default;
+
+void DesktopHost::start() {
+    setNetworkConnected(true);
+    writePreference(PreferenceKey::SoftVersion, mOptions.softVersion);
+    writePreference(PreferenceKey::UpdateVersion, mOptions.updateVersion);
+    advanceGuide();
+    mNextGuide = mOptions.guideInterval;
+    if (!mOptions.storeHome) return;
+    if (mOptions.homeDelay <= 0) {
+        storeHome();
+    } else {
+        mHomePending = true;
+    }
+}
+
+void DesktopHost::tick(double dt) {
+    mClock += dt;
+    if (mHomePending && mClock + 1e-9 >= mOptions.homeDelay) {
+        mHomePending = false;
+        storeHome();
+    }
+    if (mOptions.guideInterval > 0 && mClock + 1e-9 >= mNextGuide) {
+        mNextGuide += mOptions.guideInterval;
+        advanceGuide();
+    }
+}
+
+void DesktopHost::advanceGuide() {
+    const GuideEntry& entry = kGuide[mGuideIndex % kGuideSize];
+    ++mGuideIndex;
+    writePreference(PreferenceKey::MainLiveProgram, entry.programme);
+    writePreference(PreferenceKey::LastPlayChannelTitle, entry.channel);
+}
+
+bool DesktopHost::fetchHome(std::string& body, std::string& error) {
+    std::string url = mOptions.serviceUrl + "/nimbus/home";
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        error = "curl_easy_init failed";
+        return false;
+    }
+    long status = 0;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 5L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, 15L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    CURLcode result = curl_easy_perform(easy);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(easy);
+    bool ok = result == CURLE_OK && status >= 200 && status <= 299;
+    if (!ok) error = result != CURLE_OK ? curl_easy_strerror(result) : "HTTP " + std::to_string(status);
+    TraceLine("http").str("source", "host").str("url", url).flag("ok", ok).num("status", double(status))
+        .num("bytes", double(body.size())).str("error", error);
+    return ok;
+}
+
+void DesktopHost::storeHome() {
+    std::string body;
+    std::string error;
+    // A failed fetch stores nothing: the splash screen keeps waiting, as on a device without network.
+    if (fetchHome(body, error)) writePreference(PreferenceKey::MainData, body);
+}
+
+void DesktopHost::writePreference(const std::string& key, const std::string& value) {
+    engine::UserDefault::getInstance()->setStringForKey(key, value);
+    TraceLine("pref").str("key", key).str("by", "host").num("bytes", double(value.size()))
+        .str("value", value.size() > 200 ? value.substr(0, 200) + "…" : value);
+    hostPreferenceChanged(key);
+}
+
+void DesktopHost::setNetworkConnected(bool connected) {
+    mConnected = connected;
+    TraceLine("network").flag("connected", connected);
+    hostNetworkChanged(connected);
+}
+
+int DesktopHost::outstandingWork() const { return mImages->outstanding() + (mHomePending ? 1 : 0); }
+
+bool DesktopHost::requestImage(int64_t requestHandle, const std::string& url, int64_t viewHandle) {
+    TraceLine("host").str("call", "display").num("request", double(requestHandle)).str("url", url)
+        .num("view", double(viewHandle));
+    mImages->fetch(requestHandle, url);
+    return true;
+}
+
+bool DesktopHost::showToast(const std::string& text, int durationCode) {
+    TraceLine("toast").str("text", text).num("duration", durationCode);
+    mCalls.push_back("showToast|" + text + "|" + std::to_string(durationCode));
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return true;
+    if (engine::Node* old = scene->getChildByTag(kToastTag)) old->removeFromParent();
+    float seconds = durationCode == 1 ? kToastLong : kToastShort;
+
+    engine::Label* label = engine::Label::createWithSystemFont(text, "", 32);
+    engine::Size size = label->getContentSize();
+    auto* toast = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), size.width + 64, size.height + 32);
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    label->setPosition(engine::Vec2((size.width + 64) / 2, (size.height + 32) / 2));
+    toast->addChild(label);
+    toast->setPosition(engine::Vec2(960 - (size.width + 64) / 2, 120));
+    toast->setName("toast");
+    scene->addChild(toast, 100000, kToastTag);
+    toast->runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::RemoveSelf::create()));
+    return true;
+}
+
+bool DesktopHost::onPageStart(const std::string& name) {
+    TraceLine("host").str("call", "onPageStart").str("name", name);
+    mCalls.push_back("onPageStart|" + name);
+    return true;
+}
+
+bool DesktopHost::onPageEnd(const std::string& name) {
+    TraceLine("host").str("call", "onPageEnd").str("name", name);
+    mCalls.push_back("onPageEnd|" + name);
+    return true;
+}
+
+bool DesktopHost::onEvent(const std::string& name) {
+    TraceLine("host").str("call", "onEvent").str("name", name);
+    mCalls.push_back("onEvent|" + name);
+    return true;
+}
+
+bool DesktopHost::startActivity(const std::string& activity, const std::string& arguments) {
+    TraceLine("host").str("call", "startActivity").str("activity", activity).str("arguments", arguments);
+    mCalls.push_back("startActivity|" + activity + "|" + arguments);
+    open(sceneForActivity(activity, arguments));
+    return true;
+}
+
+bool DesktopHost::startPlayActivity(const HostPlayRecord& record) {
+    std::string list = "[";
+    for (const HostPlayItem& item : record.shortList) {
+        if (list.size() > 1) list += ",";
+        list += "{\"title\":" + Trace::quote(item.title) + ",\"link\":" + Trace::quote(item.link) +
+                ",\"duration\":" + std::to_string(item.duration) + "}";
+    }
+    list += "]";
+    TraceLine("host").str("call", "startPlayActivity").str("cate", record.cate).str("title", record.title)
+        .num("isMini", record.isMini).str("xstm", record.xstm).str("xstmExt", record.xstmExt)
+        .str("cover", record.cover).raw("shortList", list);
+    mCalls.push_back("startPlayActivity|" + record.cate + "|" + record.title + "|" + record.xstm);
+    std::string details = "title=" + record.title + "\ncate=" + record.cate + "\nxstm=" + record.xstm;
+    if (!record.shortList.empty()) details += "\n" + std::to_string(record.shortList.size()) + " videos in the list";
+    open(StandInPage::createScene("player", details));
+    return true;
+}
+
+bool DesktopHost::startUpgrade() {
+    TraceLine("host").str("call", "startUpgrade");
+    mCalls.push_back("startUpgrade");
+    open(StandInPage::createScene("upgrade", "the host's upgrade would download and install " + mOptions.updateVersion));
+    return true;
+}
+
+std::string DesktopHost::activityLabel(const std::string& activity) {
+    struct Name {
+        const char* activity;
+        const char* label;
+    };
+    static const Name names[] = {
+        {HostActivity::Detail, "detail"},       {HostActivity::VideoList, "channel list"},
+        {HostActivity::ShortVideo, "short video"}, {HostActivity::Search, "search"},
+        {HostActivity::History, "history"},     {HostActivity::Collection, "favourites"},
+        {HostActivity::PollPlay, "poll player"}, {HostActivity::Live, "live"},
+    };
+    for (const Name& name : names) {
+        if (activity == name.activity) return name.label;
+    }
+    return activity;
+}
+
+engine::Scene* DesktopHost::sceneForActivity(const std::string& activity, const std::string& arguments) {
+    // The activities with a native twin open it here once their screens exist; until then they
+    // share the stand-in page with the rest:
+    //   HostActivity::Detail     -> DetailScene::createScene(…)
+    //   HostActivity::VideoList  -> VideoListScene::createScene(…)
+    //   HostActivity::ShortVideo -> VideoShortScene::createScene(…)
+    std::string details = activity + "\n" + (arguments.empty() ? std::string("(no arguments)") : arguments);
+    return StandInPage::createScene(activityLabel(activity), details);
+}
+
+void DesktopHost::open(engine::Scene* scene) {
+    if (scene) engine::Director::getInstance()->pushScene(scene);
+}

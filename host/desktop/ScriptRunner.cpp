@@ -1,0 +1,284 @@
+#include "ScriptRunner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "Simulator.h"
+#include "Trace.h"
+#include "engine/core/Director.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    int code;
+};
+// Android's names without the KEYCODE_ prefix, and the short forms.
+constexpr KeyName kKeys[] = {
+    {"DPAD_UP", 19},     {"DPAD_DOWN", 20}, {"DPAD_LEFT", 21}, {"DPAD_RIGHT", 22}, {"DPAD_CENTER", 23},
+    {"BACK", 4},         {"MENU", 82},      {"ENTER", 66},     {"MEDIA_PLAY", 126}, {"up", 19},
+    {"down", 20},        {"left", 21},      {"right", 22},     {"ok", 23},          {"center", 23},
+    {"back", 4},         {"menu", 82},      {"enter", 66},     {"play", 126},
+};
+
+std::string trim(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return "";
+    size_t end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+// The whole of a strict decimal number, or false.
+bool parseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(value);
+}
+
+bool parseInt(const std::string& text, long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+void collectTexts(engine::Node* node, std::vector<std::string>& out) {
+    if (!node || !node->isVisible()) return;
+    if (auto* label = dynamic_cast<engine::Label*>(node)) out.push_back(label->getString());
+    if (auto* text = dynamic_cast<engine::ui::Text*>(node)) out.push_back(text->getString());
+    for (engine::Node* child : node->getChildren()) collectTexts(child, out);
+}
+
+bool sceneShows(const std::string& wanted) {
+    std::vector<std::string> texts;
+    collectTexts(engine::Director::getInstance()->getRunningScene(), texts);
+    for (const std::string& text : texts) {
+        if (text == wanted) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int ScriptRunner::keyCode(const std::string& name) {
+    std::string bare = name.rfind("KEYCODE_", 0) == 0 ? name.substr(8) : name;
+    for (const KeyName& key : kKeys) {
+        if (bare == key.name) return key.code;
+    }
+    return -1;
+}
+
+bool ScriptRunner::runFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        mError = "cannot read the script " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return runText(text.str(), path);
+}
+
+bool ScriptRunner::runText(const std::string& text, const std::string& name) {
+    mName = name;
+    mLineNumber = 0;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        ++mLineNumber;
+        if (!runLine(line)) return false;
+        if (mSim.ended()) {
+            TraceLine("end").str("reason", "the application ended").num("line", mLineNumber);
+            // Only expectations are left to fail, and an ended run has nothing more to show.
+            break;
+        }
+    }
+    for (const Held& held : mHeld) mSim.key(held.code, false);
+    mHeld.clear();
+    return true;
+}
+
+bool ScriptRunner::fail(const std::string& message) {
+    mError = mName + ":" + std::to_string(mLineNumber) + ": " + message;
+    TraceLine("fail").str("message", mError);
+    return false;
+}
+
+void ScriptRunner::run(double seconds) {
+    int count = static_cast<int>(std::lround(seconds / Simulator::kFrame));
+    if (seconds > 0 && count < 1) count = 1;
+    for (int i = 0; i < count && !mSim.ended(); ++i) {
+        mSim.frame();
+        mClock += Simulator::kFrame;
+        for (Held& held : mHeld) {
+            if (mClock + 1e-9 >= held.nextRepeat) {
+                held.nextRepeat += kRepeatInterval;
+                mSim.key(held.code, true);
+            }
+        }
+    }
+}
+
+bool ScriptRunner::tap(int code) {
+    mSim.key(code, true);
+    run(Simulator::kFrame);
+    mSim.key(code, false);
+    run(Simulator::kFrame);
+    return true;
+}
+
+bool ScriptRunner::hostCallSince(const std::string& text, size_t& from, bool consume) {
+    const std::vector<std::string>& calls = mSim.host().calls();
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (calls[i].find(text) != std::string::npos) {
+            if (consume) from = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScriptRunner::runLine(const std::string& rawLine) {
+    std::string line = trim(rawLine);
+    if (line.empty() || line[0] == '#') return true;
+    size_t space = line.find_first_of(" \t");
+    std::string command = line.substr(0, space);
+    std::string rest = space == std::string::npos ? "" : trim(line.substr(space));
+    TraceLine("script").num("line", mLineNumber).str("text", line);
+
+    if (int code = keyCode(command); code >= 0) {
+        if (!rest.empty()) return fail("a key takes no argument: " + line);
+        return tap(code);
+    }
+    if (command == "press" || command == "release") {
+        int code = keyCode(rest);
+        if (code < 0) return fail("unknown key \"" + rest + "\"");
+        if (command == "press") {
+            mSim.key(code, true);
+            mHeld.push_back({code, mClock + kRepeatDelay});
+        } else {
+            for (size_t i = 0; i < mHeld.size(); ++i) {
+                if (mHeld[i].code == code) {
+                    mHeld.erase(mHeld.begin() + static_cast<long>(i));
+                    break;
+                }
+            }
+            mSim.key(code, false);
+        }
+        run(Simulator::kFrame);
+        return true;
+    }
+    if (command == "wait") {
+        double seconds = 0;
+        if (!parseNumber(rest, seconds) || seconds < 0 || seconds > 3600) {
+            return fail("wait takes seconds (0 to 3600), not \"" + rest + "\"");
+        }
+        run(seconds);
+        return true;
+    }
+    if (command == "idle") {
+        if (!rest.empty()) return fail("idle takes no argument");
+        mSim.idle();
+        return true;
+    }
+    if (command == "screenshot") {
+        if (rest.empty()) return fail("screenshot needs a file");
+        if (!mSim.screenshot(rest)) return fail("screenshot failed: " + mSim.error());
+        return true;
+    }
+    if (command == "expect-focus") {
+        long tag = 0;
+        if (!parseInt(rest, tag)) return fail("expect-focus takes a tag, not \"" + rest + "\"");
+        engine::ui::Widget* focused = mSim.focusedWidget();
+        if (!focused || focused->getTag() != tag) {
+            return fail("expected the focus on tag " + rest + ", but it is on " + mSim.focusDescription());
+        }
+        return true;
+    }
+    if (command == "expect-scene") {
+        if (rest.empty()) return fail("expect-scene needs a name");
+        if (mSim.sceneName() != rest) {
+            return fail("expected the scene " + rest + ", but it is " + mSim.sceneName() + " (focus on " +
+                        mSim.focusDescription() + ")");
+        }
+        return true;
+    }
+    if (command == "expect-text" || command == "expect-no-text") {
+        if (rest.empty()) return fail(command + " needs a text");
+        bool shown = sceneShows(rest);
+        if (command == "expect-text" && !shown) return fail("no visible text \"" + rest + "\" on " + mSim.sceneName());
+        if (command == "expect-no-text" && shown) return fail("the text \"" + rest + "\" is visible on " + mSim.sceneName());
+        return true;
+    }
+    if (command == "expect-host" || command == "expect-no-host") {
+        if (rest.empty()) return fail(command + " needs a text");
+        if (command == "expect-host") {
+            if (!hostCallSince(rest, mHostCursor, true)) return fail("no host call with \"" + rest + "\" since the last expect-host");
+        } else {
+            size_t from = mHostCursor;
+            if (hostCallSince(rest, from, false)) return fail("a host call with \"" + rest + "\" came after the last expect-host");
+        }
+        return true;
+    }
+    if (command == "expect-toast") {
+        if (rest.empty()) return fail("expect-toast needs a text");
+        if (!hostCallSince("showToast|" + rest + "|", mToastCursor, true)) {
+            return fail("no toast \"" + rest + "\" since the last expect-toast");
+        }
+        return true;
+    }
+    if (command == "expect-pref" || command == "pref") {
+        size_t split = rest.find_first_of(" \t");
+        std::string key = rest.substr(0, split);
+        std::string value = split == std::string::npos ? "" : trim(rest.substr(split));
+        if (key.empty()) return fail(command + " needs a key");
+        if (command == "pref") {
+            mSim.host().writePreference(key, value);
+            return true;
+        }
+        std::string stored = engine::UserDefault::getInstance()->getStringForKey(key);
+        if (stored != value) return fail("the preference " + key + " is \"" + stored + "\", not \"" + value + "\"");
+        return true;
+    }
+    if (command == "network") {
+        if (rest != "on" && rest != "off") return fail("network takes on or off");
+        mSim.host().setNetworkConnected(rest == "on");
+        return true;
+    }
+    return fail("unknown command \"" + command + "\"");
+}
+
+bool ScriptRunner::monkey(unsigned seed, int count) {
+    mName = "monkey(seed " + std::to_string(seed) + ")";
+    std::mt19937 random(seed);
+    // Mostly directions, some OK, a few backs: like a user browsing.
+    const int keys[] = {19, 20, 21, 22, 19, 20, 21, 22, 21, 22, 23, 23, 4};
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof keys / sizeof keys[0]) - 1);
+    std::uniform_int_distribution<int> pause(1, 20);
+    for (int i = 0; i < count && !mSim.ended(); ++i) {
+        mLineNumber = i + 1;
+        int code = keys[pick(random)];
+        // Two backs on the home screen end the run; the scripts cover that, the monkey keeps browsing.
+        if (code == 4 && mSim.sceneName() == "MainScene") code = 22;
+        TraceLine("monkey").num("index", i + 1).num("code", code);
+        tap(code);
+        run(pause(random) * Simulator::kFrame);
+        if (mSim.inTransition()) continue;
+        int tips = 0;
+        int focusable = 0;
+        mSim.countFocus(tips, focusable);
+        if (focusable > 0 && tips != 1) {
+            return fail("after key " + std::to_string(code) + ": " + std::to_string(tips) +
+                        " focused widgets on a screen with focusable ones; focus on " + mSim.focusDescription());
+        }
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+class Simulator;
+
+// Runs the headless driver's script language against a simulator, one line at a time:
+//   KEYCODE_DPAD_RIGHT | DPAD_RIGHT | right     press and release (also up, down, left, ok, center,
+//                                               enter, back, menu, play)
+//   press KEY / release KEY                     hold a key (a held key repeats as a remote's does)
+//   wait SECONDS / idle                         run the virtual clock
+//   screenshot FILE
+//   expect-focus TAG / expect-scene NAME / expect-text TEXT / expect-no-text TEXT
+//   expect-host TEXT / expect-no-host TEXT      a host call ("startActivity|activity|arguments")
+//   expect-toast TEXT / expect-pref KEY VALUE
+//   pref KEY VALUE / network on|off             the host writes a preference / reports the network
+//   # comment
+// The first failed expectation or bad line stops the run with a message that names the line.
+class ScriptRunner {
+public:
+    // Seconds a held key waits before it repeats, and between repeats.
+    static constexpr double kRepeatDelay = 0.4;
+    static constexpr double kRepeatInterval = 0.05;
+
+    explicit ScriptRunner(Simulator& simulator) : mSim(simulator) {}
+
+    // True when every line passed; error() says which one did not and why.
+    bool runFile(const std::string& path);
+    bool runText(const std::string& text, const std::string& name);
+    bool runLine(const std::string& line);
+    const std::string& error() const { return mError; }
+
+    // The Android key code for a script key name, or -1.
+    static int keyCode(const std::string& name);
+
+    // Seeded random remote keys, with the focus invariants checked after each one.
+    bool monkey(unsigned seed, int count);
+
+private:
+    bool fail(const std::string& message);
+    // Runs the virtual clock, repeating held keys.
+    void run(double seconds);
+    bool tap(int code);
+    bool hostCallSince(const std::string& text, size_t& from, bool consume);
+
+    Simulator& mSim;
+    std::string mError;
+    std::string mName;
+    int mLineNumber = 0;
+    struct Held {
+        int code;
+        double nextRepeat;
+    };
+    std::vector<Held> mHeld;
+    double mClock = 0;
+    size_t mHostCursor = 0;
+    size_t mToastCursor = 0;
+};

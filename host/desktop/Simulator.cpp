@@ -1,0 +1,338 @@
+#include "Simulator.h"
+
+#include <cxxabi.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "ImageFetcher.h"
+#include "Trace.h"
+#include "app/AppShell.h"
+#include "bridge/HostEntry.h"
+#include "bridge/SharedPreferences.h"
+#include "content/ContentService.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TransitionScene.h"
+#include "engine/network/HttpClient.h"
+#include "engine/platform/HeadlessSurface.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
+#include "net/EndpointCatalogue.h"
+#include "ui/focus/UILayer.h"
+
+using engine::Director;
+
+namespace {
+
+// Preferences the library itself writes: the trace reports their changes as it sees them.
+const char* const kLibraryKeys[] = {PreferenceKey::SettingKeyQuality, PreferenceKey::MainWelcomePath};
+
+std::string demangle(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : type.name();
+    std::free(name);
+    return text;
+}
+
+UILayer* findRootLayer(engine::Node* node, int depth = 0) {
+    if (!node || depth > 3) return nullptr;
+    if (auto* layer = dynamic_cast<UILayer*>(node)) return layer;
+    for (engine::Node* child : node->getChildren()) {
+        if (UILayer* layer = findRootLayer(child, depth + 1)) return layer;
+    }
+    return nullptr;
+}
+
+void countFocusBelow(engine::Node* node, int& tips, int& focusable, bool& focusedBelow) {
+    focusedBelow = false;
+    if (!node->isVisible()) return;
+    bool childFocused = false;
+    for (engine::Node* child : node->getChildren()) {
+        bool below = false;
+        countFocusBelow(child, tips, focusable, below);
+        childFocused = childFocused || below;
+    }
+    auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+    if (widget && widget->isFocusEnabled()) ++focusable;
+    bool self = widget && widget->isFocused();
+    if (self && !childFocused) ++tips;
+    focusedBelow = self || childFocused;
+}
+
+void worldRect(const engine::Node* node, float& x, float& y, float& width, float& height) {
+    engine::Size size = node->getContentSize();
+    engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    x = std::round(std::min(a.x, b.x));
+    y = std::round(std::min(a.y, b.y));
+    width = std::round(std::fabs(b.x - a.x));
+    height = std::round(std::fabs(b.y - a.y));
+}
+
+std::string makeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/nimbus-sim-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return ::mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
+}
+
+}  // namespace
+
+Simulator::Simulator() = default;
+
+Simulator::~Simulator() {
+    HostBridge::setInstance(nullptr);
+    engine::network::HttpClient::destroyInstance();
+    mHost.reset();  // joins the image threads before the service goes
+    if (mService) mService->stop();
+    Trace::close();
+}
+
+bool Simulator::setUp(Config config) {
+    mConfig = std::move(config);
+    mWorkDir = mConfig.workDir.empty() ? makeTempDir() : mConfig.workDir;
+    if (mWorkDir.empty()) {
+        mError = "cannot create a temporary folder";
+        return false;
+    }
+    ::mkdir(mWorkDir.c_str(), 0755);
+    if (!mConfig.tracePath.empty() && !Trace::open(mConfig.tracePath)) {
+        mError = "cannot write the trace " + mConfig.tracePath;
+        return false;
+    }
+
+    mServiceUrl = mConfig.serviceUrl;
+    if (mServiceUrl.empty()) {
+        mService = std::make_unique<ContentService>();
+        mService->setRequestLog([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mServiceLogMutex);
+            mServiceLog.push_back(line);
+        });
+        if (mService->start(0) < 0) {
+            mError = "the content service did not start: " + mService->lastError();
+            return false;
+        }
+        mServiceUrl = mService->baseUrl();
+    }
+    while (!mServiceUrl.empty() && mServiceUrl.back() == '/') mServiceUrl.pop_back();
+
+    std::string prefs = mConfig.prefsFile.empty() ? mWorkDir + "/preferences.sqlite" : mConfig.prefsFile;
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setFilePath(prefs);
+    engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, mServiceUrl);
+    for (const char* key : kLibraryKeys) {
+        mPrefs.emplace_back(key, engine::UserDefault::getInstance()->getStringForKey(key));
+    }
+    TraceLine("start").str("service", mServiceUrl).str("prefs", prefs).str("work", mWorkDir);
+
+    DesktopHost::Options options = mConfig.host;
+    options.serviceUrl = mServiceUrl;
+    if (options.cacheDir.empty()) options.cacheDir = mWorkDir + "/images";
+    mHost = std::make_unique<DesktopHost>(options);
+    HostBridge::setInstance(mHost.get());
+    return true;
+}
+
+void Simulator::launch(int width, int height) {
+    nimbusStart();
+    mHost->start();
+    hostSurfaceCreated(width, height);
+    hostSurfaceChanged(width, height);
+    observe();
+}
+
+void Simulator::waitForWorkers() {
+    // The virtual clock treats the network, the disk and the decoders as instant: a frame starts
+    // only when every transfer, download and decode in flight has reached the main thread's queue
+    // (or a real-time guard ran out), so a script sees the same frames on every run.
+    Director* director = Director::getInstance();
+    auto inFlight = [&] {
+        return engine::network::HttpClient::getPendingCount() + mHost->images().outstanding() +
+               static_cast<int>(director->getTextureCache()->getPendingAsyncCount());
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (inFlight() > 0 && director->getScheduler()->getQueuedFunctionCount() == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void Simulator::frame(double dt) {
+    waitForWorkers();
+    Director::getInstance()->mainLoop(static_cast<float>(dt));
+    mHost->tick(dt);
+    afterFrame();
+}
+
+void Simulator::afterFrame() {
+    Trace::setTime(Director::getInstance()->getTotalTime());
+    flushServiceLog();
+    observe();
+}
+
+void Simulator::frames(int count) {
+    for (int i = 0; i < count && !ended(); ++i) frame();
+}
+
+bool Simulator::idle(double maxSeconds) {
+    Director* director = Director::getInstance();
+    int quiet = 0;
+    int limit = static_cast<int>(std::lround(maxSeconds / kFrame));
+    for (int i = 0; i < limit && !ended(); ++i) {
+        frame();
+        bool busy = director->getActionManager()->getNumberOfRunningActions() > 0 ||
+                    director->getScheduler()->getQueuedFunctionCount() > 0 || mHost->outstandingWork() > 0 ||
+                    engine::network::HttpClient::getPendingCount() > 0 ||
+                    director->getTextureCache()->getPendingAsyncCount() > 0 || inTransition();
+        quiet = busy ? 0 : quiet + 1;
+        if (quiet >= 3) return true;
+    }
+    return ended();
+}
+
+bool Simulator::key(int androidKeyCode, bool pressed) {
+    bool used = hostKeyEvent(androidKeyCode, pressed);
+    TraceLine("key").num("code", androidKeyCode).flag("pressed", pressed).flag("consumed", used);
+    observe();
+    return used;
+}
+
+bool Simulator::screenshot(const std::string& path) {
+    if (!mSurface && !mSurfaceTried) {
+        mSurfaceTried = true;
+        engine::GLView* view = Director::getInstance()->getOpenGLView();
+        int width = view ? static_cast<int>(view->getFrameSize().width) : 1920;
+        int height = view ? static_cast<int>(view->getFrameSize().height) : 1080;
+        mSurface = engine::HeadlessSurface::create(width, height);
+    }
+    if (!mSurface) {
+        mError = "no offscreen surface: " + engine::HeadlessSurface::lastError();
+        return false;
+    }
+    mSurface->makeCurrent();
+    engine::GLRenderer* renderer = mSurface->getRenderer();
+    renderer->syncWithView(Director::getInstance()->getOpenGLView());
+    renderer->renderScene(Director::getInstance()->getRunningScene());
+    renderer->finish();
+    bool ok = mSurface->screenshot(path);
+    TraceLine("screenshot").str("path", path).flag("ok", ok);
+    if (!ok) mError = "cannot write " + path;
+    return ok;
+}
+
+std::string Simulator::sceneName() const {
+    engine::Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return "";
+    if (dynamic_cast<engine::TransitionScene*>(scene)) return "transition";
+    if (UILayer* layer = findRootLayer(scene)) return demangle(typeid(*layer));
+    return demangle(typeid(*scene));
+}
+
+bool Simulator::inTransition() const {
+    return dynamic_cast<engine::TransitionScene*>(Director::getInstance()->getRunningScene()) != nullptr;
+}
+
+engine::ui::Widget* Simulator::focusedWidget() const {
+    UILayer* layer = findRootLayer(Director::getInstance()->getRunningScene());
+    engine::ui::Widget* top = layer ? layer->getTopWidget() : nullptr;
+    return top ? top->findFocus() : nullptr;
+}
+
+std::string Simulator::focusDescription() const {
+    engine::Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return "no running scene";
+    UILayer* layer = findRootLayer(scene);
+    if (!layer) return "no root layer on " + sceneName();
+    engine::ui::Widget* focused = focusedWidget();
+    if (!focused) return "nothing focused on " + sceneName();
+    std::string path;
+    for (engine::Node* node = focused; node && node != layer; node = node->getParent()) {
+        path = std::to_string(node->getTag()) + (path.empty() ? "" : "/") + path;
+    }
+    float x, y, w, h;
+    worldRect(focused, x, y, w, h);
+    char rect[96];
+    std::snprintf(rect, sizeof rect, "[%.0f,%.0f,%.0f,%.0f]", x, y, w, h);
+    return demangle(typeid(*focused)) + " tag " + std::to_string(focused->getTag()) + " at " + rect + " path " +
+           path + " on " + sceneName();
+}
+
+void Simulator::countFocus(int& focusedTips, int& focusable) const {
+    focusedTips = 0;
+    focusable = 0;
+    UILayer* layer = findRootLayer(Director::getInstance()->getRunningScene());
+    if (!layer) return;
+    bool below = false;
+    countFocusBelow(layer, focusedTips, focusable, below);
+}
+
+bool Simulator::ended() const { return Director::getInstance()->isEnded(); }
+
+void Simulator::observe() {
+    std::string scene = sceneName();
+    if (scene != mLastScene) {
+        TraceLine("scene").str("name", scene).str("previous", mLastScene)
+            .num("depth", double(Director::getInstance()->getSceneCount()));
+        mLastScene = scene;
+    }
+    if (scene != "transition") {
+        engine::ui::Widget* focused = focusedWidget();
+        // The widget, not its rectangle: a focused tile that grows is still the same focus.
+        char identity[64] = "";
+        if (focused) std::snprintf(identity, sizeof identity, "%p/%d", static_cast<void*>(focused), focused->getTag());
+        if (identity != mLastFocus) {
+            mLastFocus = identity;
+            TraceLine line("focus");
+            if (focused) {
+                float x, y, w, h;
+                worldRect(focused, x, y, w, h);
+                line.num("tag", focused->getTag()).str("class", demangle(typeid(*focused))).rect("rect", x, y, w, h)
+                    .str("scene", scene);
+            } else {
+                line.raw("tag", "null").str("scene", scene);
+            }
+        }
+    }
+    for (auto& pref : mPrefs) {
+        std::string value = engine::UserDefault::getInstance()->getStringForKey(pref.first);
+        if (value != pref.second) {
+            pref.second = value;
+            TraceLine("pref").str("key", pref.first).str("by", "library").str("value", value);
+        }
+    }
+}
+
+void Simulator::flushServiceLog() {
+    std::deque<std::string> lines;
+    {
+        std::lock_guard<std::mutex> lock(mServiceLogMutex);
+        lines.swap(mServiceLog);
+    }
+    for (const std::string& line : lines) {
+        // "GET /nimbus/rank?rankid=1 200 1234"
+        size_t first = line.find(' ');
+        size_t last = line.rfind(' ');
+        size_t middle = last == std::string::npos || last == 0 ? std::string::npos : line.rfind(' ', last - 1);
+        TraceLine entry("http");
+        entry.str("source", "service");
+        if (first != std::string::npos && middle != std::string::npos && middle > first) {
+            entry.str("method", line.substr(0, first)).str("path", line.substr(first + 1, middle - first - 1))
+                .num("status", std::atof(line.substr(middle + 1, last - middle - 1).c_str()))
+                .num("bytes", std::atof(line.substr(last + 1).c_str()));
+        } else {
+            entry.str("line", line);
+        }
+    }
+}

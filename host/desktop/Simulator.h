@@ -1,0 +1,99 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DesktopHost.h"
+
+class ContentService;
+namespace engine {
+class HeadlessSurface;
+class Node;
+class Scene;
+namespace ui {
+class Widget;
+}
+}  // namespace engine
+
+// The library in a desktop process: the content service (in-process unless given), the desktop
+// host, the preferences in a file of their own, and the library started through its start hook and
+// the host's surface calls. The frames run on a virtual clock of 1/60 s unless a window drives them.
+class Simulator {
+public:
+    struct Config {
+        std::string serviceUrl;   // empty: start the content service in-process
+        std::string prefsFile;    // empty: a fresh file in the work folder
+        std::string workDir;      // empty: a new temporary folder
+        std::string tracePath;
+        DesktopHost::Options host;
+    };
+
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    Simulator();
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // False with error() saying why.
+    bool setUp(Config config);
+    const std::string& error() const { return mError; }
+
+    // The library's start: hook, then the surface of the given size.
+    void launch(int width, int height);
+
+    // One frame on the virtual clock (or of dt when a window paces it) and the trace of what changed.
+    void frame(double dt = kFrame);
+    void frames(int count);
+    // Runs frames until nothing moves (no action, no queued task, no request or image outstanding)
+    // for a few frames, or maxSeconds passed. True when it settled.
+    bool idle(double maxSeconds = 8);
+    // Called after every frame the window or the driver ran.
+    void afterFrame();
+
+    // An Android key code, pressed or released, through the host's key entry.
+    bool key(int androidKeyCode, bool pressed);
+
+    // Renders the running scene offscreen and writes a PNG. False (with error()) on failure.
+    bool screenshot(const std::string& path);
+
+    // The running screen's name: the class of its root layer ("MainScene"), or of the scene.
+    std::string sceneName() const;
+    // Where the focus is, for messages: "Class tag 7 at [x,y,w,h] path 1/3/7", or why there is none.
+    std::string focusDescription() const;
+    engine::ui::Widget* focusedWidget() const;
+    // Focused widgets with no focused widget below them, and whether any widget could take focus.
+    void countFocus(int& focusedTips, int& focusable) const;
+    // Whether a scene transition is running.
+    bool inTransition() const;
+
+    DesktopHost& host() { return *mHost; }
+    const std::string& workDir() const { return mWorkDir; }
+    std::string serviceUrl() const { return mServiceUrl; }
+    bool ended() const;
+
+private:
+    void waitForWorkers();
+    void observe();
+    void flushServiceLog();
+
+    Config mConfig;
+    std::string mError;
+    std::string mWorkDir;
+    std::string mServiceUrl;
+    std::unique_ptr<ContentService> mService;
+    std::unique_ptr<DesktopHost> mHost;
+    std::unique_ptr<engine::HeadlessSurface> mSurface;
+    bool mSurfaceTried = false;
+
+    // What the trace last said, so it reports changes only.
+    std::string mLastScene;
+    std::string mLastFocus;
+    std::vector<std::pair<std::string, std::string>> mPrefs;
+
+    std::mutex mServiceLogMutex;
+    std::deque<std::string> mServiceLog;  // guarded by mServiceLogMutex
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "ui/focus/UILayer.h"
+
+namespace engine {
+class Scene;
+}
+
+// A plain page standing in for a host activity the desktop has no twin of: it names the activity
+// and its arguments and closes on back (the root layer pops it).
+class StandInPage : public UILayer {
+public:
+    static StandInPage* create(const std::string& title, const std::string& details);
+    static engine::Scene* createScene(const std::string& title, const std::string& details);
+
+    const std::string& getTitle() const { return mTitle; }
+
+protected:
+    bool initWithText(const std::string& title, const std::string& details);
+
+private:
+    std::string mTitle;
+};

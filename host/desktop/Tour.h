@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Simulator;
+
+// The headless tour: from the splash screen over the three home pages to every screen a home tile
+// opens, one screenshot each, so a reader sees the whole application without a display.
+class Tour {
+public:
+    Tour(Simulator& simulator, std::string outDir) : mSim(simulator), mOutDir(std::move(outDir)) {}
+
+    bool run();
+    const std::string& error() const { return mError; }
+    const std::vector<std::string>& shots() const { return mShots; }
+
+private:
+    bool shoot(const std::string& name);
+    bool waitForScene(const std::string& name, double seconds);
+
+    Simulator& mSim;
+    std::string mOutDir;
+    std::string mError;
+    std::vector<std::string> mShots;
+};

@@ -1,0 +1,103 @@
+#include "Trace.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+std::mutex s_mutex;
+FILE* s_file = nullptr;  // guarded by s_mutex
+std::atomic<double> s_time{0.0};
+
+std::string number(double value) {
+    if (!std::isfinite(value)) return "null";
+    char buffer[40];
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.4f", value);
+    }
+    return buffer;
+}
+}  // namespace
+
+bool Trace::open(const std::string& path) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_file) std::fclose(s_file);
+    s_file = std::fopen(path.c_str(), "w");
+    return s_file != nullptr;
+}
+
+void Trace::close() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_file) std::fclose(s_file);
+    s_file = nullptr;
+}
+
+bool Trace::isOpen() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_file != nullptr;
+}
+
+void Trace::setTime(double seconds) { s_time.store(seconds); }
+
+double Trace::time() { return s_time.load(); }
+
+std::string Trace::quote(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void Trace::write(const std::string& line) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (!s_file) return;
+    std::fputs(line.c_str(), s_file);
+    std::fputc('\n', s_file);
+    std::fflush(s_file);  // a crash must not lose the lines before it
+}
+
+TraceLine::TraceLine(const char* kind) {
+    mLine = "{\"t\":" + number(std::round(Trace::time() * 1000.0) / 1000.0) + ",\"kind\":" + Trace::quote(kind);
+}
+
+TraceLine::~TraceLine() { Trace::write(mLine + "}"); }
+
+TraceLine& TraceLine::str(const char* key, const std::string& value) {
+    mLine += "," + Trace::quote(key) + ":" + Trace::quote(value);
+    return *this;
+}
+
+TraceLine& TraceLine::num(const char* key, double value) {
+    mLine += "," + Trace::quote(key) + ":" + number(value);
+    return *this;
+}
+
+TraceLine& TraceLine::flag(const char* key, bool value) {
+    mLine += "," + Trace::quote(key) + (value ? ":true" : ":false");
+    return *this;
+}
+
+TraceLine& TraceLine::raw(const char* key, const std::string& json) {
+    mLine += "," + Trace::quote(key) + ":" + json;
+    return *this;
+}
+
+TraceLine& TraceLine::rect(const char* key, float x, float y, float width, float height) {
+    return raw(key, "[" + number(x) + "," + number(y) + "," + number(width) + "," + number(height) + "]");
+}

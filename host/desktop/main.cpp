@@ -1,0 +1,216 @@
+// nimbus-sim: the library on the desktop, in a window or headless on a virtual clock.
+#include <SDL2/SDL_keycode.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "ScriptRunner.h"
+#include "Simulator.h"
+#include "Tour.h"
+#include "engine/core/Director.h"
+#include "engine/platform/window/SdlWindow.h"
+#include "engine/render/Image.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: nimbus-sim [options]\n"
+    "  --headless            no window: the virtual clock (also the default without a display)\n"
+    "  --script FILE         run the driver script (headless)\n"
+    "  --trace FILE          write the JSON-lines trace\n"
+    "  --seed N --monkey N   N seeded random remote keys with focus checks (headless)\n"
+    "  --tour DIR            screenshot every reachable screen into DIR (headless; the default\n"
+    "                        without a script, into ./nimbus-tour)\n"
+    "  --service URL         use this content service instead of starting one\n"
+    "  --prefs FILE          the preference store (default: a fresh file in a temporary folder)\n"
+    "  --work DIR            the folder for preferences and the image cache\n"
+    "  --home-delay SECONDS  the host stores the home data this late (virtual time)\n"
+    "  --no-home             the host never stores the home data\n"
+    "  --soft-version V --update-version V   what the host reports (default 1.2.0 both)\n"
+    "  --guide-interval S    seconds between programme guide changes (0: never; default 30)\n"
+    "  --scale F             window size factor (default 0.5)\n";
+
+const char kKeyMap[] =
+    "keys: arrows = D-pad, Enter/Space = OK, Escape/Backspace = back, M = menu,\n"
+    "      F2 = frame-time overlay, F12 = screenshot, N = network on/off\n";
+
+// The Android key code for a window key, or -1 (the window handles F2, F12, N itself).
+int androidKey(int32_t key) {
+    switch (key) {
+        case SDLK_UP: return 19;
+        case SDLK_DOWN: return 20;
+        case SDLK_LEFT: return 21;
+        case SDLK_RIGHT: return 22;
+        case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: return 23;
+        case SDLK_ESCAPE: case SDLK_BACKSPACE: return 4;
+        case SDLK_m: return 82;
+        default: return -1;
+    }
+}
+
+bool hasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int runWindow(Simulator& sim, float scale) {
+    engine::SdlWindow::Options options;
+    options.scale = scale;
+    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::create(options);
+    if (!window) return -1;
+    window->attachToDirector();
+    sim.launch(window->getFrameWidth(), window->getFrameHeight());
+    std::fputs(kKeyMap, stdout);
+    std::fflush(stdout);
+
+    bool wantShot = false;
+    int shots = 0;
+    window->setKeyCallback([&](int32_t key, bool pressed, bool repeat) {
+        int code = androidKey(key);
+        if (code >= 0) {
+            // A held remote key sends its press again and again, then one release.
+            sim.key(code, pressed);
+            return;
+        }
+        if (!pressed || repeat) return;
+        if (key == SDLK_F2) window->setFrameTimeOverlayVisible(!window->isFrameTimeOverlayVisible());
+        if (key == SDLK_F12) wantShot = true;
+        if (key == SDLK_n) sim.host().toggleNetwork();
+    });
+
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::microseconds(16667);
+    auto next = Clock::now();
+    auto last = Clock::now();
+    std::vector<uint8_t> pixels;
+    while (!sim.ended()) {
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (dt <= 0 || dt > 0.25) dt = Simulator::kFrame;
+        bool capture = wantShot;
+        if (!window->step(static_cast<float>(dt), capture ? &pixels : nullptr)) break;
+        sim.host().tick(dt);
+        sim.afterFrame();
+        if (capture) {
+            wantShot = false;
+            std::string path = "nimbus-sim-" + std::to_string(++shots) + ".png";
+            bool ok = engine::Image::saveRGBAToPNG(path, pixels.data(), window->getFrameWidth(),
+                                                  window->getFrameHeight(), engine::Image::RowOrder::TopFirst);
+            std::printf("%s %s\n", ok ? "screenshot" : "could not write", path.c_str());
+        }
+        if (!window->hasVsync()) {
+            next += frame;
+            if (next < Clock::now()) next = Clock::now();
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Simulator::Config config;
+    bool headless = false;
+    std::string script;
+    std::string tourDir;
+    unsigned seed = 1;
+    long monkey = 0;
+    float scale = 0.5f;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "nimbus-sim: %s needs %s\n%s", arg.c_str(), what, kUsage);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        auto number = [&](const char* what) -> double {
+            std::string text = value(what);
+            char* end = nullptr;
+            double result = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end) {
+                std::fprintf(stderr, "nimbus-sim: %s takes a number, not \"%s\"\n", arg.c_str(), text.c_str());
+                std::exit(2);
+            }
+            return result;
+        };
+        if (arg == "--headless") headless = true;
+        else if (arg == "--script") script = value("a file");
+        else if (arg == "--trace") config.tracePath = value("a file");
+        else if (arg == "--seed") seed = static_cast<unsigned>(number("a number"));
+        else if (arg == "--monkey") monkey = static_cast<long>(number("a count"));
+        else if (arg == "--tour") tourDir = value("a folder");
+        else if (arg == "--service") config.serviceUrl = value("a URL");
+        else if (arg == "--prefs") config.prefsFile = value("a file");
+        else if (arg == "--work") config.workDir = value("a folder");
+        else if (arg == "--home-delay") config.host.homeDelay = number("seconds");
+        else if (arg == "--no-home") config.host.storeHome = false;
+        else if (arg == "--soft-version") config.host.softVersion = value("a version");
+        else if (arg == "--update-version") config.host.updateVersion = value("a version");
+        else if (arg == "--guide-interval") config.host.guideInterval = number("seconds");
+        else if (arg == "--scale") scale = static_cast<float>(number("a factor"));
+        else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::fputs(kKeyMap, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "nimbus-sim: unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (!script.empty() || monkey > 0 || !tourDir.empty()) headless = true;
+    if (!headless && !hasDisplay()) {
+        std::printf("nimbus-sim: no display, running headless\n");
+        headless = true;
+    }
+
+    Simulator sim;
+    if (!sim.setUp(config)) {
+        std::fprintf(stderr, "nimbus-sim: %s\n", sim.error().c_str());
+        return 1;
+    }
+    std::printf("nimbus-sim: content service %s, work folder %s\n", sim.serviceUrl().c_str(), sim.workDir().c_str());
+
+    if (!headless) {
+        int result = runWindow(sim, scale);
+        if (result >= 0) return result;
+        std::printf("nimbus-sim: no window could be opened, running headless\n");
+    }
+
+    sim.launch(1920, 1080);
+    ScriptRunner runner(sim);
+    int status = 0;
+    if (!script.empty()) {
+        if (!runner.runFile(script)) {
+            std::fprintf(stderr, "nimbus-sim: %s\n", runner.error().c_str());
+            status = 1;
+        }
+    }
+    if (status == 0 && monkey > 0) {
+        if (!runner.monkey(seed, static_cast<int>(monkey))) {
+            std::fprintf(stderr, "nimbus-sim: %s\n", runner.error().c_str());
+            status = 1;
+        } else {
+            std::printf("nimbus-sim: monkey of %ld keys (seed %u) passed\n", monkey, seed);
+        }
+    }
+    if (status == 0 && script.empty() && monkey == 0) {
+        if (tourDir.empty()) tourDir = "nimbus-tour";
+        Tour tour(sim, tourDir);
+        if (!tour.run()) {
+            std::fprintf(stderr, "nimbus-sim: tour: %s\n", tour.error().c_str());
+            status = 1;
+        }
+        std::printf("nimbus-sim: screenshots of every screen in %s\n", tourDir.c_str());
+        for (const std::string& shot : tour.shots()) std::printf("  %s\n", shot.c_str());
+    }
+    return status;
+}
