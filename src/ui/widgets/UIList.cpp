@@ -46,7 +46,13 @@ UIList* UIList::create() {
     return nullptr;
 }
 
-UIList::~UIList() = default;
+UIList::~UIList() {
+    // A cell kept alive elsewhere must not call back into a list that is gone.
+    for (auto& entry : _cells) {
+        entry.second->setOnFocusChangeListener(nullptr);
+        entry.second->addClickEventListener(nullptr);
+    }
+}
 
 bool UIList::init() {
     // Not ScrollView::init: a list does not clip (the zoomed cell may reach past its edges).

@@ -624,3 +624,20 @@ TEST_F(UIListBadInputTest, ListenersThatRemoveTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UIListBadInputTest, CellOutlivingItsList) {
+    build(100);
+    Widget* cell = list->getRecordedCell(3);
+    cell->retain();
+    top->removeChild(list);
+    app.frames(1);
+    EXPECT_EQ(nullptr, cell->getParent());
+    EXPECT_TRUE(cell->requestFocus()) << "focus listener left pointing at the gone list";
+    engine::EventKeyboard ok(KeyCode::KEY_DPAD_CENTER, false);
+    EXPECT_FALSE(cell->dispatchKeyEvent(&ok)) << "click listener left pointing at the gone list";
+    cell->release();
+}
+
+}  // namespace
