@@ -443,12 +443,15 @@ void UIList::endRecordSlidAction() {
 
 void UIList::onEnter() {
     ScrollView::onEnter();
-    // Back at the page it was flipping to when the screen was covered, not half-way.
-    stopAutoScroll();
+    // Back at the page it was flipping to when the screen was covered, not half-way through the
+    // flip: the paused scroll would pull the content back to where it stopped.
+    if (_leftStage)
+        stopAutoScroll();
     setInnerContainerPosition(_savedPosition);
 }
 
 void UIList::onExit() {
     Layout::onExit();
     _savedPosition = getAutoScrollDestination();
+    _leftStage = true;
 }

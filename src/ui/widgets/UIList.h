@@ -126,6 +126,7 @@ private:
     int _visiable_end = 19;
     bool _ready = true;
     engine::Vec2 _savedPosition;
+    bool _leftStage = false;  // onExit ran at least once
 
     ItemClickCallback _itemClickListener;
     ScrollCallback _scrollListener;
