@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GLTestSurface.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/render/GLRenderer.h"
 
 using engine::FrameTimeOverlay;
@@ -28,6 +29,9 @@ TEST(FrameTimeOverlay, KeepsTheLastSamplesAndSaysThemInItsText) {
 TEST(FrameTimeOverlay, DrawsBarsRedOverBudgetOnlyWhenVisible) {
     REQUIRE_GL();
     engine::GLRenderer* r = rendertest::begin(480, 270, 1920, 1080);
+    struct DrainPool {
+        ~DrainPool() { engine::PoolManager::getInstance()->getCurrentPool()->clear(); }
+    } drain;  // the overlay's label is autoreleased when created
     FrameTimeOverlay overlay;
     for (int i = 0; i < FrameTimeOverlay::kSamples; ++i) overlay.addFrame(i < 60 ? 8 : 30, 12);
     r->beginFrame();
