@@ -111,7 +111,7 @@ TEST(SdlWindow, RunsUnderXvfbDeliversKeysAndReadsBackFrames) {
         engine::SdlWindow::Options options;
         options.scale = 0.5f;  // 960 × 540
         options.vsync = false;
-        DriverAllocations ignored;
+        [[maybe_unused]] DriverAllocations ignored;
         auto window = engine::SdlWindow::create(options);
         ASSERT_TRUE(window) << "no SDL2 GLES 2 window on " << display.name();
         EXPECT_EQ(window->getFrameWidth(), 960);
