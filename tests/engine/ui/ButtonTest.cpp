@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,8 @@ namespace {
 
 std::string writePicture(const std::string& name, int width, int height) {
     std::vector<unsigned char> rgba(static_cast<size_t>(width * height * 4), 120);
-    const std::string path = ::testing::TempDir() + "nimbus_button_" + name;
+    // Per process: ctest runs tests in parallel processes that would overwrite each other's files.
+    const std::string path = ::testing::TempDir() + "nimbus_button_" + std::to_string(getpid()) + "_" + name;
     EXPECT_TRUE(engine::Image::saveRGBAToPNG(path, rgba.data(), width, height));
     return path;
 }

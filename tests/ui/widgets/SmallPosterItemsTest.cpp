@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 // The ranking and topic poster cells: layout, focus looks, the reflection, the entrance tile.
 #include <gtest/gtest.h>
 
@@ -291,11 +293,16 @@ TEST_F(PosterItemsTest, PostersComeFromTheHostAndAMissingOneKeepsThePlaceholder)
     EXPECT_EQ(topic->getPoster()->getTextureFile(), "drawable/topic_default_background.png");
 
     // The cover arrives: the poster shows the local file at the same size.
-    const std::string path = "/tmp/nimbus-small-cover.png";
+    // Per process: ctest runs tests in parallel processes.
+    const std::string path = ::testing::TempDir() + "nimbus-small-cover-" + std::to_string(getpid()) + ".png";
     std::vector<unsigned char> rgba(4 * 6 * 4, 180);
     ASSERT_TRUE(engine::Image::saveRGBAToPNG(path, rgba.data(), 4, 6));
     ImageLoader::getInstance()->loaderFinish(host.imageRequests[0].request, path);
-    for (int i = 0; i < 200 && ranking->getImageUrl() != path; ++i) app.frames(1);
+    // The decode runs on the loader thread: give it real time, not only frames.
+    for (int i = 0; i < 2000 && ranking->getImageUrl() != path; ++i) {
+        app.frames(1);
+        usleep(1000);
+    }
     EXPECT_EQ(ranking->getImageUrl(), path);
     EXPECT_EQ(ranking->getPoster()->getContentSize(), Size(370, 540));
     std::remove(path.c_str());
