@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <fstream>
 #include <new>
+#include <sstream>
 
 #include "ImageFetcher.h"
 #include "StandInPage.h"
@@ -111,6 +113,14 @@ bool DesktopHost::fetchHome(std::string& body, std::string& error) {
 void DesktopHost::storeHome() {
     std::string body;
     std::string error;
+    if (!mOptions.homeFile.empty()) {
+        std::ifstream in(mOptions.homeFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        TraceLine("home").str("file", mOptions.homeFile).flag("ok", bool(in)).num("bytes", double(text.str().size()));
+        if (in) writePreference(PreferenceKey::MainData, text.str());
+        return;
+    }
     // A failed fetch stores nothing: the splash screen keeps waiting, as on a device without network.
     if (fetchHome(body, error)) writePreference(PreferenceKey::MainData, body);
 }
@@ -133,6 +143,7 @@ int DesktopHost::outstandingWork() const { return mImages->outstanding() + (mHom
 bool DesktopHost::requestImage(int64_t requestHandle, const std::string& url, int64_t viewHandle) {
     TraceLine("host").str("call", "display").num("request", double(requestHandle)).str("url", url)
         .num("view", double(viewHandle));
+    mCalls.push_back("display|" + url);
     mImages->fetch(requestHandle, url);
     return true;
 }

@@ -23,6 +23,7 @@ public:
         // Seconds of virtual time before the home data is stored; 0 stores it before the first frame.
         double homeDelay = 0;
         bool storeHome = true;    // false: the host never stores the home data
+        std::string homeFile;     // when set, the home data is this file's text instead of the service's
         std::string softVersion = "1.2.0";
         std::string updateVersion = "1.2.0";
         // The programme guide moves on every this many seconds (0: it never moves on).
@@ -51,7 +52,7 @@ public:
     const ImageFetcher& images() const { return *mImages; }
 
     // Every library call so far, oldest first, as "call|argument|argument" (toasts as
-    // "showToast|text|code"); image requests are left out, they are many. Main thread.
+    // "showToast|text|code", image requests as "display|url"). Main thread.
     const std::vector<std::string>& calls() const { return mCalls; }
 
     // HostBridge

@@ -1,6 +1,8 @@
 #include "ScriptRunner.h"
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -8,6 +10,7 @@
 
 #include "Simulator.h"
 #include "Trace.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
@@ -94,12 +97,9 @@ bool ScriptRunner::runText(const std::string& text, const std::string& name) {
     std::string line;
     while (std::getline(lines, line)) {
         ++mLineNumber;
+        bool wasRunning = !mSim.ended();
         if (!runLine(line)) return false;
-        if (mSim.ended()) {
-            TraceLine("end").str("reason", "the application ended").num("line", mLineNumber);
-            // Only expectations are left to fail, and an ended run has nothing more to show.
-            break;
-        }
+        if (wasRunning && mSim.ended()) TraceLine("end").str("reason", "the application ended").num("line", mLineNumber);
     }
     for (const Held& held : mHeld) mSim.key(held.code, false);
     mHeld.clear();
@@ -248,12 +248,57 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         if (stored != value) return fail("the preference " + key + " is \"" + stored + "\", not \"" + value + "\"");
         return true;
     }
+    if (command == "expect-ended" || command == "expect-running") {
+        if (command == "expect-ended" && !mSim.ended()) return fail("the application is still running on " + mSim.sceneName());
+        if (command == "expect-running" && mSim.ended()) return fail("the application has ended");
+        return true;
+    }
+    if (command == "expect-host-count") {
+        size_t split = rest.find_last_of(" \t");
+        long wanted = 0;
+        if (split == std::string::npos || !parseInt(rest.substr(split + 1), wanted)) {
+            return fail("expect-host-count takes a text and a count");
+        }
+        std::string text = trim(rest.substr(0, split));
+        long count = 0;
+        for (const std::string& call : mSim.host().calls()) count += call.find(text) != std::string::npos ? 1 : 0;
+        if (count != wanted) {
+            return fail(std::to_string(count) + " host calls with \"" + text + "\", not " + std::to_string(wanted));
+        }
+        return true;
+    }
+    if (command == "clock") {
+        int hour = -1;
+        int minute = -1;
+        char extra = 0;
+        if (std::sscanf(rest.c_str(), "%d:%d%c", &hour, &minute, &extra) != 2 || hour < 0 || hour > 23 || minute < 0 ||
+            minute > 59) {
+            return fail("clock takes HH:MM, not \"" + rest + "\"");
+        }
+        setClock(hour, minute);
+        return true;
+    }
     if (command == "network") {
         if (rest != "on" && rest != "off") return fail("network takes on or off");
         mSim.host().setNetworkConnected(rest == "on");
         return true;
     }
     return fail("unknown command \"" + command + "\"");
+}
+
+void ScriptRunner::setClock(int hour, int minute) {
+    // Today at that local time; the display clock then runs on with the virtual clock.
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    double base = static_cast<double>(std::mktime(&local));
+    double start = engine::Director::getInstance()->getTotalTime();
+    engine::Clock::setSource([base, start] { return base + engine::Director::getInstance()->getTotalTime() - start; });
+    TraceLine("clock").num("hour", hour).num("minute", minute);
 }
 
 bool ScriptRunner::monkey(unsigned seed, int count) {
@@ -263,6 +308,8 @@ bool ScriptRunner::monkey(unsigned seed, int count) {
     const int keys[] = {19, 20, 21, 22, 19, 20, 21, 22, 21, 22, 23, 23, 4};
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof keys / sizeof keys[0]) - 1);
     std::uniform_int_distribution<int> pause(1, 20);
+    // Keys start once the splash screen has handed over.
+    for (int i = 0; i < 600 && (mSim.sceneName() == "SplashScene" || mSim.inTransition()); ++i) mSim.frame();
     for (int i = 0; i < count && !mSim.ended(); ++i) {
         mLineNumber = i + 1;
         int code = keys[pick(random)];

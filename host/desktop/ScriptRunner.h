@@ -15,7 +15,10 @@ class Simulator;
 //   expect-focus TAG / expect-scene NAME / expect-text TEXT / expect-no-text TEXT
 //   expect-host TEXT / expect-no-host TEXT      a host call ("startActivity|activity|arguments")
 //   expect-toast TEXT / expect-pref KEY VALUE
+//   expect-host-count TEXT N                    exactly N host calls so far contain TEXT
+//   expect-ended / expect-running               whether the application has ended
 //   pref KEY VALUE / network on|off             the host writes a preference / reports the network
+//   clock HH:MM                                 the display clock shows that local time from now on
 //   # comment
 // The first failed expectation or bad line stops the run with a message that names the line.
 class ScriptRunner {
@@ -43,6 +46,7 @@ private:
     // Runs the virtual clock, repeating held keys.
     void run(double seconds);
     bool tap(int code);
+    void setClock(int hour, int minute);
     bool hostCallSince(const std::string& text, size_t& from, bool consume);
 
     Simulator& mSim;

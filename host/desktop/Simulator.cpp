@@ -132,6 +132,10 @@ bool Simulator::setUp(Config config) {
     engine::UserDefault::destroyInstance();
     engine::UserDefault::setFilePath(prefs);
     engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, mServiceUrl);
+    for (const auto& preset : mConfig.presets) {
+        engine::UserDefault::getInstance()->setStringForKey(preset.first, preset.second);
+        TraceLine("pref").str("key", preset.first).str("by", "preset").str("value", preset.second);
+    }
     for (const char* key : kLibraryKeys) {
         mPrefs.emplace_back(key, engine::UserDefault::getInstance()->getStringForKey(key));
     }

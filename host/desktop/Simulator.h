@@ -28,6 +28,8 @@ public:
         std::string prefsFile;    // empty: a fresh file in the work folder
         std::string workDir;      // empty: a new temporary folder
         std::string tracePath;
+        // Preferences stored before the library starts (a welcome picture, a stored quality, …).
+        std::vector<std::pair<std::string, std::string>> presets;
         DesktopHost::Options host;
     };
 

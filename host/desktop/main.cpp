@@ -30,6 +30,8 @@ const char kUsage[] =
     "  --work DIR            the folder for preferences and the image cache\n"
     "  --home-delay SECONDS  the host stores the home data this late (virtual time)\n"
     "  --no-home             the host never stores the home data\n"
+    "  --home-file FILE      the host stores this file as the home data\n"
+    "  --set KEY=VALUE       a preference stored before the library starts (repeatable)\n"
     "  --soft-version V --update-version V   what the host reports (default 1.2.0 both)\n"
     "  --guide-interval S    seconds between programme guide changes (0: never; default 30)\n"
     "  --scale F             window size factor (default 0.5)\n";
@@ -153,6 +155,16 @@ int main(int argc, char** argv) {
         else if (arg == "--work") config.workDir = value("a folder");
         else if (arg == "--home-delay") config.host.homeDelay = number("seconds");
         else if (arg == "--no-home") config.host.storeHome = false;
+        else if (arg == "--home-file") config.host.homeFile = value("a file");
+        else if (arg == "--set") {
+            std::string pair = value("KEY=VALUE");
+            size_t equals = pair.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                std::fprintf(stderr, "nimbus-sim: --set takes KEY=VALUE, not \"%s\"\n", pair.c_str());
+                return 2;
+            }
+            config.presets.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+        }
         else if (arg == "--soft-version") config.host.softVersion = value("a version");
         else if (arg == "--update-version") config.host.updateVersion = value("a version");
         else if (arg == "--guide-interval") config.host.guideInterval = number("seconds");
