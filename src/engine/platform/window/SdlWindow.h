@@ -81,7 +81,6 @@ private:
     KeyCallback mKeyCallback;
     std::unique_ptr<GLRenderer> mRenderer;
     std::unique_ptr<FrameTimeOverlay> mOverlay;
-    uint64_t mLastFrameTicks = 0;
 };
 
 }  // namespace engine
