@@ -444,3 +444,18 @@ TEST_F(SceneDrawing, SiblingClipsLeaveNoStencilBehind) {
         EXPECT_EQ(f.rgba, again.rgba);
     }
 }
+
+TEST_F(SceneDrawing, MovedLabelsLandOnWholePixels) {
+    // A label at a half-pixel position draws exactly as at the whole pixel it rounds to; a blurred
+    // copy would differ in every glyph edge.
+    auto* label = engine::Label::createWithSystemFont("焦点 Focus", "", 32);
+    label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    root->addChild(label);
+    label->setPosition(31, 21);
+    auto whole = draw(220, 80);
+    label->setPosition(30.5f, 20.5f);
+    auto half = draw(220, 80);
+    EXPECT_EQ(whole.rgba, half.rgba);
+    label->setPosition(30.75f, 20.6f);
+    EXPECT_EQ(whole.rgba, draw(220, 80).rgba);
+}

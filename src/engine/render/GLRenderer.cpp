@@ -887,22 +887,35 @@ void GLRenderer::drawLabel(Node* node, const Mat4& t) {
     const float w = static_cast<float>(entry->slot.width), h = static_cast<float>(entry->slot.height);
     const float top = label->getContentSize().height;
     Rect rect(0, top - h, w, h);
+    // Text that is only moved (not scaled, turned or lifted off the plane) lands on whole
+    // framebuffer pixels: half-pixel positions, common with centred anchors, blur every glyph.
+    Mat4 snapped = t;
+    const float* m = t.m;
+    if (m[0] == 1 && m[5] == 1 && m[1] == 0 && m[4] == 0 && m[2] == 0 && m[6] == 0 && m[14] == 0 &&
+        m[3] == 0 && m[7] == 0 && m[15] == 1 && mDesign.width > 0) {
+        const float scale = mViewport[2] / mDesign.width;
+        if (scale > 0) {
+            float x = m[12], y = m[13] + rect.getMinY();
+            snapped.m[12] += (std::round(mViewport[0] + x * scale) - mViewport[0]) / scale - x;
+            snapped.m[13] += (std::round(mViewport[1] + y * scale) - mViewport[1]) / scale - y;
+        }
+    }
     RenderVertex quad[4];
     if (entry->ownTexture) {
-        quad[0] = makeVertex(t, rect.getMinX(), rect.getMinY(), color, 0, 1);
-        quad[1] = makeVertex(t, rect.getMaxX(), rect.getMinY(), color, 1, 1);
-        quad[2] = makeVertex(t, rect.getMinX(), rect.getMaxY(), color, 0, 0);
-        quad[3] = makeVertex(t, rect.getMaxX(), rect.getMaxY(), color, 1, 0);
+        quad[0] = makeVertex(snapped, rect.getMinX(), rect.getMinY(), color, 0, 1);
+        quad[1] = makeVertex(snapped, rect.getMaxX(), rect.getMinY(), color, 1, 1);
+        quad[2] = makeVertex(snapped, rect.getMinX(), rect.getMaxY(), color, 0, 0);
+        quad[3] = makeVertex(snapped, rect.getMaxX(), rect.getMaxY(), color, 1, 0);
         mQueue.addQuad(quad, TextureKind::Picture, entry->ownTexture);
         return;
     }
     const float side = static_cast<float>(mAtlas.side());
     float u0 = entry->slot.x / side, u1 = (entry->slot.x + w) / side;
     float v0 = entry->slot.y / side, v1 = (entry->slot.y + h) / side;
-    quad[0] = makeVertex(t, rect.getMinX(), rect.getMinY(), color, u0, v1);
-    quad[1] = makeVertex(t, rect.getMaxX(), rect.getMinY(), color, u1, v1);
-    quad[2] = makeVertex(t, rect.getMinX(), rect.getMaxY(), color, u0, v0);
-    quad[3] = makeVertex(t, rect.getMaxX(), rect.getMaxY(), color, u1, v0);
+    quad[0] = makeVertex(snapped, rect.getMinX(), rect.getMinY(), color, u0, v1);
+    quad[1] = makeVertex(snapped, rect.getMaxX(), rect.getMinY(), color, u1, v1);
+    quad[2] = makeVertex(snapped, rect.getMinX(), rect.getMaxY(), color, u0, v0);
+    quad[3] = makeVertex(snapped, rect.getMaxX(), rect.getMaxY(), color, u1, v0);
     mQueue.addQuad(quad, TextureKind::Text, 0);
 }
 
