@@ -39,6 +39,25 @@ TEST_F(AppShellTest, LaunchConfiguresTheViewAndTheFramesAndRunsTheSplash) {
     EXPECT_EQ(director()->getAnimationInterval(), 1.0 / 60.0) << "the interval must be the double 1/60";
     EXPECT_TRUE(splashRuns());
     EXPECT_EQ(director()->getSceneCount(), 1u) << "the splash runs without a transition";
+
+    // A recreated host activity launches again: the same view, still one splash screen.
+    engine::Scene* splash = director()->getRunningScene();
+    EXPECT_TRUE(shell.applicationDidFinishLaunching());
+    EXPECT_EQ(director()->getOpenGLView(), view);
+    EXPECT_EQ(director()->getRunningScene(), splash);
+    EXPECT_EQ(director()->getSceneCount(), 1u);
+}
+
+TEST_F(AppShellTest, TheHostsFirstSurfaceLaunchesTheApplication) {
+    director()->setOpenGLView(nullptr);
+    engine::GLView::setGLContextAttrs(engine::GLContextAttrs{5, 6, 5, 0, 16, 0});
+    hostSurfaceCreated(1280, 720);
+    ASSERT_NE(director()->getOpenGLView(), nullptr);
+    EXPECT_EQ(director()->getOpenGLView()->getFrameSize(), engine::Size(1280, 720));
+    EXPECT_EQ(director()->getVisibleSize(), engine::Size(1920, 1080));
+    EXPECT_TRUE(splashRuns());
+    EXPECT_EQ(engine::GLView::getGLContextAttrs().depthBits, 24) << "the surface attributes were not asked for first";
+    EXPECT_EQ(engine::GLView::getGLContextAttrs().stencilBits, 8);
 }
 
 TEST_F(AppShellTest, LaunchWithoutAViewCreatesOne) {
