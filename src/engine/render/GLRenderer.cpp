@@ -708,7 +708,11 @@ bool GLRenderer::beginChildren(Node* node, const Mat4& transform) {
     auto* layout = dynamic_cast<ui::Layout*>(node);
     if (!layout || !layout->isClippingEnabled()) return false;
     const Size& size = node->getContentSize();
-    if (layout->getClippingType() == ui::Layout::ClippingType::STENCIL) {
+    // A stencil clip of a box that is not turned is the same as a scissor, which costs no extra draws.
+    const float* m = transform.m;
+    const bool axisAligned = m[1] == 0 && m[4] == 0 && m[2] == 0 && m[6] == 0 && m[3] == 0 && m[7] == 0 &&
+                             m[15] == 1 && m[14] == 0;
+    if (layout->getClippingType() == ui::Layout::ClippingType::STENCIL && !axisAligned) {
         if (mStencilDepth >= kMaxStencilDepth) return false;
         pushStencilRect(transform, size, false);
         mOpenedClip.push_back(2);
