@@ -641,3 +641,31 @@ TEST_F(UIListBadInputTest, CellOutlivingItsList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A first page smaller than the pool: the next page fills the pool with new cells, then recycles.
+TEST_F(UIListTest, SmallFirstPageGrowsToThePool) {
+    build(10);
+    ASSERT_EQ(10, adapter->created);
+    ASSERT_EQ(9, list->getVisiableEnd());
+    adapter->count = 30;
+    list->notifyDataChange(30);
+    EXPECT_EQ(20, adapter->created);
+    EXPECT_EQ(20, list->getChildrenCount());
+    EXPECT_EQ(0, list->getVisiableStart());
+    EXPECT_EQ(19, list->getVisiableEnd());
+    EXPECT_FLOAT_EQ(360.0f * 30 + 120, list->getInnerContainerSize().width);
+    expectConsistentWindow();
+    EXPECT_EQ(0, focusedTag()) << "the focus stays where it was: " << focusDump();
+    const int walk[] = {1, 2, 3, 4, 9, 14, 19, 24, 29, 29};
+    for (int want : walk) {
+        key(R);
+        ASSERT_EQ(want, focusedTag()) << focusDump();
+    }
+    EXPECT_EQ(29, list->getVisiableEnd());
+    expectConsistentWindow();
+    EXPECT_EQ(20, adapter->created);
+}
+
+}  // namespace
