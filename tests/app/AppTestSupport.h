@@ -57,6 +57,7 @@ protected:
         app.reset();
         engine::UserDefault::destroyInstance();
         for (const char* suffix : {"", "-wal", "-shm"}) std::remove((_dir + "/prefs.sqlite" + suffix).c_str());
+        std::remove((_dir + "/welcome.png").c_str());
         rmdir(_dir.c_str());
     }
 

@@ -111,7 +111,13 @@ TEST_F(SplashSceneTest, WelcomePictureIsUsedWhenItLoadsAndForgottenWhenItDoesNot
         bool loads;
     };
     const std::string picture = nimbus_test::sourcePath("assets/drawable/loading.png");
-    for (const Case& c : {Case{picture, true}, Case{"/nonexistent/welcome.png", false}, Case{"", false}}) {
+    const std::string notAPicture = _dir + "/welcome.png";
+    if (FILE* file = std::fopen(notAPicture.c_str(), "w")) {
+        std::fputs("<html>not a picture</html>", file);
+        std::fclose(file);
+    }
+    for (const Case& c : {Case{picture, true}, Case{"/nonexistent/welcome.png", false}, Case{notAPicture, false},
+                          Case{_dir, false}, Case{"", false}}) {
         SCOPED_TRACE("main_welcome_path=" + c.path);
         app.reset();
         store()->setStringForKey("main_welcome_path", c.path);
