@@ -15,6 +15,8 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -58,6 +60,16 @@ void collectTexts(engine::Node* node, std::vector<std::string>& out) {
     if (auto* label = dynamic_cast<engine::Label*>(node)) out.push_back(label->getString());
     if (auto* text = dynamic_cast<engine::ui::Text*>(node)) out.push_back(text->getString());
     for (engine::Node* child : node->getChildren()) collectTexts(child, out);
+}
+
+bool showsFrame(engine::Node* node, const engine::SpriteFrame* frame) {
+    if (!node || !node->isVisible()) return false;
+    auto* sprite = dynamic_cast<engine::Sprite*>(node);
+    if (sprite && sprite->getSpriteFrame() == frame) return true;
+    for (engine::Node* child : node->getChildren()) {
+        if (showsFrame(child, frame)) return true;
+    }
+    return false;
 }
 
 bool sceneShows(const std::string& wanted) {
@@ -195,10 +207,26 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         return true;
     }
     if (command == "expect-focus") {
+        // "TAG" or "TAG at X Y": X Y the centre of the focused widget's world rectangle, within 2
+        // pixels (the centre, because a focused tile grows about it).
+        std::istringstream words(rest);
+        std::string tagText, at, xText, yText, extra;
+        words >> tagText >> at >> xText >> yText >> extra;
         long tag = 0;
-        if (!parseInt(rest, tag)) return fail("expect-focus takes a tag, not \"" + rest + "\"");
+        double x = 0, y = 0;
+        bool withPlace = !at.empty();
+        if (!parseInt(tagText, tag) || !extra.empty() ||
+            (withPlace && (at != "at" || !parseNumber(xText, x) || !parseNumber(yText, y)))) {
+            return fail("expect-focus takes a tag, optionally \"at X Y\", not \"" + rest + "\"");
+        }
         engine::ui::Widget* focused = mSim.focusedWidget();
-        if (!focused || focused->getTag() != tag) {
+        bool placed = true;
+        if (focused && withPlace) {
+            float fx, fy, fw, fh;
+            mSim.focusRect(fx, fy, fw, fh);
+            placed = std::fabs(fx + fw / 2 - x) <= 2 && std::fabs(fy + fh / 2 - y) <= 2;
+        }
+        if (!focused || focused->getTag() != tag || !placed) {
             return fail("expected the focus on tag " + rest + ", but it is on " + mSim.focusDescription());
         }
         return true;
@@ -216,6 +244,14 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         bool shown = sceneShows(rest);
         if (command == "expect-text" && !shown) return fail("no visible text \"" + rest + "\" on " + mSim.sceneName());
         if (command == "expect-no-text" && shown) return fail("the text \"" + rest + "\" is visible on " + mSim.sceneName());
+        return true;
+    }
+    if (command == "expect-frame" || command == "expect-no-frame") {
+        engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(rest);
+        if (!frame) return fail("no atlas frame \"" + rest + "\"");
+        bool shown = showsFrame(engine::Director::getInstance()->getRunningScene(), frame);
+        if (command == "expect-frame" && !shown) return fail("no visible sprite shows " + rest + " on " + mSim.sceneName());
+        if (command == "expect-no-frame" && shown) return fail("a visible sprite shows " + rest + " on " + mSim.sceneName());
         return true;
     }
     if (command == "expect-host" || command == "expect-no-host") {
@@ -270,12 +306,14 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
     if (command == "clock") {
         int hour = -1;
         int minute = -1;
+        int second = 0;
         char extra = 0;
-        if (std::sscanf(rest.c_str(), "%d:%d%c", &hour, &minute, &extra) != 2 || hour < 0 || hour > 23 || minute < 0 ||
-            minute > 59) {
-            return fail("clock takes HH:MM, not \"" + rest + "\"");
+        int fields = std::sscanf(rest.c_str(), "%d:%d:%d%c", &hour, &minute, &second, &extra);
+        if ((fields != 2 && fields != 3) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+            second > 59) {
+            return fail("clock takes HH:MM or HH:MM:SS, not \"" + rest + "\"");
         }
-        setClock(hour, minute);
+        setClock(hour, minute, second);
         return true;
     }
     if (command == "network") {
@@ -286,19 +324,19 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
     return fail("unknown command \"" + command + "\"");
 }
 
-void ScriptRunner::setClock(int hour, int minute) {
+void ScriptRunner::setClock(int hour, int minute, int second) {
     // Today at that local time; the display clock then runs on with the virtual clock.
     std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);
     local.tm_hour = hour;
     local.tm_min = minute;
-    local.tm_sec = 0;
+    local.tm_sec = second;
     local.tm_isdst = -1;
     double base = static_cast<double>(std::mktime(&local));
     double start = engine::Director::getInstance()->getTotalTime();
     engine::Clock::setSource([base, start] { return base + engine::Director::getInstance()->getTotalTime() - start; });
-    TraceLine("clock").num("hour", hour).num("minute", minute);
+    TraceLine("clock").num("hour", hour).num("minute", minute).num("second", second);
 }
 
 bool ScriptRunner::monkey(unsigned seed, int count) {

@@ -12,13 +12,14 @@ class Simulator;
 //   press KEY / release KEY                     hold a key (a held key repeats as a remote's does)
 //   wait SECONDS / idle                         run the virtual clock
 //   screenshot FILE
-//   expect-focus TAG / expect-scene NAME / expect-text TEXT / expect-no-text TEXT
+//   expect-focus TAG [at X Y] / expect-scene NAME   (X Y: the centre of its world rectangle) / expect-text TEXT / expect-no-text TEXT
+//   expect-frame NAME / expect-no-frame NAME    a visible sprite shows that atlas frame
 //   expect-host TEXT / expect-no-host TEXT      a host call ("startActivity|activity|arguments")
 //   expect-toast TEXT / expect-pref KEY VALUE
 //   expect-host-count TEXT N                    exactly N host calls so far contain TEXT
 //   expect-ended / expect-running               whether the application has ended
 //   pref KEY VALUE / network on|off             the host writes a preference / reports the network
-//   clock HH:MM                                 the display clock shows that local time from now on
+//   clock HH:MM[:SS]                            the display clock shows that local time from now on
 //   # comment
 // The first failed expectation or bad line stops the run with a message that names the line.
 class ScriptRunner {
@@ -46,7 +47,7 @@ private:
     // Runs the virtual clock, repeating held keys.
     void run(double seconds);
     bool tap(int code);
-    void setClock(int hour, int minute);
+    void setClock(int hour, int minute, int second);
     bool hostCallSince(const std::string& text, size_t& from, bool consume);
 
     Simulator& mSim;

@@ -254,6 +254,11 @@ engine::ui::Widget* Simulator::focusedWidget() const {
     return top ? top->findFocus() : nullptr;
 }
 
+void Simulator::focusRect(float& x, float& y, float& width, float& height) const {
+    x = y = width = height = 0;
+    if (engine::ui::Widget* focused = focusedWidget()) worldRect(focused, x, y, width, height);
+}
+
 std::string Simulator::focusDescription() const {
     engine::Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return "no running scene";

@@ -67,6 +67,8 @@ public:
     // Where the focus is, for messages: "Class tag 7 at [x,y,w,h] path 1/3/7", or why there is none.
     std::string focusDescription() const;
     engine::ui::Widget* focusedWidget() const;
+    // The focused widget's world rectangle (zero without one).
+    void focusRect(float& x, float& y, float& width, float& height) const;
     // Focused widgets with no focused widget below them, and whether any widget could take focus.
     void countFocus(int& focusedTips, int& focusable) const;
     // Whether a scene transition is running.
