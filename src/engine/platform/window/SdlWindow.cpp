@@ -145,6 +145,7 @@ void SdlWindow::attachToDirector() {
 
 bool SdlWindow::step(float dt, std::vector<uint8_t>* capture) {
     if (!pollEvents()) return false;
+    mOverlay->setVisible(mOverlayRequested || Director::getInstance()->isDisplayStats());
     uint64_t start = SDL_GetPerformanceCounter();
     Director::getInstance()->mainLoop(dt);
     uint64_t end = SDL_GetPerformanceCounter();
@@ -176,7 +177,11 @@ void SdlWindow::run() {
     }
 }
 
-void SdlWindow::setFrameTimeOverlayVisible(bool visible) { mOverlay->setVisible(visible); }
+void SdlWindow::setFrameTimeOverlayVisible(bool visible) {
+    mOverlayRequested = visible;
+    mOverlay->setVisible(visible || Director::getInstance()->isDisplayStats());
+}
+
 bool SdlWindow::isFrameTimeOverlayVisible() const { return mOverlay->isVisible(); }
 
 void SdlWindow::swapBuffers() { SDL_GL_SwapWindow(asWindow(mWindow)); }

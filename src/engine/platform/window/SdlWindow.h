@@ -63,6 +63,7 @@ public:
     // Whether the driver took the swap interval (run() paces itself either way).
     bool hasVsync() const { return mVsync; }
 
+    // The frame-time overlay: shown while asked for here or while the director displays stats.
     void setFrameTimeOverlayVisible(bool visible);
     bool isFrameTimeOverlayVisible() const;
 
@@ -78,6 +79,7 @@ private:
     int mFrameHeight = 0;
     bool mCloseRequested = false;
     bool mVsync = false;
+    bool mOverlayRequested = false;
     KeyCallback mKeyCallback;
     std::unique_ptr<GLRenderer> mRenderer;
     std::unique_ptr<FrameTimeOverlay> mOverlay;
