@@ -448,6 +448,7 @@ unsigned int GLRenderer::prepareTexture(Texture2D* texture) {
     unsigned int name = texture->getName();
     if (name && !texture->hasPixelData()) {
         // A name from another renderer's context would sample garbage.
+        // FIXME: a dead context's name that happens to equal one of ours passes this check.
         if (mOwnTextures.count(name)) return name;
         return 0;
     }
