@@ -80,7 +80,14 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& entry : _entries) removeAllActionsFromTarget(entry->target);
+    // Purging erases entries: walk a copy, and purge once at the end.
+    std::vector<Node*> targets;
+    targets.reserve(_entries.size());
+    for (auto& entry : _entries) targets.push_back(entry->target);
+    const bool wasUpdating = _updating;
+    _updating = true;
+    for (Node* target : targets) removeAllActionsFromTarget(target);
+    _updating = wasUpdating;
     if (!_updating)
         purge();
 }

@@ -244,3 +244,32 @@ TEST_F(ActionTest, ANodeMayRemoveItselfFromItsOwnActionCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removing every action at once (a director reset) used to walk the entries while purging erased
+// them: two or more nodes outside any scene with running actions crashed it.
+TEST(ActionManagerTest, RemovingAllActionsOfSeveralDetachedNodesIsSafe) {
+    Director* director = Director::getInstance();
+    director->reset();
+    int alive = 0;
+    struct Counted : Node {
+        int* alive = nullptr;
+        ~Counted() override { --*alive; }
+    };
+    for (int i = 0; i < 5; ++i) {
+        auto* node = new Counted();
+        node->init();
+        node->alive = &alive;
+        ++alive;
+        node->autorelease();
+        node->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
+    }
+    director->mainLoop(kFrame);  // the pool drains; the action manager keeps the nodes
+    EXPECT_EQ(alive, 5);
+    director->reset();
+    director->mainLoop(kFrame);
+    EXPECT_EQ(alive, 0);
+}
+
+}  // namespace
