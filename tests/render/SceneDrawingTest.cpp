@@ -459,3 +459,31 @@ TEST_F(SceneDrawing, MovedLabelsLandOnWholePixels) {
     label->setPosition(30.75f, 20.6f);
     EXPECT_EQ(whole.rgba, draw(220, 80).rgba);
 }
+
+TEST_F(SceneDrawing, OffscreenPicturesAndLabelsCostNothingUntilTheyComeIntoView) {
+    // A second page to the right of the screen, as a paged container holds it.
+    Node* page = Node::create();
+    page->setPosition(400, 0);
+    root->addChild(page);
+    Texture2D* poster = makeTexture(8, 8, [](int, int) { return kBlue; });
+    Sprite* picture = Sprite::createWithTexture(poster);
+    picture->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    page->addChild(picture);
+    auto* title = engine::Label::createWithSystemFont("第二页", "", 30);
+    title->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    title->setPosition(0, 20);
+    page->addChild(title);
+    draw(200, 100);
+    EXPECT_EQ(stats.vertices, 0u);
+    EXPECT_EQ(stats.textureUploads, 0u);
+    EXPECT_EQ(stats.labelRasterizations, 0u);
+    page->setPosition(100, 0);  // scrolled into view
+    auto f = draw(200, 100);
+    EXPECT_EQ(stats.textureUploads, 1u);
+    EXPECT_EQ(stats.labelRasterizations, 1u);
+    EXPECT_TRUE(near(f.pixel(104, 4), kBlue));
+    // Partly on screen counts as on screen.
+    page->setPosition(196, 0);
+    f = draw(200, 100);
+    EXPECT_TRUE(near(f.pixel(198, 4), kBlue));
+}

@@ -209,6 +209,34 @@ Vec2 GLRenderer::projectToFramebuffer(const Vec3& world) const {
     return Vec2(mViewport[0] + (ndc.x + 1) / 2 * mViewport[2], mViewport[1] + (ndc.y + 1) / 2 * mViewport[3]);
 }
 
+bool GLRenderer::isOffscreen(const Mat4& t, const Rect& r) const {
+    const float* m = t.m;
+    // Only boxes in the z = 0 plane, where the camera maps design points linearly to the frame.
+    if (m[2] != 0 || m[6] != 0 || m[14] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+    const float scale = mDesign.width > 0 ? mViewport[2] / mDesign.width : 0;
+    const float scaleY = mDesign.height > 0 ? mViewport[3] / mDesign.height : 0;
+    if (!(scale > 0) || !(scaleY > 0)) return false;
+    const float xs[2] = {r.getMinX(), r.getMaxX()}, ys[2] = {r.getMinY(), r.getMaxY()};
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (float x : xs) {
+        for (float y : ys) {
+            float fx = mViewport[0] + (m[0] * x + m[4] * y + m[12]) * scale;
+            float fy = mViewport[1] + (m[1] * x + m[5] * y + m[13]) * scaleY;
+            minX = std::min(minX, fx), maxX = std::max(maxX, fx);
+            minY = std::min(minY, fy), maxY = std::max(maxY, fy);
+        }
+    }
+    float x0 = 0, y0 = 0, x1 = static_cast<float>(mFrameWidth), y1 = static_cast<float>(mFrameHeight);
+    if (!mClipStack.empty()) {
+        const ClipState& clip = mClipStack.back();
+        x0 = std::max(x0, float(clip.rect[0]));
+        y0 = std::max(y0, float(clip.rect[1]));
+        x1 = std::min(x1, float(clip.rect[0] + clip.rect[2]));
+        y1 = std::min(y1, float(clip.rect[1] + clip.rect[3]));
+    }
+    return maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1;
+}
+
 void GLRenderer::beginFrame() {
     mQueue.reset();
     mClipStack.clear();
@@ -495,7 +523,7 @@ unsigned int GLRenderer::prepareTexture(Texture2D* texture) {
 // Raw drawing
 
 void GLRenderer::drawSolidQuad(const Mat4& t, const Rect& r, const Color4B colors[4]) {
-    if (!finiteRect(r) || r.size.width <= 0 || r.size.height <= 0) return;
+    if (!finiteRect(r) || r.size.width <= 0 || r.size.height <= 0 || isOffscreen(t, r)) return;
     const float w = whiteTexel();
     RenderVertex quad[4] = {
         makeVertex(t, r.getMinX(), r.getMinY(), colors[0], w, w),
@@ -515,6 +543,8 @@ void GLRenderer::drawSolidRect(const Mat4& t, const Rect& r, const Color4B& colo
 void GLRenderer::drawTexturedRect(const Mat4& t, const Rect& r, Texture2D* texture, const Rect& texels,
                                   bool rotated, const Color4B& color, bool flipX, bool flipY) {
     if (!finiteRect(r) || !finiteRect(texels) || r.size.width <= 0 || r.size.height <= 0 || color.a == 0) return;
+    // Off screen nothing is uploaded either: pages out of view cost nothing until they scroll in.
+    if (isOffscreen(t, r)) return;
     unsigned int name = prepareTexture(texture);
     if (!name) return;
     float tw = static_cast<float>(texture->getPixelsWide());
@@ -886,6 +916,9 @@ void GLRenderer::drawLabel(Node* node, const Mat4& t) {
                   static_cast<uint8_t>(text.b * tint.b / 255),
                   static_cast<uint8_t>(text.a * label->getDisplayedOpacity() / 255));
     if (color.a == 0) return;
+    // Labels out of view are not even rasterised until they come into view.
+    const Size& content = label->getContentSize();
+    if (isOffscreen(t, Rect(0, 0, content.width, content.height))) return;
     const LabelEntry* entry = prepareLabel(node, label->getTextDefinition());
     if (!entry || entry->empty) return;
     // The bitmap's top-left is the content box's top-left (a capped bitmap keeps only that corner).

@@ -116,6 +116,8 @@ private:
     };
 
     void installNameDeleter();
+    // True when the box (in the space of `t`) lies entirely outside the frame or the open scissor.
+    bool isOffscreen(const Mat4& t, const Rect& r) const;
     void updateProjection();
     void execute();
     void applyScissor(const RenderQueue::Command& c);
