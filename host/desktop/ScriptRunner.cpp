@@ -207,28 +207,41 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         return true;
     }
     if (command == "expect-focus") {
-        // "TAG" or "TAG at X Y": X Y the centre of the focused widget's world rectangle, within 2
-        // pixels (the centre, because a focused tile grows about it).
+        // "TAG [at X Y] [size W H]": X Y the centre of the focused widget's world rectangle (the
+        // centre, because a focused tile grows about it), W H its size; each within 2 pixels.
         std::istringstream words(rest);
-        std::string tagText, at, xText, yText, extra;
-        words >> tagText >> at >> xText >> yText >> extra;
+        std::string tagText;
+        words >> tagText;
         long tag = 0;
-        double x = 0, y = 0;
-        bool withPlace = !at.empty();
-        if (!parseInt(tagText, tag) || !extra.empty() ||
-            (withPlace && (at != "at" || !parseNumber(xText, x) || !parseNumber(yText, y)))) {
-            return fail("expect-focus takes a tag, optionally \"at X Y\", not \"" + rest + "\"");
+        if (!parseInt(tagText, tag)) return fail("expect-focus takes a tag, not \"" + rest + "\"");
+        bool withPlace = false, withSize = false;
+        double x = 0, y = 0, w = 0, h = 0;
+        std::string word, first, second;
+        while (words >> word) {
+            bool numbers = static_cast<bool>(words >> first >> second);
+            double a = 0, b = 0;
+            if (!numbers || !parseNumber(first, a) || !parseNumber(second, b) || (word != "at" && word != "size")) {
+                return fail("expect-focus takes a tag, then \"at X Y\" and/or \"size W H\", not \"" + rest + "\"");
+            }
+            if (word == "at") {
+                withPlace = true;
+                x = a;
+                y = b;
+            } else {
+                withSize = true;
+                w = a;
+                h = b;
+            }
         }
         engine::ui::Widget* focused = mSim.focusedWidget();
-        bool placed = true;
-        if (focused && withPlace) {
+        bool matches = focused && focused->getTag() == tag;
+        if (matches) {
             float fx, fy, fw, fh;
             mSim.focusRect(fx, fy, fw, fh);
-            placed = std::fabs(fx + fw / 2 - x) <= 2 && std::fabs(fy + fh / 2 - y) <= 2;
+            if (withPlace) matches = std::fabs(fx + fw / 2 - x) <= 2 && std::fabs(fy + fh / 2 - y) <= 2;
+            if (withSize) matches = matches && std::fabs(fw - w) <= 2 && std::fabs(fh - h) <= 2;
         }
-        if (!focused || focused->getTag() != tag || !placed) {
-            return fail("expected the focus on tag " + rest + ", but it is on " + mSim.focusDescription());
-        }
+        if (!matches) return fail("expected the focus on tag " + rest + ", but it is on " + mSim.focusDescription());
         return true;
     }
     if (command == "expect-scene") {

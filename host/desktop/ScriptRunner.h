@@ -12,7 +12,8 @@ class Simulator;
 //   press KEY / release KEY                     hold a key (a held key repeats as a remote's does)
 //   wait SECONDS / idle                         run the virtual clock
 //   screenshot FILE
-//   expect-focus TAG [at X Y] / expect-scene NAME   (X Y: the centre of its world rectangle) / expect-text TEXT / expect-no-text TEXT
+//   expect-focus TAG [at X Y] [size W H]        the focused widget (centre and size of its world rectangle)
+//   expect-scene NAME / expect-text TEXT / expect-no-text TEXT
 //   expect-frame NAME / expect-no-frame NAME    a visible sprite shows that atlas frame
 //   expect-host TEXT / expect-no-host TEXT      a host call ("startActivity|activity|arguments")
 //   expect-toast TEXT / expect-pref KEY VALUE
