@@ -1,0 +1,229 @@
+// The home screen: building MainScene from a full home reply (9 recommendations, 3 rankings,
+// 12 channels), and one frame of it while a poster tile runs its 0.2 s focus scale — the logic and
+// visit alone, the visit with batching into the render queue, and the whole frame with GL on the
+// headless surface (llvmpipe where there is no GPU). Draw calls per frame are reported.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "bridge/HostBridge.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/platform/HeadlessSurface.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Widget.h"
+#include "model/MainData.h"
+#include "model/MainDataReader.h"
+#include "scenes/MainScene.h"
+#include "ui/widgets/TVPageView.h"
+
+using engine::Director;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A host that accepts every call and does nothing, so the bridge neither logs failures nor waits.
+class SilentHost : public HostBridge {
+public:
+    bool requestImage(int64_t, const std::string&, int64_t) override { return true; }
+    bool showToast(const std::string&, int) override { return true; }
+    bool onPageStart(const std::string&) override { return true; }
+    bool onPageEnd(const std::string&) override { return true; }
+    bool onEvent(const std::string&) override { return true; }
+    bool startActivity(const std::string&, const std::string&) override { return true; }
+    bool startPlayActivity(const HostPlayRecord&) override { return true; }
+    bool startUpgrade() override { return true; }
+};
+
+// A home reply of the size the content service sends, with Chinese texts of typical length.
+std::string fullHomeReply() {
+    std::string recom, rank, channels;
+    for (int n = 1; n <= 9; ++n) {
+        const std::string i = std::to_string(n);
+        recom += std::string(n > 1 ? "," : "") + R"({"id":")" + std::to_string(10000 + n) +
+                 R"(","cat":2,"flag":1,"title":"热播电视剧第)" + i + R"(部","desc":"更新至)" + i +
+                 R"(集 主演云集的年度大戏","cover":"http://img.example/poster/)" + i + R"(.jpg"})";
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const std::string i = std::to_string(n);
+        rank += std::string(n > 1 ? "," : "") + R"({"id":)" + i + R"(,"name":"热播榜单","uptime":"2026-06-15",)" +
+                R"("cover":"http://img.example/rank/)" + i + R"(.jpg"})";
+    }
+    for (int n = 1; n <= 12; ++n) {
+        const std::string i = std::to_string(n);
+        channels += std::string(n > 1 ? "," : "") + R"({"channelId":")" + i + R"(","isMini":)" +
+                    (n % 4 == 0 ? "1" : "0") + R"(,"channelName":"频道)" + i +
+                    R"(","background":"http://img.example/bg/)" + i + R"(.jpg","icon":"http://img.example/icon/)" + i +
+                    R"(.png"})";
+    }
+    return R"({"error":0,"data":{"switch":"1","recom":[)" + recom + R"(],"rank":[)" + rank +
+           R"(],"channellist":[)" + channels + "]}}";
+}
+
+struct Environment {
+    SilentHost host;
+    Environment() {
+        engine::setLogSink([](const std::string&) {});
+        HostBridge::setInstance(&host);
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+    }
+    static void installView() {
+        Director* director = Director::getInstance();
+        director->reset();
+        engine::GLView* view = engine::GLView::create("bench-home");
+        view->setFrameSize(1920, 1080);
+        view->setDesignResolutionSize(1920, 1080, engine::ResolutionPolicy::NO_BORDER);
+        director->setOpenGLView(view);
+        director->setAnimationInterval(kFrame);
+    }
+};
+
+Environment& environment() {
+    static Environment instance;
+    return instance;
+}
+
+engine::HeadlessSurface* surface() {
+    static std::unique_ptr<engine::HeadlessSurface> instance = [] {
+        engine::GLContextAttrs attributes;
+        return engine::HeadlessSurface::create(1920, 1080, attributes);
+    }();
+    return instance.get();
+}
+
+// The home screen running, its first focus given, every entry transition over.
+MainScene* runHome(const std::string& reply) {
+    Environment::installView();
+    MainData* data = MainDataReader::paserJson(reply);
+    engine::Scene* scene = MainScene::scene(data);
+    if (data) data->release();
+    MainScene* home = nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<MainScene*>(child)) home = layer;
+    Director::getInstance()->runWithScene(scene);
+    for (int i = 0; i < 10; ++i) Director::getInstance()->mainLoop(kFrame);
+    return home;
+}
+
+// Two posters of the first page that take the focus in turn, so a scale always runs.
+struct Scaler {
+    engine::ui::Widget* tiles[2] = {};
+    int frame = 0;
+    explicit Scaler(MainScene* home) {
+        engine::ui::Layout* page = home->getPageView()->getPage(0);
+        int found = 0;
+        for (engine::Node* child : page->getChildren()) {
+            auto* widget = dynamic_cast<engine::ui::Widget*>(child);
+            if (widget && widget->getTag() == MainScene::kTagRecommend && found < 2) tiles[found++] = widget;
+        }
+    }
+    void step() {
+        // A new focus every 10 frames: the 12-frame scale never finishes.
+        if (frame++ % 10 == 0 && tiles[0] && tiles[1]) tiles[(frame / 10) % 2]->requestFocus();
+    }
+};
+
+void BM_HomeBuild(benchmark::State& state) {
+    environment();
+    const std::string reply = fullHomeReply();
+    Environment::installView();
+    for (auto _ : state) {
+        MainData* data = MainDataReader::paserJson(reply);
+        engine::Scene* scene = MainScene::scene(data);
+        benchmark::DoNotOptimize(scene);
+        if (data) data->release();
+        state.PauseTiming();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HomeBuild)->Unit(benchmark::kMillisecond);
+
+// Scheduler, actions, key-free frame logic and the visit with no renderer attached.
+void BM_HomeFrameLogic(benchmark::State& state) {
+    environment();
+    MainScene* home = runHome(fullHomeReply());
+    Scaler scaler(home);
+    for (auto _ : state) {
+        scaler.step();
+        Director::getInstance()->mainLoop(kFrame);
+    }
+    Director::getInstance()->reset();
+}
+BENCHMARK(BM_HomeFrameLogic)->Unit(benchmark::kMicrosecond);
+
+// The frame's CPU side: logic, then the visit that batches every node into the render queue.
+// Only that part is timed; the GL execution of the queue runs outside the measurement.
+void BM_HomeFrameVisitAndBatch(benchmark::State& state) {
+    environment();
+    engine::HeadlessSurface* s = surface();
+    if (!s) {
+        state.SkipWithError(("no EGL display: " + engine::HeadlessSurface::lastError()).c_str());
+        return;
+    }
+    engine::GLRenderer* renderer = s->getRenderer();
+    renderer->setDesignResolution(1920, 1080);
+    MainScene* home = runHome(fullHomeReply());
+    Scaler scaler(home);
+    Director* director = Director::getInstance();
+    for (int i = 0; i < 3; ++i) renderer->renderScene(director->getRunningScene());  // uploads, labels
+    renderer->finish();
+    // The frame's drawing stops after the queue is built; its execution follows untimed.
+    director->setSceneDrawer([renderer](engine::Scene* scene) {
+        renderer->beginFrame();
+        scene->visit(renderer, engine::Mat4(), 0);
+    });
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        scaler.step();
+        director->mainLoop(kFrame);
+        const auto end = std::chrono::steady_clock::now();
+        renderer->endFrame();
+        renderer->finish();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["draw_calls"] = renderer->getFrameStats().drawCalls;
+    state.counters["vertices"] = renderer->getFrameStats().vertices;
+    director->setSceneDrawer(nullptr);
+    director->reset();
+}
+// The untimed GL part dominates each iteration: a short measured total keeps the run brief.
+BENCHMARK(BM_HomeFrameVisitAndBatch)->UseManualTime()->MinTime(0.05)->Unit(benchmark::kMicrosecond);
+
+// The whole frame drawn by GL and waited for.
+void BM_HomeFrameGL(benchmark::State& state) {
+    environment();
+    engine::HeadlessSurface* s = surface();
+    if (!s) {
+        state.SkipWithError(("no EGL display: " + engine::HeadlessSurface::lastError()).c_str());
+        return;
+    }
+    engine::GLRenderer* renderer = s->getRenderer();
+    renderer->setDesignResolution(1920, 1080);
+    MainScene* home = runHome(fullHomeReply());
+    Scaler scaler(home);
+    Director* director = Director::getInstance();
+    director->setSceneDrawer([renderer](engine::Scene* scene) { renderer->renderScene(scene); });
+    for (int i = 0; i < 3; ++i) director->mainLoop(kFrame);
+    renderer->finish();
+    for (auto _ : state) {
+        scaler.step();
+        director->mainLoop(kFrame);
+        renderer->finish();
+    }
+    state.counters["draw_calls"] = renderer->getFrameStats().drawCalls;
+    director->setSceneDrawer(nullptr);
+    director->reset();
+}
+BENCHMARK(BM_HomeFrameGL)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
