@@ -15,7 +15,9 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
 
@@ -66,10 +68,37 @@ bool showsFrame(engine::Node* node, const engine::SpriteFrame* frame) {
     if (!node || !node->isVisible()) return false;
     auto* sprite = dynamic_cast<engine::Sprite*>(node);
     if (sprite && sprite->getSpriteFrame() == frame) return true;
+    auto* nine = dynamic_cast<engine::ui::Scale9Sprite*>(node);
+    if (nine && nine->getSpriteFrame() == frame) return true;
     for (engine::Node* child : node->getChildren()) {
         if (showsFrame(child, frame)) return true;
     }
     return false;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool showsPicture(engine::Node* node, const std::string& file) {
+    if (!node || !node->isVisible()) return false;
+    auto* sprite = dynamic_cast<engine::Sprite*>(node);
+    if (sprite && sprite->getTexture() && endsWith(sprite->getTexture()->getPath(), file)) return true;
+    auto* nine = dynamic_cast<engine::ui::Scale9Sprite*>(node);
+    if (nine && nine->getTexture() && endsWith(nine->getTexture()->getPath(), file)) return true;
+    for (engine::Node* child : node->getChildren()) {
+        if (showsPicture(child, file)) return true;
+    }
+    return false;
+}
+
+engine::Node* findTag(engine::Node* node, int tag) {
+    if (!node) return nullptr;
+    if (node->getTag() == tag) return node;
+    for (engine::Node* child : node->getChildren()) {
+        if (engine::Node* found = findTag(child, tag)) return found;
+    }
+    return nullptr;
 }
 
 bool sceneShows(const std::string& wanted) {
@@ -257,6 +286,25 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         bool shown = sceneShows(rest);
         if (command == "expect-text" && !shown) return fail("no visible text \"" + rest + "\" on " + mSim.sceneName());
         if (command == "expect-no-text" && shown) return fail("the text \"" + rest + "\" is visible on " + mSim.sceneName());
+        return true;
+    }
+    if (command == "expect-picture" || command == "expect-no-picture") {
+        // "FILE [under TAG]": a visible sprite drawing that picture file, below the first node with TAG.
+        std::istringstream words(rest);
+        std::string file, under, tagText, extra;
+        words >> file >> under >> tagText >> extra;
+        long tag = 0;
+        if (file.empty() || !extra.empty() || (!under.empty() && (under != "under" || !parseInt(tagText, tag)))) {
+            return fail(command + " takes a file, optionally \"under TAG\", not \"" + rest + "\"");
+        }
+        engine::Node* root = engine::Director::getInstance()->getRunningScene();
+        if (!under.empty()) {
+            root = findTag(root, static_cast<int>(tag));
+            if (!root) return fail("no node with tag " + tagText + " on " + mSim.sceneName());
+        }
+        bool shown = showsPicture(root, file);
+        if (command == "expect-picture" && !shown) return fail("no visible sprite shows " + file);
+        if (command == "expect-no-picture" && shown) return fail("a visible sprite shows " + file);
         return true;
     }
     if (command == "expect-frame" || command == "expect-no-frame") {

@@ -15,6 +15,7 @@ class Simulator;
 //   expect-focus TAG [at X Y] [size W H]        the focused widget (centre and size of its world rectangle)
 //   expect-scene NAME / expect-text TEXT / expect-no-text TEXT
 //   expect-frame NAME / expect-no-frame NAME    a visible sprite shows that atlas frame
+//   expect-picture FILE [under TAG]             a visible sprite draws that picture file (also expect-no-)
 //   expect-host TEXT / expect-no-host TEXT      a host call ("startActivity|activity|arguments")
 //   expect-toast TEXT / expect-pref KEY VALUE
 //   expect-host-count TEXT N                    exactly N host calls so far contain TEXT
