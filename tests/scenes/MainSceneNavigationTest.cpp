@@ -8,6 +8,10 @@
 #include "bridge/SharedPreferences.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TransitionFade.h"
+#include "model/MainData.h"
+#include "model/MainDataReader.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -338,4 +342,74 @@ TEST_F(MainSceneTest, DestroyedScreenStopsListening) {
     ConnectivityManager::getInstance()->dispatchNetworkStateChange(true);
     SharedPreferences::getInstance()->dispatchChange(PreferenceKey::MainLiveProgram);
     app.frames(2);
+}
+
+// The live tile takes the focus 0.08 s after the entry transition has ended, whether the screen
+// runs at once or arrives through the splash screen's 0.4 s cross-fade.
+TEST_F(MainSceneTest, FirstFocusGoesToTheLiveTileAfterTheEntry) {
+    struct Case {
+        const char* name;
+        float fade;  // 0: run directly
+    } cases[] = {{"run directly", 0}, {"through a 0.4 s cross-fade", 0.4f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        // The splash screen's place; it runs before the home scene exists, as at start-up.
+        if (c.fade > 0) app.runScene(engine::Scene::create());
+        MainData* data = MainDataReader::paserJson(homeJson(HomeCounts()));
+        engine::Scene* scene = MainScene::scene(data);
+        data->release();
+        MainScene* layer = nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* l = dynamic_cast<MainScene*>(child)) layer = l;
+        ASSERT_NE(layer, nullptr);
+        if (c.fade > 0) {
+            engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(c.fade, scene));
+        } else {
+            app.runScene(scene);
+        }
+        engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+        app.advance(c.fade);
+        app.frames(1);
+        EXPECT_TRUE(scheduler->isScheduled("requestFcous", layer));
+        EXPECT_TRUE(scheduler->isScheduled("updateTime", layer));
+        app.advance(0.1f);
+        EXPECT_FALSE(scheduler->isScheduled("requestFcous", layer));
+        EXPECT_EQ(focusedWidget(), layer->getLiveTile()) << focusDump();
+        EXPECT_LT(layer->getLiveTile()->getScale(), 1.1f);  // still growing
+        app.advance(0.2f);
+        EXPECT_FLOAT_EQ(layer->getLiveTile()->getScale(), 1.1f);
+    }
+}
+
+// A click whose sender carries no record, or a record of another kind, does nothing at all.
+TEST_F(MainSceneTest, ClicksWithoutTheirRecordDoNothing) {
+    ASSERT_NE(show(homeJson(HomeCounts())), nullptr);
+    struct Case {
+        const char* name;
+        int tag;
+        engine::Ref* (*record)();  // made per case: a frame drains what is autoreleased
+    } cases[] = {
+        {"recommendation without record", MainScene::kTagRecommend, [] { return static_cast<engine::Ref*>(nullptr); }},
+        {"recommendation holding a channel", MainScene::kTagRecommend,
+         [] { return static_cast<engine::Ref*>(Channel::create()); }},
+        {"channel holding a ranking", MainScene::kTagChannel, [] { return static_cast<engine::Ref*>(Rank::create()); }},
+        {"ranking holding a recommendation", MainScene::kTagRank,
+         [] { return static_cast<engine::Ref*>(Recommend::create()); }},
+        {"unknown tag", 999, [] { return static_cast<engine::Ref*>(Recommend::create()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Widget* sender = Widget::create();
+        sender->setTag(c.tag);
+        if (engine::Ref* record = c.record()) sender->setUserObject(record);
+        host.take();
+        home->onTileClicked(sender);
+        app.advance(0.5f);
+        EXPECT_EQ(host.calls(), std::vector<std::string>{});
+        EXPECT_EQ(runningLayer<MainScene>(), home);
+    }
+    home->onTileClicked(nullptr);
+    home->onTileClicked(Recommend::create());  // not a node
+    EXPECT_EQ(host.calls(), std::vector<std::string>{});
 }
