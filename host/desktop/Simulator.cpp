@@ -1,12 +1,14 @@
 #include "Simulator.h"
 
 #include <cxxabi.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -98,11 +100,18 @@ Simulator::~Simulator() {
     mHost.reset();  // joins the image threads before the service goes
     if (mService) mService->stop();
     Trace::close();
+    engine::UserDefault::destroyInstance();
+    // A temporary folder of our own goes with the run; one the caller named stays.
+    if (mOwnsWorkDir && mWorkDir.rfind("/nimbus-sim-") != std::string::npos) {
+        ::nftw(mWorkDir.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); },
+               16, FTW_DEPTH | FTW_PHYS);
+    }
 }
 
 bool Simulator::setUp(Config config) {
     mConfig = std::move(config);
-    mWorkDir = mConfig.workDir.empty() ? makeTempDir() : mConfig.workDir;
+    mOwnsWorkDir = mConfig.workDir.empty();
+    mWorkDir = mOwnsWorkDir ? makeTempDir() : mConfig.workDir;
     if (mWorkDir.empty()) {
         mError = "cannot create a temporary folder";
         return false;

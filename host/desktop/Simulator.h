@@ -26,7 +26,7 @@ public:
     struct Config {
         std::string serviceUrl;   // empty: start the content service in-process
         std::string prefsFile;    // empty: a fresh file in the work folder
-        std::string workDir;      // empty: a new temporary folder
+        std::string workDir;      // empty: a new temporary folder, removed again at the end
         std::string tracePath;
         // Preferences stored before the library starts (a welcome picture, a stored quality, …).
         std::vector<std::pair<std::string, std::string>> presets;
@@ -87,6 +87,7 @@ private:
     Config mConfig;
     std::string mError;
     std::string mWorkDir;
+    bool mOwnsWorkDir = false;
     std::string mServiceUrl;
     std::unique_ptr<ContentService> mService;
     std::unique_ptr<DesktopHost> mHost;
