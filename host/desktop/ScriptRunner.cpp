@@ -101,6 +101,57 @@ engine::Node* findTag(engine::Node* node, int tag) {
     return nullptr;
 }
 
+struct PlacedText {
+    std::string text;
+    engine::Vec2 centre;
+};
+
+void collectPlacedLabels(engine::Node* node, std::vector<PlacedText>& out) {
+    if (!node || !node->isVisible()) return;
+    if (auto* label = dynamic_cast<engine::Label*>(node)) {
+        engine::Size size = label->getContentSize();
+        out.push_back({label->getString(), label->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2))});
+    }
+    for (engine::Node* child : node->getChildren()) collectPlacedLabels(child, out);
+}
+
+std::vector<std::string> utf8Characters(const std::string& text) {
+    std::vector<std::string> characters;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
+        characters.push_back(text.substr(i, length));
+        i += length;
+    }
+    return characters;
+}
+
+// TEXT shown one character a label, top to bottom in one column.
+bool sceneShowsColumn(const std::string& text) {
+    std::vector<PlacedText> labels;
+    collectPlacedLabels(engine::Director::getInstance()->getRunningScene(), labels);
+    std::vector<std::string> characters = utf8Characters(text);
+    if (characters.empty()) return false;
+    for (const PlacedText& first : labels) {
+        if (first.text != characters[0]) continue;
+        engine::Vec2 at = first.centre;
+        size_t matched = 1;
+        for (; matched < characters.size(); ++matched) {
+            const PlacedText* next = nullptr;
+            for (const PlacedText& candidate : labels) {
+                if (candidate.text == characters[matched] && std::fabs(candidate.centre.x - at.x) <= 2 &&
+                    candidate.centre.y < at.y - 1 && (!next || candidate.centre.y > next->centre.y)) {
+                    next = &candidate;
+                }
+            }
+            if (!next) break;
+            at = next->centre;
+        }
+        if (matched == characters.size()) return true;
+    }
+    return false;
+}
+
 bool sceneShows(const std::string& wanted) {
     std::vector<std::string> texts;
     collectTexts(engine::Director::getInstance()->getRunningScene(), texts);
@@ -313,6 +364,11 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         bool shown = showsFrame(engine::Director::getInstance()->getRunningScene(), frame);
         if (command == "expect-frame" && !shown) return fail("no visible sprite shows " + rest + " on " + mSim.sceneName());
         if (command == "expect-no-frame" && shown) return fail("a visible sprite shows " + rest + " on " + mSim.sceneName());
+        return true;
+    }
+    if (command == "expect-vertical-text") {
+        if (rest.empty()) return fail("expect-vertical-text needs a text");
+        if (!sceneShowsColumn(rest)) return fail("\"" + rest + "\" is not shown top to bottom on " + mSim.sceneName());
         return true;
     }
     if (command == "expect-host" || command == "expect-no-host") {

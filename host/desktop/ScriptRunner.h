@@ -14,6 +14,7 @@ class Simulator;
 //   screenshot FILE
 //   expect-focus TAG [at X Y] [size W H]        the focused widget (centre and size of its world rectangle)
 //   expect-scene NAME / expect-text TEXT / expect-no-text TEXT
+//   expect-vertical-text TEXT                   TEXT one character a label, top to bottom
 //   expect-frame NAME / expect-no-frame NAME    a visible sprite shows that atlas frame
 //   expect-picture FILE [under TAG]             a visible sprite draws that picture file (also expect-no-)
 //   expect-host TEXT / expect-no-host TEXT      a host call ("startActivity|activity|arguments")
