@@ -146,6 +146,22 @@ void BM_HomeBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeBuild)->Unit(benchmark::kMillisecond);
 
+// Only what the splash screen's "parse time" line spans: the scene built from data already read.
+void BM_HomeSceneFromData(benchmark::State& state) {
+    environment();
+    Environment::installView();
+    MainData* data = MainDataReader::paserJson(fullHomeReply());
+    for (auto _ : state) {
+        engine::Scene* scene = MainScene::scene(data);
+        benchmark::DoNotOptimize(scene);
+        state.PauseTiming();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+    if (data) data->release();
+}
+BENCHMARK(BM_HomeSceneFromData)->Unit(benchmark::kMillisecond);
+
 // Scheduler, actions, key-free frame logic and the visit with no renderer attached.
 void BM_HomeFrameLogic(benchmark::State& state) {
     environment();
