@@ -26,6 +26,7 @@
 #include "ui/widgets/TabWidget.h"
 
 using engine::EventKeyboard;
+using engine::Vec2;
 using engine::ui::Widget;
 using nimbus_test::focusDump;
 using nimbus_test::focusedWidget;
@@ -412,4 +413,48 @@ TEST_F(MainSceneTest, ClicksWithoutTheirRecordDoNothing) {
     home->onTileClicked(nullptr);
     home->onTileClicked(Recommend::create());  // not a node
     EXPECT_EQ(host.calls(), std::vector<std::string>{});
+}
+
+namespace {
+
+// "tag/slot" of a tile, "tag" of a fixed one, or the focus dump for anything else.
+std::string where(Widget* widget) {
+    if (!widget) return "nothing";
+    engine::Ref* record = widget->getUserObject();
+    int slot = 0;
+    if (auto* r = dynamic_cast<Recommend*>(record)) slot = r->getPosition();
+    if (auto* r = dynamic_cast<Rank*>(record)) slot = r->getPosition();
+    if (auto* r = dynamic_cast<Channel*>(record)) slot = r->getPosition();
+    if (slot) return std::to_string(widget->getTag()) + "/" + std::to_string(slot);
+    if (widget->getTag() >= 100 && widget->getTag() <= 105) return std::to_string(widget->getTag());
+    return focusDump();
+}
+
+}  // namespace
+
+// Right along the first page visits the tiles in screen order — the small recommendations 4 and 5
+// come after 6 and 7 — and the page scrolls so the focused tile stays in view.
+TEST_F(MainSceneTest, KeysWalkTheFirstPageInScreenOrder) {
+    ASSERT_NE(show(homeJson(HomeCounts())), nullptr);
+    struct Step {
+        KeyCode key;
+        const char* focused;
+    } script[] = {
+        {KeyCode::KEY_RIGHT_ARROW, "102"},     {KeyCode::KEY_RIGHT_ARROW, "1001/1"}, {KeyCode::KEY_RIGHT_ARROW, "1001/2"},
+        {KeyCode::KEY_RIGHT_ARROW, "1003/1"},  {KeyCode::KEY_RIGHT_ARROW, "1003/2"}, {KeyCode::KEY_RIGHT_ARROW, "1003/3"},
+        {KeyCode::KEY_RIGHT_ARROW, "1001/6"},  {KeyCode::KEY_RIGHT_ARROW, "1001/7"}, {KeyCode::KEY_RIGHT_ARROW, "1001/4"},
+        {KeyCode::KEY_DOWN_ARROW, "1001/5"},   {KeyCode::KEY_LEFT_ARROW, "1001/7"},
+    };
+    for (const Step& step : script) {
+        nimbus_test::tap(step.key);
+        app.advance(0.35f);
+        Widget* focused = focusedWidget();
+        ASSERT_EQ(where(focused), step.focused) << "after key " << static_cast<int>(step.key);
+        const engine::Rect box = focused->getBoundingBox();
+        const float left = focused->getParent()->convertToWorldSpace(Vec2(box.getMinX(), 0)).x;
+        const float right = focused->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), 0)).x;
+        EXPECT_GE(left, 0) << step.focused;
+        EXPECT_LE(right, 1920) << step.focused;
+        EXPECT_EQ(home->getPageView()->getCurrentPageIndex(), 0);
+    }
 }
