@@ -130,6 +130,8 @@ TEST_F(MainSceneTest, BackTwiceOnTheFirstPage) {
         app.frames(2);
         EXPECT_EQ(engine::Director::getInstance()->isEnded(), c.ends);
         EXPECT_EQ(toasts(host.calls()), c.toasts);
+        // Leaving the application is leaving the running scene.
+        EXPECT_EQ(only(host.calls(), {"pageEnd"}).size(), c.ends ? 1u : 0u);
         app.reset();
     }
 }
