@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/AutoreleasePool.h"
+
 #include <vector>
 
 using namespace engine;
@@ -45,6 +47,8 @@ TEST(GLViewTest, VisibleAreaAndViewportFollowThePolicyFor1920x1080Design) {
         EXPECT_NEAR(vp.size.height, c.viewport.size.height, 1e-2f);
         EXPECT_EQ(view->getDesignResolutionSize(), Size(1920, 1080));
     }
+    // No frame runs here: drain the pool as a frame end would, or the views outlive the test.
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(GLViewTest, ContextAttributesAreKept) {
