@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/RetainScope.h"
 #include "engine/render/Renderer.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/scene/LayerColor.h"
@@ -14,17 +15,6 @@ namespace engine {
 namespace ui {
 
 namespace {
-
-class RetainScope {
-public:
-    explicit RetainScope(Ref* ref) : _ref(ref) { ENGINE_SAFE_RETAIN(_ref); }
-    ~RetainScope() { ENGINE_SAFE_RELEASE(_ref); }
-    RetainScope(const RetainScope&) = delete;
-    RetainScope& operator=(const RetainScope&) = delete;
-
-private:
-    Ref* _ref;
-};
 
 // Background nodes sit behind every child and every other internal child.
 constexpr int kBackGroundColorZ = -2;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/ui/FocusSearch.h"
 #include "engine/ui/ScrollViewGeometry.h"
@@ -12,24 +13,6 @@ namespace engine {
 namespace ui {
 
 namespace {
-
-// Keeps an object alive across a call that may remove it from the tree.
-class RetainScope {
-public:
-    explicit RetainScope(Ref* ref) : _ref(ref) {
-        if (_ref)
-            _ref->retain();
-    }
-    ~RetainScope() {
-        if (_ref)
-            _ref->release();
-    }
-    RetainScope(const RetainScope&) = delete;
-    RetainScope& operator=(const RetainScope&) = delete;
-
-private:
-    Ref* _ref;
-};
 
 bool directionForKey(EventKeyboard::KeyCode key, FocusDirection& direction) {
     switch (key) {

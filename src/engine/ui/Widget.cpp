@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
@@ -13,18 +14,6 @@ namespace ui {
 namespace {
 
 Widget::FocusRootPredicate focusRootPredicate = nullptr;
-
-// Keeps a widget alive across a callback that may remove it from the tree.
-class RetainScope {
-public:
-    explicit RetainScope(Ref* ref) : _ref(ref) { _ref->retain(); }
-    ~RetainScope() { _ref->release(); }
-    RetainScope(const RetainScope&) = delete;
-    RetainScope& operator=(const RetainScope&) = delete;
-
-private:
-    Ref* _ref;
-};
 
 }  // namespace
 

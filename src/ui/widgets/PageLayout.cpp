@@ -1,6 +1,7 @@
 #include "ui/widgets/PageLayout.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RetainScope.h"
 #include "engine/base/Vector.h"
 #include "engine/core/EventKeyboard.h"
 #include "ui/focus/FocusFinder.h"
@@ -10,22 +11,6 @@ using engine::Node;
 using engine::Rect;
 using engine::Size;
 using engine::ui::Widget;
-
-namespace {
-
-// Keeps a node alive for the rest of a call that may run listeners able to remove it.
-class KeepAlive {
-public:
-    explicit KeepAlive(engine::Ref* ref) : _ref(ref) { _ref->retain(); }
-    ~KeepAlive() { _ref->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    engine::Ref* _ref;
-};
-
-}  // namespace
 
 PageLayout* PageLayout::create() {
     auto* page = new PageLayout();
@@ -63,7 +48,7 @@ std::string PageLayout::getDescription() const {
 }
 
 bool PageLayout::dispatchKeyEvent(EventKeyboard* event) {
-    KeepAlive keep(this);  // handlers below may remove this container
+    engine::RetainScope keep(this);  // handlers below may remove this container
     const bool consumed = Layout::dispatchKeyEvent(event);
     if (consumed || !event || !event->isPressed() || event->getKeyCode() != EventKeyboard::KeyCode::KEY_UP_ARROW)
         return consumed;

@@ -1,26 +1,11 @@
 #include "ui/widgets/TabHost.h"
 
+#include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
 #include "ui/widgets/TabWidget.h"
 
 using engine::EventKeyboard;
 using engine::ui::Layout;
-
-namespace {
-
-// Keeps a node alive for the rest of a call that may run listeners able to remove it.
-class KeepAlive {
-public:
-    explicit KeepAlive(engine::Ref* ref) : _ref(ref) { _ref->retain(); }
-    ~KeepAlive() { _ref->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    engine::Ref* _ref;
-};
-
-}  // namespace
 
 TabHost* TabHost::create() {
     auto* host = new TabHost();
@@ -47,7 +32,7 @@ void TabHost::onEnter() {
 }
 
 bool TabHost::dispatchKeyEvent(EventKeyboard* event) {
-    KeepAlive keep(this);  // handlers below may remove this container
+    engine::RetainScope keep(this);  // handlers below may remove this container
     if (Layout::dispatchKeyEvent(event))
         return true;
     if (!event || !event->isPressed() || event->getKeyCode() != EventKeyboard::KeyCode::KEY_UP_ARROW)

@@ -1,6 +1,7 @@
 #include "ui/widgets/TabWidget.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
 #include "ui/focus/FocusFinder.h"
 #include "ui/widgets/SelectedButton.h"
@@ -10,22 +11,6 @@ using engine::Node;
 using engine::Rect;
 using engine::Size;
 using engine::ui::Widget;
-
-namespace {
-
-// Keeps a node alive for the rest of a call that may run listeners able to remove it.
-class KeepAlive {
-public:
-    explicit KeepAlive(engine::Ref* ref) : _ref(ref) { _ref->retain(); }
-    ~KeepAlive() { _ref->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    engine::Ref* _ref;
-};
-
-}  // namespace
 
 TabWidget* TabWidget::create() {
     auto* strip = new TabWidget();
@@ -105,14 +90,14 @@ void TabWidget::requestChildFocus(Widget* child, Widget* focused) {
     updateSelected();
     if (index != old && _tabChangeListener) {
         // The listener may rebuild the screen around the strip.
-        KeepAlive keep(this);
+        engine::RetainScope keep(this);
         OnTabChangeListener listener = _tabChangeListener;
         listener(this, index);
     }
 }
 
 bool TabWidget::dispatchKeyEvent(EventKeyboard* event) {
-    KeepAlive keep(this);  // a tab's key handler may remove the strip
+    engine::RetainScope keep(this);  // a tab's key handler may remove the strip
     const bool consumed = ScrollView::dispatchKeyEvent(event);
     if (consumed || !event || !event->isPressed())
         return consumed;

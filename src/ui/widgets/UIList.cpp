@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/RetainScope.h"
 #include "engine/core/Director.h"
 #include "engine/core/ScaleTo.h"
 #include "ui/focus/FocusFinder.h"
@@ -16,23 +17,6 @@ namespace {
 
 // The focus zoom replaces its predecessor, so a quick gain-loss-gain never ends on the wrong scale.
 constexpr int kFocusScaleActionTag = 0x5C41E;
-
-class RetainScope {
-public:
-    explicit RetainScope(engine::Ref* ref) : _ref(ref) {
-        if (_ref)
-            _ref->retain();
-    }
-    ~RetainScope() {
-        if (_ref)
-            _ref->release();
-    }
-    RetainScope(const RetainScope&) = delete;
-    RetainScope& operator=(const RetainScope&) = delete;
-
-private:
-    engine::Ref* _ref;
-};
 
 }  // namespace
 
@@ -137,7 +121,7 @@ void UIList::setAdapter(UIBaseAdapter* adapter) {
     }
     if (!_cells.empty()) {
         // A second adapter: the first one's cells would lie under the new ones, all focusable.
-        RetainScope keep(this);
+        engine::RetainScope keep(this);
         removeAllChildren();
         _cells.clear();
     }
@@ -168,7 +152,7 @@ void UIList::setAdapter(UIBaseAdapter* adapter) {
 void UIList::reset(int) {
     if (!hasAdapter())
         return;
-    RetainScope keep(this);
+    engine::RetainScope keep(this);
     removeAllChildren();
     setContentSize(Size(engine::Director::getInstance()->getVisibleSize().width, static_cast<float>(_itemHeight)));
     _count = std::max(0, _adapter->getCount());
@@ -200,7 +184,7 @@ void UIList::notifyDataChange(int count) {
         engine::log("UIList: notifyDataChange(%d) before setAdapter ignored", count);
         return;
     }
-    RetainScope keep(this);
+    engine::RetainScope keep(this);
     _ready = false;
     const int old = _count;
     _count = count;
@@ -252,7 +236,7 @@ void UIList::focusChange(Widget* cell, bool gained) {
     zoom->setTag(kFocusScaleActionTag);
     cell->runAction(zoom);
     if (_selectedListener) {
-        RetainScope keep(this);
+        engine::RetainScope keep(this);
         _selectedListener(cell, gained);
     }
 }
@@ -260,7 +244,7 @@ void UIList::focusChange(Widget* cell, bool gained) {
 void UIList::click(Widget* cell) {
     if (!cell)
         return;
-    RetainScope keep(this);
+    engine::RetainScope keep(this);
     if (!cell->isFocused())
         cell->requestFocus();
     if (_itemClickListener)
@@ -284,7 +268,7 @@ bool UIList::isNearContentEnd() const {
 void UIList::notifyScrollListener() {
     if (!_scrollListener || !isNearContentEnd())
         return;
-    RetainScope keep(this);
+    engine::RetainScope keep(this);
     _scrollListener();
 }
 
@@ -294,12 +278,12 @@ bool UIList::arrowScroll(FocusDirection direction) {
         return true;
     if (!hasAdapter() || _single_page_number <= 0)
         return ScrollView::arrowScroll(direction);
-    RetainScope keep(this);
+    engine::RetainScope keep(this);
     Widget* current = findFocus();
     if (current == this)
         current = nullptr;
     Widget* next = FocusFinder::getInstance()->findNextFocus(this, current, direction);
-    RetainScope keepNext(next);
+    engine::RetainScope keepNext(next);
 
     const int column = _current % _single_page_number;
     if (direction == FocusDirection::LEFT) {
