@@ -36,6 +36,7 @@
 #include "ui/widgets/TVPageView.h"
 #include "ui/widgets/TabHost.h"
 #include "ui/widgets/TabWidget.h"
+#include "ui/widgets/TitleTab.h"
 
 using engine::Color3B;
 using engine::Color4B;
@@ -504,18 +505,7 @@ Widget* MainScene::addChildPage(Layout* page, const Vec2& position, Widget* tile
 
 void MainScene::addTabWigetItem(TabWidget* tabBar, const std::string& title, const Vec2& position) {
     if (!tabBar) return;
-    SelectedButton* tab = SelectedButton::create();
-    tab->setScale9Enabled(true);
-    tab->setPosition(position);
-    tab->loadTextures("", "main_title_bar_focused.png", "", kFrame);
-    tab->setContentSize(Size(80, 140));
-    tab->setTitleText(title);
-    tab->setTitleFontSize(40);
-    tab->setTitlePosition(Vec2(40, 33));
-    tab->setNormalColor(Color3B(176, 176, 176));
-    tab->setFocusColor(Color3B(249, 100, 66));
-    tab->setSelectedColor(Color3B::WHITE);
-    tabBar->addChild(tab);
+    if (SelectedButton* tab = TitleTab::create(title, position)) tabBar->addChild(tab);
 }
 
 void MainScene::addSubTitle(Widget* tile, const std::string& title, const std::string& desc) {

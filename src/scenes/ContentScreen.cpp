@@ -1,0 +1,41 @@
+#include "scenes/ContentScreen.h"
+
+#include "bridge/Statistics.h"
+#include "engine/core/Director.h"
+#include "ui/widgets/LoadingUI.h"
+
+ContentScreen::~ContentScreen() = default;
+
+bool ContentScreen::initContentScreen(const std::string& pageName) {
+    if (!UILayer::init()) return false;
+    _pageName = pageName;
+    setOnEnterCallback([name = pageName] { Statistics::onPageStart(name); });
+    setOnExitCallback([name = pageName] { Statistics::onPageEnd(name); });
+    return true;
+}
+
+LoadingUI* ContentScreen::createLoadingUI() {
+    LoadingUI* view = LoadingUI::create();
+    if (!view) return nullptr;
+    auto* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size visible = director->getVisibleSize();
+    view->setPosition(engine::Vec2(origin.x + visible.width / 2, origin.y + visible.height / 2));
+    view->setLoadingState(LoadingUI::kLoading);
+    _loadingUI = view;
+    // Until the screen adds it to its tree, the pool would free it at the frame's end.
+    _loadingKeep.reset(view);
+    return view;
+}
+
+void ContentScreen::setLoadingState(int state) {
+    if (_loadingUI) _loadingUI->setLoadingState(state);
+}
+
+void ContentScreen::onMissing(Outcome outcome, const ReplyPolicy& policy) {
+    if (policy.drivesLoadingView) {
+        const bool fail = outcome != Outcome::NoRecord || policy.missingRecord == MissingRecord::ShowFailure;
+        if (fail) setLoadingState(LoadingUI::kFailed);
+    }
+    if (policy.onMissing) policy.onMissing(outcome);
+}

@@ -1,0 +1,20 @@
+#include "ui/widgets/TitleTab.h"
+
+#include "engine/base/Color.h"
+#include "ui/widgets/SelectedButton.h"
+
+SelectedButton* TitleTab::create(const std::string& title, const engine::Vec2& position) {
+    SelectedButton* tab = SelectedButton::create();
+    if (!tab) return nullptr;
+    tab->setScale9Enabled(true);
+    tab->setPosition(position);
+    tab->loadTextures("", "main_title_bar_focused.png", "", engine::ui::Widget::TextureResType::PLIST);
+    tab->setContentSize(engine::Size(80, 140));
+    tab->setTitleText(title);
+    tab->setTitleFontSize(40);
+    tab->setTitlePosition(engine::Vec2(40, 33));
+    tab->setNormalColor(engine::Color3B(176, 176, 176));
+    tab->setFocusColor(engine::Color3B(249, 100, 66));
+    tab->setSelectedColor(engine::Color3B::WHITE);
+    return tab;
+}
