@@ -12,8 +12,7 @@
 #include "net/ContentRequest.h"
 #include "net/ReplyHandler.h"
 #include "ui/focus/UILayer.h"
-
-class LoadingUI;
+#include "ui/widgets/LoadingUI.h"
 
 // The root layer of a screen that fetches its content: it reports its page start on every entry
 // and its page end on every exit, owns the loading view's state and the lifetime that its replies
