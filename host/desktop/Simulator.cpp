@@ -10,6 +10,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <typeinfo>
 
 #include "ImageFetcher.h"
@@ -132,7 +133,13 @@ bool Simulator::setUp(Config config) {
     // The library's log lines go into the trace too, and still to stderr.
     engine::setLogSink([](const std::string& line) {
         TraceLine("log").str("line", line);
-        std::fprintf(stderr, "nimbus: %s\n", line.c_str());
+        auto now = std::chrono::system_clock::now();
+        std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+        auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        std::tm local {};
+        localtime_r(&seconds, &local);
+        std::fprintf(stderr, "%02d:%02d:%02d.%03d nimbus: %s\n", local.tm_hour, local.tm_min, local.tm_sec,
+                     static_cast<int>(millis), line.c_str());
     });
     Director::getInstance()->getScheduler()->setTimerObserver([](bool started, const std::string& key) {
         TraceLine("schedule").str("key", key).str("state", started ? "started" : "stopped");
@@ -258,9 +265,11 @@ void Simulator::resume() {
 void Simulator::resizeSurface(int width, int height) {
     TraceLine("surface").num("width", width).num("height", height);
     hostSurfaceChanged(width, height);
-    // The next screenshot draws at the new size.
-    mSurface.reset();
-    mSurfaceTried = false;
+    // The screenshots follow, in the same context (its textures stay valid).
+    if (mSurface && !mSurface->resize(width, height)) {
+        mSurface.reset();
+        mSurfaceTried = false;
+    }
     observe();
 }
 
