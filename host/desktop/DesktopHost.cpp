@@ -274,8 +274,9 @@ const std::vector<DesktopHost::ActivityRoute>& DesktopHost::routes() {
     return table;
 }
 
-const DesktopHost::ActivityRoute* DesktopHost::routeFor(const std::string& activity) {
-    for (const ActivityRoute& row : routes()) {
+const DesktopHost::ActivityRoute* DesktopHost::routeFor(const std::string& activity,
+                                                         const std::vector<ActivityRoute>& table) {
+    for (const ActivityRoute& row : table) {
         if (activity == row.activity) return &row;
     }
     return nullptr;
@@ -287,8 +288,13 @@ std::string DesktopHost::activityLabel(const std::string& activity) {
 }
 
 DesktopHost::Routing DesktopHost::route(const std::string& activity, const std::string& arguments) {
+    return route(routes(), activity, arguments);
+}
+
+DesktopHost::Routing DesktopHost::route(const std::vector<ActivityRoute>& table, const std::string& activity,
+                                        const std::string& arguments) {
     Routing routing;
-    const ActivityRoute* row = routeFor(activity);
+    const ActivityRoute* row = routeFor(activity, table);
     routing.title = row ? row->label : activity;
     routing.details = activity + "\n" + (arguments.empty() ? std::string("(no arguments)") : arguments);
     ActivityArguments parsed = ActivityArguments::parse(arguments);

@@ -93,10 +93,13 @@ public:
 
     static const std::vector<ActivityRoute>& routes();
     // The row of a host activity, or null for one the table does not know.
-    static const ActivityRoute* routeFor(const std::string& activity);
+    static const ActivityRoute* routeFor(const std::string& activity,
+                                         const std::vector<ActivityRoute>& table = routes());
     // Parses the arguments and picks the native screen or the stand-in page. A native screen
     // whose required keys are missing logs which ones and falls back to the stand-in page.
     static Routing route(const std::string& activity, const std::string& arguments);
+    static Routing route(const std::vector<ActivityRoute>& table, const std::string& activity,
+                         const std::string& arguments);
     // A readable name for a host activity ("search" for the search activity, …).
     static std::string activityLabel(const std::string& activity);
 
