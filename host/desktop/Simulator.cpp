@@ -226,6 +226,7 @@ void Simulator::frame(double dt) {
     // A paused library runs no frames; the host's clock and page go on.
     if (libraryPaused()) mPausedTime += dt;
     Director::getInstance()->mainLoop(static_cast<float>(dt));
+    Trace::setTime(time());  // what the host does in this frame carries this frame's time
     mHost->tick(dt);
     afterFrame();
 }
