@@ -7,6 +7,7 @@
 #include "ActivityArguments.h"
 #include "DesktopHost.h"
 #include "bridge/JumpJni.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -89,6 +90,7 @@ TEST(ActivityRoutingTest, ARowWithAFactoryOpensItsScreenOnlyWhenItsKeysArePresen
     }
     engine::setLogSink(nullptr);
     screen->release();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 // The keys each screen needs are the ones the library's argument strings carry.
