@@ -199,6 +199,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!config.serviceUrl.empty() && (!config.faults.empty() || !config.catalogueDir.empty())) {
+        std::fprintf(stderr, "nimbus-sim: --fault and --catalogue apply to the in-process content service, "
+                             "not to --service %s\n", config.serviceUrl.c_str());
+        return 2;
+    }
     if (!script.empty() || monkey > 0 || !tourDir.empty()) headless = true;
     if (!headless && !hasDisplay()) {
         std::printf("nimbus-sim: no display, running headless\n");
