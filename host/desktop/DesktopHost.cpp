@@ -12,6 +12,7 @@
 #include "bridge/HostEntry.h"
 #include "bridge/JumpJni.h"
 #include "bridge/SharedPreferences.h"
+#include "engine/base/Log.h"
 #include "engine/core/DelayTime.h"
 #include "engine/core/Director.h"
 #include "engine/core/RemoveSelf.h"
@@ -45,12 +46,24 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
 // Tag of the toast label on the running scene, so a new toast replaces the one showing.
 constexpr int kToastTag = 0x70a57;
 
+constexpr int kBackKey = 4;
+
+// Home data saved by an editor that writes a byte-order mark: the library's readers stay strict,
+// so the host hands over the text without it.
+bool stripByteOrderMark(std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") != 0) return false;
+    text.erase(0, 3);
+    return true;
+}
+
 }  // namespace
 
 DesktopHost::DesktopHost(Options options)
     : mOptions(std::move(options)), mImages(std::make_unique<ImageFetcher>(mOptions.cacheDir)) {}
 
-DesktopHost::~DesktopHost() = default;
+DesktopHost::~DesktopHost() {
+    if (mPage) mPage->release();
+}
 
 void DesktopHost::start() {
     setNetworkConnected(true);
@@ -70,6 +83,10 @@ void DesktopHost::tick(double dt) {
     mClock += dt;
     if (mHomePending && mClock + 1e-9 >= mOptions.homeDelay) {
         mHomePending = false;
+        storeHome();
+    }
+    if (mHomeRetryAt >= 0 && mClock + 1e-9 >= mHomeRetryAt) {
+        mHomeRetryAt = -1;
         storeHome();
     }
     if (mOptions.guideInterval > 0 && mClock + 1e-9 >= mNextGuide) {
@@ -110,6 +127,11 @@ bool DesktopHost::fetchHome(std::string& body, std::string& error) {
     return ok;
 }
 
+double DesktopHost::homeRetryDelay(int failedAttempts) {
+    static const double kDelays[] = {1, 2, 4, 8};
+    return failedAttempts >= 1 && failedAttempts <= 4 ? kDelays[failedAttempts - 1] : 15;
+}
+
 void DesktopHost::storeHome() {
     std::string body;
     std::string error;
@@ -117,12 +139,28 @@ void DesktopHost::storeHome() {
         std::ifstream in(mOptions.homeFile, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        TraceLine("home").str("file", mOptions.homeFile).flag("ok", bool(in)).num("bytes", double(text.str().size()));
-        if (in) writePreference(PreferenceKey::MainData, text.str());
+        body = text.str();
+        bool mark = stripByteOrderMark(body);
+        TraceLine line("home");
+        line.str("file", mOptions.homeFile).flag("ok", bool(in)).num("bytes", double(body.size()));
+        if (mark) line.flag("bom", true);
+        if (in) writePreference(PreferenceKey::MainData, body);
         return;
     }
-    // A failed fetch stores nothing: the splash screen keeps waiting, as on a device without network.
-    if (fetchHome(body, error)) writePreference(PreferenceKey::MainData, body);
+    // The library waits for the home data as long as it takes; the host keeps asking for it.
+    ++mHomeAttempts;
+    bool ok = fetchHome(body, error);
+    bool mark = ok && stripByteOrderMark(body);
+    TraceLine line("home");
+    line.num("attempt", mHomeAttempts).flag("ok", ok).num("bytes", double(body.size()));
+    if (mark) line.flag("bom", true);
+    if (!ok) {
+        double delay = homeRetryDelay(mHomeAttempts);
+        mHomeRetryAt = mClock + delay;
+        line.str("error", error).num("retry", delay);
+        return;
+    }
+    writePreference(PreferenceKey::MainData, body);
 }
 
 void DesktopHost::writePreference(const std::string& key, const std::string& value) {
@@ -190,7 +228,7 @@ bool DesktopHost::onEvent(const std::string& name) {
 bool DesktopHost::startActivity(const std::string& activity, const std::string& arguments) {
     TraceLine("host").str("call", "startActivity").str("activity", activity).str("arguments", arguments);
     mCalls.push_back("startActivity|" + activity + "|" + arguments);
-    open(sceneForActivity(activity, arguments));
+    open(route(activity, arguments));
     return true;
 }
 
@@ -208,44 +246,126 @@ bool DesktopHost::startPlayActivity(const HostPlayRecord& record) {
     mCalls.push_back("startPlayActivity|" + record.cate + "|" + record.title + "|" + record.xstm);
     std::string details = "title=" + record.title + "\ncate=" + record.cate + "\nxstm=" + record.xstm;
     if (!record.shortList.empty()) details += "\n" + std::to_string(record.shortList.size()) + " videos in the list";
-    open(StandInPage::createScene("player", details));
+    openHostPage("player", details);
     return true;
 }
 
 bool DesktopHost::startUpgrade() {
     TraceLine("host").str("call", "startUpgrade");
     mCalls.push_back("startUpgrade");
-    open(StandInPage::createScene("upgrade", "the host's upgrade would download and install " + mOptions.updateVersion));
+    openHostPage("upgrade", "the host's upgrade would download and install " + mOptions.updateVersion);
     return true;
 }
 
-std::string DesktopHost::activityLabel(const std::string& activity) {
-    struct Name {
-        const char* activity;
-        const char* label;
+const std::vector<DesktopHost::ActivityRoute>& DesktopHost::routes() {
+    // The activities with a native twin get its factory here once the screen exists, e.g.
+    //   [](const ActivityArguments& a) { return DetailScene::createScene(a.get("id"), …); }
+    // until then they open the stand-in page like the rest.
+    static const std::vector<ActivityRoute> table = {
+        {HostActivity::Detail, "detail", {"id", "cat", "fp"}, nullptr},
+        {HostActivity::VideoList, "channel list", {"channelId"}, nullptr},
+        {HostActivity::ShortVideo, "short video", {"channelId", "title"}, nullptr},
+        {HostActivity::Search, "search", {}, nullptr},
+        {HostActivity::History, "history", {}, nullptr},
+        {HostActivity::Collection, "favourites", {}, nullptr},
+        {HostActivity::PollPlay, "poll player", {}, nullptr},
+        {HostActivity::Live, "live", {}, nullptr},
     };
-    static const Name names[] = {
-        {HostActivity::Detail, "detail"},       {HostActivity::VideoList, "channel list"},
-        {HostActivity::ShortVideo, "short video"}, {HostActivity::Search, "search"},
-        {HostActivity::History, "history"},     {HostActivity::Collection, "favourites"},
-        {HostActivity::PollPlay, "poll player"}, {HostActivity::Live, "live"},
-    };
-    for (const Name& name : names) {
-        if (activity == name.activity) return name.label;
+    return table;
+}
+
+const DesktopHost::ActivityRoute* DesktopHost::routeFor(const std::string& activity,
+                                                         const std::vector<ActivityRoute>& table) {
+    for (const ActivityRoute& row : table) {
+        if (activity == row.activity) return &row;
     }
-    return activity;
+    return nullptr;
 }
 
-engine::Scene* DesktopHost::sceneForActivity(const std::string& activity, const std::string& arguments) {
-    // The activities with a native twin open it here once their screens exist; until then they
-    // share the stand-in page with the rest:
-    //   HostActivity::Detail     -> DetailScene::createScene(…)
-    //   HostActivity::VideoList  -> VideoListScene::createScene(…)
-    //   HostActivity::ShortVideo -> VideoShortScene::createScene(…)
-    std::string details = activity + "\n" + (arguments.empty() ? std::string("(no arguments)") : arguments);
-    return StandInPage::createScene(activityLabel(activity), details);
+std::string DesktopHost::activityLabel(const std::string& activity) {
+    const ActivityRoute* row = routeFor(activity);
+    return row ? row->label : activity;
 }
 
-void DesktopHost::open(engine::Scene* scene) {
-    if (scene) engine::Director::getInstance()->pushScene(scene);
+DesktopHost::Routing DesktopHost::route(const std::string& activity, const std::string& arguments) {
+    return route(routes(), activity, arguments);
+}
+
+DesktopHost::Routing DesktopHost::route(const std::vector<ActivityRoute>& table, const std::string& activity,
+                                        const std::string& arguments) {
+    Routing routing;
+    const ActivityRoute* row = routeFor(activity, table);
+    routing.title = row ? row->label : activity;
+    routing.details = activity + "\n" + (arguments.empty() ? std::string("(no arguments)") : arguments);
+    ActivityArguments parsed = ActivityArguments::parse(arguments);
+    for (const std::string& piece : parsed.malformed()) {
+        engine::log("DesktopHost: %s: ignoring \"%s\" in the arguments (not key=value)", routing.title.c_str(),
+                    piece.c_str());
+    }
+    if (!row) {
+        engine::log("DesktopHost: unknown activity \"%s\": the stand-in page opens", activity.c_str());
+        return routing;
+    }
+    if (!row->factory) return routing;
+    std::vector<std::string> missing = parsed.missing(row->required);
+    if (!missing.empty()) {
+        std::string keys;
+        for (const std::string& key : missing) keys += (keys.empty() ? "" : ", ") + key;
+        routing.problem = "missing " + keys;
+        engine::log("DesktopHost: %s needs %s in \"%s\": the stand-in page opens instead", routing.title.c_str(),
+                    keys.c_str(), arguments.c_str());
+        routing.details += "\n(" + routing.problem + ")";
+        return routing;
+    }
+    routing.scene = row->factory(parsed);
+    if (!routing.scene) {
+        routing.problem = "the screen was not created";
+        engine::log("DesktopHost: %s: the screen was not created: the stand-in page opens instead", routing.title.c_str());
+    }
+    return routing;
+}
+
+void DesktopHost::open(const Routing& routing) {
+    if (routing.scene) {
+        engine::Director::getInstance()->pushScene(routing.scene);
+        return;
+    }
+    openHostPage(routing.title, routing.details);
+}
+
+void DesktopHost::openHostPage(const std::string& title, const std::string& details) {
+    engine::Scene* page = StandInPage::createScene(title, details);
+    if (!page) return;
+    page->retain();
+    bool covered = mPage != nullptr;
+    if (mPage) mPage->release();
+    mPage = page;
+    mPageTitle = title;
+    mPageBackPressed = false;
+    TraceLine("page").str("action", "open").str("title", title).str("layer", "host");
+    if (!covered) {
+        TraceLine("lifecycle").str("call", "pause").str("by", "host page");
+        hostPause();
+    }
+}
+
+void DesktopHost::closeHostPage() {
+    if (!mPage) return;
+    TraceLine("page").str("action", "close").str("title", mPageTitle).str("layer", "host");
+    mPage->release();
+    mPage = nullptr;
+    mPageTitle.clear();
+    mPageBackPressed = false;
+    TraceLine("lifecycle").str("call", "resume").str("by", "host page");
+    hostResume();
+}
+
+void DesktopHost::hostPageKey(int androidKeyCode, bool pressed) {
+    if (!mPage || androidKeyCode != kBackKey) return;
+    // A release whose press came before the page opened is not the page's back.
+    if (pressed) {
+        mPageBackPressed = true;
+    } else if (mPageBackPressed) {
+        closeHostPage();
+    }
 }

@@ -1,19 +1,25 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ActivityArguments.h"
 #include "bridge/HostBridge.h"
 
 namespace engine {
+class Node;
 class Scene;
 }
 class ImageFetcher;
 
-// The desktop stand-in for the Android application: it stores the home data, reports the network,
-// plays a made-up programme guide into the preferences, downloads images into a cache, shows toasts
-// and opens a page for every activity jump. Everything it does goes into the trace.
+// The desktop stand-in for the Android application: it stores the home data (retrying a failed fetch),
+// reports the network, plays a made-up programme guide into the preferences, downloads images into a
+// cache, shows toasts and opens every activity jump. Everything it does goes into the trace.
+// A host activity without a native screen is a page the host draws above the library's frame, as an
+// Android activity covers the view: the library is paused while it is open (no page end or start of
+// its own), the page takes the keys, and back closes it and resumes the library.
 // Install with HostBridge::setInstance; the main thread calls tick() once per frame.
 class DesktopHost : public HostBridge {
 public:
@@ -29,6 +35,26 @@ public:
         // The programme guide moves on every this many seconds (0: it never moves on).
         double guideInterval = 30;
     };
+
+    // One host activity: its readable name, the argument keys it needs, and the native screen it
+    // opens (empty: the host's stand-in page). Adding a screen is filling in its row's factory.
+    struct ActivityRoute {
+        const char* activity;
+        const char* label;
+        std::vector<std::string> required;
+        std::function<engine::Scene*(const ActivityArguments&)> factory;
+    };
+    // What an activity jump opens: `scene` for a native push, else the stand-in page with this
+    // title and text; `problem` says why a native screen was not opened ("" when none was asked).
+    struct Routing {
+        engine::Scene* scene = nullptr;
+        std::string title;
+        std::string details;
+        std::string problem;
+    };
+
+    // Seconds between attempts of a failing home fetch: 1, 2, 4, 8, then 15 for ever.
+    static double homeRetryDelay(int failedAttempts);
 
     static constexpr float kToastShort = 2.0f;
     static constexpr float kToastLong = 3.5f;
@@ -65,17 +91,39 @@ public:
     bool startPlayActivity(const HostPlayRecord& record) override;
     bool startUpgrade() override;
 
-    // The screen an activity jump opens: a native screen for the activities that have one, else a
-    // stand-in page naming the activity and its arguments.
-    static engine::Scene* sceneForActivity(const std::string& activity, const std::string& arguments);
+    static const std::vector<ActivityRoute>& routes();
+    // The row of a host activity, or null for one the table does not know.
+    static const ActivityRoute* routeFor(const std::string& activity,
+                                         const std::vector<ActivityRoute>& table = routes());
+    // Parses the arguments and picks the native screen or the stand-in page. A native screen
+    // whose required keys are missing logs which ones and falls back to the stand-in page.
+    static Routing route(const std::string& activity, const std::string& arguments);
+    static Routing route(const std::vector<ActivityRoute>& table, const std::string& activity,
+                         const std::string& arguments);
     // A readable name for a host activity ("search" for the search activity, …).
     static std::string activityLabel(const std::string& activity);
+
+    // The page the host draws above the library's frame while a host activity is open, or null.
+    engine::Node* hostPage() const { return mPage; }
+    const std::string& hostPageTitle() const { return mPageTitle; }
+    // A key while the page is open: the page takes every key; back, released after its press, closes it.
+    void hostPageKey(int androidKeyCode, bool pressed);
+    // Covers the library with a stand-in page and pauses it (a second page replaces the first).
+    void openHostPage(const std::string& title, const std::string& details);
+    // Removes the page and resumes the library.
+    void closeHostPage();
 
 private:
     bool fetchHome(std::string& body, std::string& error);
     void storeHome();
     void advanceGuide();
-    static void open(engine::Scene* scene);
+    void open(const Routing& routing);
+
+    engine::Node* mPage = nullptr;  // retained while open
+    std::string mPageTitle;
+    bool mPageBackPressed = false;
+    int mHomeAttempts = 0;
+    double mHomeRetryAt = -1;  // virtual time of the next attempt of a failed fetch; < 0: none
 
     std::vector<std::string> mCalls;
     Options mOptions;

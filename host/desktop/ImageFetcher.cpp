@@ -1,6 +1,7 @@
 #include "ImageFetcher.h"
 
 #include <curl/curl.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -9,6 +10,7 @@
 
 #include "Trace.h"
 #include "bridge/HostEntry.h"
+#include "engine/render/Image.h"
 
 namespace {
 
@@ -25,10 +27,29 @@ bool isHttpUrl(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
+// Whether the file is a whole picture the library can show: a cut or mistyped body is no picture,
+// and a cache that keeps it would keep the tile empty on every later run.
+bool decodes(const std::string& path) {
+    engine::Image image;
+    return image.initWithImageFile(path);
+}
+
+// Half downloads of a host that was killed: never renamed into place, so never read; just litter.
+void removeLeftovers(const std::string& dir) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return;
+    while (dirent* entry = ::readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name.find(".part") != std::string::npos) std::remove((dir + "/" + name).c_str());
+    }
+    ::closedir(folder);
+}
+
 }  // namespace
 
 ImageFetcher::ImageFetcher(std::string cacheDir) : mCacheDir(std::move(cacheDir)) {
     ::mkdir(mCacheDir.c_str(), 0755);
+    removeLeftovers(mCacheDir);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     for (int i = 0; i < kThreads; ++i) mThreads.emplace_back(&ImageFetcher::run, this);
 }
@@ -91,10 +112,18 @@ void ImageFetcher::run() {
 void ImageFetcher::handle(const Job& job) {
     std::string path = cachePath(job.url);
     bool cached = fileExists(path);
+    bool dropped = false;
+    if (cached && !decodes(path)) {
+        // Cached by an older host, or damaged on disk: fetched again rather than kept for good.
+        std::remove(path.c_str());
+        cached = false;
+        dropped = true;
+    }
     std::string error;
     bool ok = cached || download(job.url, path, error);
     TraceLine line("image");
     line.num("request", static_cast<double>(job.handle)).str("url", job.url).flag("ok", ok).flag("cached", cached);
+    if (dropped) line.flag("dropped", true);
     if (ok) {
         line.str("path", path);
         hostImageReady(job.handle, path);
@@ -138,10 +167,23 @@ bool ImageFetcher::download(const std::string& url, const std::string& path, std
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
     CURLcode result = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(easy);
     bool written = std::fclose(file) == 0;
     if (result != CURLE_OK || !written) {
         error = result != CURLE_OK ? (errorBuffer[0] ? errorBuffer : curl_easy_strerror(result)) : "write failed";
+        std::remove(temporary.c_str());
+        return false;
+    }
+    // Only a complete success reply whose body is a picture goes into the cache.
+    if (status < 200 || status > 299) {
+        error = "HTTP " + std::to_string(status);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (!decodes(temporary)) {
+        error = "not a picture (HTTP " + std::to_string(status) + ")";
         std::remove(temporary.c_str());
         return false;
     }

@@ -127,9 +127,9 @@ std::vector<std::string> utf8Characters(const std::string& text) {
 }
 
 // TEXT shown one character a label, top to bottom in one column.
-bool sceneShowsColumn(const std::string& text) {
+bool sceneShowsColumn(engine::Node* root, const std::string& text) {
     std::vector<PlacedText> labels;
-    collectPlacedLabels(engine::Director::getInstance()->getRunningScene(), labels);
+    collectPlacedLabels(root, labels);
     std::vector<std::string> characters = utf8Characters(text);
     if (characters.empty()) return false;
     for (const PlacedText& first : labels) {
@@ -152,13 +152,91 @@ bool sceneShowsColumn(const std::string& text) {
     return false;
 }
 
-bool sceneShows(const std::string& wanted) {
+bool sceneShows(engine::Node* root, const std::string& wanted, bool prefix = false) {
     std::vector<std::string> texts;
-    collectTexts(engine::Director::getInstance()->getRunningScene(), texts);
+    collectTexts(root, texts);
     for (const std::string& text : texts) {
-        if (text == wanted) return true;
+        if (prefix ? text.rfind(wanted, 0) == 0 : text == wanted) return true;
     }
     return false;
+}
+
+void collectTagged(engine::Node* node, int tag, std::vector<engine::Node*>& out) {
+    if (!node) return;
+    if (node->getTag() == tag) out.push_back(node);
+    for (engine::Node* child : node->getChildren()) collectTagged(child, tag, out);
+}
+
+// Visible on screen: the node and every parent up to the root.
+bool shownFrom(const engine::Node* node, const engine::Node* root) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+        if (node == root) return true;
+    }
+    return true;
+}
+
+// What a text node shows in, else the node's own colour.
+engine::Color3B colourOf(const engine::Node* node) {
+    if (auto* label = dynamic_cast<const engine::Label*>(node)) {
+        const engine::Color4B& c = label->getTextColor();
+        return engine::Color3B(c.r, c.g, c.b);
+    }
+    if (auto* text = dynamic_cast<const engine::ui::Text*>(node)) {
+        const engine::Color4B& c = text->getTextColor();
+        return engine::Color3B(c.r, c.g, c.b);
+    }
+    return node->getColor();
+}
+
+struct NodeExpectation {
+    long tag = 0;
+    bool visible = false;
+    bool withPlace = false, withSize = false, withScale = false, withColour = false, withOpacity = false;
+    double x = 0, y = 0, w = 0, h = 0, scale = 1, opacity = 0;
+    double colour[3] = {0, 0, 0};
+};
+
+void worldBox(const engine::Node* node, float& x, float& y, float& width, float& height) {
+    engine::Size size = node->getContentSize();
+    engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    x = std::round(std::min(a.x, b.x));
+    y = std::round(std::min(a.y, b.y));
+    width = std::round(std::fabs(b.x - a.x));
+    height = std::round(std::fabs(b.y - a.y));
+}
+
+// "" when the node meets every expectation, else what it is instead.
+std::string nodeMismatch(const engine::Node* node, const engine::Node* root, const NodeExpectation& want) {
+    std::string why;
+    char text[160];
+    if (want.visible && !shownFrom(node, root)) why += ", not visible";
+    float x, y, w, h;
+    worldBox(node, x, y, w, h);
+    if (want.withPlace && (std::fabs(x + w / 2 - want.x) > 2 || std::fabs(y + h / 2 - want.y) > 2)) {
+        std::snprintf(text, sizeof text, ", centre at %.0f %.0f", x + w / 2, y + h / 2);
+        why += text;
+    }
+    if (want.withSize && (std::fabs(w - want.w) > 2 || std::fabs(h - want.h) > 2)) {
+        std::snprintf(text, sizeof text, ", size %.0f %.0f", w, h);
+        why += text;
+    }
+    if (want.withScale && (std::fabs(node->getScaleX() - want.scale) > 0.01 ||
+                           std::fabs(node->getScaleY() - want.scale) > 0.01)) {
+        std::snprintf(text, sizeof text, ", scale %.3g %.3g", node->getScaleX(), node->getScaleY());
+        why += text;
+    }
+    engine::Color3B colour = colourOf(node);
+    if (want.withColour && (colour.r != want.colour[0] || colour.g != want.colour[1] || colour.b != want.colour[2])) {
+        std::snprintf(text, sizeof text, ", colour %d %d %d", colour.r, colour.g, colour.b);
+        why += text;
+    }
+    if (want.withOpacity && node->getOpacity() != want.opacity) {
+        std::snprintf(text, sizeof text, ", opacity %d", node->getOpacity());
+        why += text;
+    }
+    return why.empty() ? why : why.substr(2);
 }
 
 }  // namespace
@@ -191,7 +269,10 @@ bool ScriptRunner::runText(const std::string& text, const std::string& name) {
         ++mLineNumber;
         bool wasRunning = !mSim.ended();
         if (!runLine(line)) return false;
-        if (wasRunning && mSim.ended()) TraceLine("end").str("reason", "the application ended").num("line", mLineNumber);
+        if (wasRunning && mSim.ended()) {
+            TraceLine("end").str("reason", "the application ended").num("line", mLineNumber);
+            mSim.settleAfterEnd();
+        }
     }
     for (const Held& held : mHeld) mSim.key(held.code, false);
     mHeld.clear();
@@ -334,9 +415,105 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
     }
     if (command == "expect-text" || command == "expect-no-text") {
         if (rest.empty()) return fail(command + " needs a text");
-        bool shown = sceneShows(rest);
+        bool shown = sceneShows(mSim.topNode(), rest);
         if (command == "expect-text" && !shown) return fail("no visible text \"" + rest + "\" on " + mSim.sceneName());
         if (command == "expect-no-text" && shown) return fail("the text \"" + rest + "\" is visible on " + mSim.sceneName());
+        return true;
+    }
+    if (command == "expect-text-prefix") {
+        if (rest.empty()) return fail("expect-text-prefix needs a text");
+        if (!sceneShows(mSim.topNode(), rest, true)) {
+            return fail("no visible text starts with \"" + rest + "\" on " + mSim.sceneName());
+        }
+        return true;
+    }
+    if (command == "expect-node") {
+        // "TAG [visible] [at X Y] [size W H] [scale S] [colour R G B] [opacity A]": some node with
+        // TAG meets them all (centre and size of its world rectangle within 2 px, its own scale
+        // within 0.01, its colour, or a text's colour, exactly, its own opacity 0..255 exactly).
+        std::istringstream words(rest);
+        std::string tagText;
+        words >> tagText;
+        NodeExpectation want;
+        const std::string usage = "expect-node takes a tag, then any of \"visible\", \"at X Y\", \"size W H\", "
+                                  "\"scale S\", \"colour R G B\", \"opacity A\", not \"" + rest + "\"";
+        if (!parseInt(tagText, want.tag)) return fail(usage);
+        std::string word;
+        auto numbers = [&](int count, double* out) {
+            for (int i = 0; i < count; ++i) {
+                std::string item;
+                if (!(words >> item) || !parseNumber(item, out[i])) return false;
+            }
+            return true;
+        };
+        while (words >> word) {
+            bool ok = true;
+            if (word == "visible") {
+                want.visible = true;
+            } else if (word == "at") {
+                double v[2];
+                ok = want.withPlace = numbers(2, v);
+                want.x = v[0];
+                want.y = v[1];
+            } else if (word == "size") {
+                double v[2];
+                ok = want.withSize = numbers(2, v);
+                want.w = v[0];
+                want.h = v[1];
+            } else if (word == "scale") {
+                ok = want.withScale = numbers(1, &want.scale);
+            } else if (word == "colour" || word == "color") {
+                ok = want.withColour = numbers(3, want.colour);
+            } else if (word == "opacity") {
+                ok = want.withOpacity = numbers(1, &want.opacity);
+            } else {
+                ok = false;
+            }
+            if (!ok) return fail(usage);
+        }
+        engine::Node* root = mSim.topNode();
+        std::vector<engine::Node*> nodes;
+        collectTagged(root, static_cast<int>(want.tag), nodes);
+        if (nodes.empty()) return fail("no node with tag " + tagText + " on " + mSim.sceneName());
+        std::string seen;
+        for (engine::Node* node : nodes) {
+            std::string why = nodeMismatch(node, root, want);
+            if (why.empty()) return true;
+            if (seen.size() < 400) seen += (seen.empty() ? "" : "; ") + why;
+        }
+        return fail("the node" + std::string(nodes.size() > 1 ? "s" : "") + " with tag " + tagText + " on " +
+                    mSim.sceneName() + " did not match \"" + rest + "\": " + seen);
+    }
+    if (command == "pause" || command == "resume") {
+        if (!rest.empty()) return fail(command + " takes no argument");
+        if (command == "pause") {
+            mSim.pause();
+        } else {
+            mSim.resume();
+        }
+        return true;
+    }
+    if (command == "surface") {
+        long width = 0;
+        long height = 0;
+        std::istringstream words(rest);
+        std::string a, b, extra;
+        words >> a >> b >> extra;
+        if (!parseInt(a, width) || !parseInt(b, height) || !extra.empty() || width < 16 || height < 16 ||
+            width > 8192 || height > 8192) {
+            return fail("surface takes a width and a height in pixels (16 to 8192), not \"" + rest + "\"");
+        }
+        mSim.resizeSurface(static_cast<int>(width), static_cast<int>(height));
+        return true;
+    }
+    if (command == "pref-silent") {
+        size_t split = rest.find_first_of(" \t");
+        std::string key = rest.substr(0, split);
+        std::string value = split == std::string::npos ? "" : trim(rest.substr(split));
+        if (key.empty()) return fail("pref-silent needs a key");
+        // Stored as the host's other writes are, but nobody is told: what a reader finds unasked.
+        engine::UserDefault::getInstance()->setStringForKey(key, value);
+        TraceLine("pref").str("key", key).str("by", "host-silent").num("bytes", double(value.size())).str("value", value);
         return true;
     }
     if (command == "expect-picture" || command == "expect-no-picture") {
@@ -348,7 +525,7 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         if (file.empty() || !extra.empty() || (!under.empty() && (under != "under" || !parseInt(tagText, tag)))) {
             return fail(command + " takes a file, optionally \"under TAG\", not \"" + rest + "\"");
         }
-        engine::Node* root = engine::Director::getInstance()->getRunningScene();
+        engine::Node* root = mSim.topNode();
         if (!under.empty()) {
             root = findTag(root, static_cast<int>(tag));
             if (!root) return fail("no node with tag " + tagText + " on " + mSim.sceneName());
@@ -361,14 +538,14 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
     if (command == "expect-frame" || command == "expect-no-frame") {
         engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(rest);
         if (!frame) return fail("no atlas frame \"" + rest + "\"");
-        bool shown = showsFrame(engine::Director::getInstance()->getRunningScene(), frame);
+        bool shown = showsFrame(mSim.topNode(), frame);
         if (command == "expect-frame" && !shown) return fail("no visible sprite shows " + rest + " on " + mSim.sceneName());
         if (command == "expect-no-frame" && shown) return fail("a visible sprite shows " + rest + " on " + mSim.sceneName());
         return true;
     }
     if (command == "expect-vertical-text") {
         if (rest.empty()) return fail("expect-vertical-text needs a text");
-        if (!sceneShowsColumn(rest)) return fail("\"" + rest + "\" is not shown top to bottom on " + mSim.sceneName());
+        if (!sceneShowsColumn(mSim.topNode(), rest)) return fail("\"" + rest + "\" is not shown top to bottom on " + mSim.sceneName());
         return true;
     }
     if (command == "expect-host" || command == "expect-no-host") {

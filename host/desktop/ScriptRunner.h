@@ -13,6 +13,8 @@ class Simulator;
 //   wait SECONDS / idle                         run the virtual clock
 //   screenshot FILE
 //   expect-focus TAG [at X Y] [size W H]        the focused widget (centre and size of its world rectangle)
+//   expect-node TAG [visible] [at X Y] [size W H] [scale S] [colour R G B] [opacity A]   any node with TAG
+//   expect-text-prefix TEXT                     a visible text starting with TEXT
 //   expect-scene NAME / expect-text TEXT / expect-no-text TEXT
 //   expect-vertical-text TEXT                   TEXT one character a label, top to bottom
 //   expect-frame NAME / expect-no-frame NAME    a visible sprite shows that atlas frame
@@ -22,6 +24,9 @@ class Simulator;
 //   expect-host-count TEXT N                    exactly N host calls so far contain TEXT
 //   expect-ended / expect-running               whether the application has ended
 //   pref KEY VALUE / network on|off             the host writes a preference / reports the network
+//   pref-silent KEY VALUE                       the host writes a preference and tells nobody
+//   pause / resume                              the host's lifecycle calls
+//   surface W H                                 the surface changes to W x H pixels
 //   clock HH:MM[:SS]                            the display clock shows that local time from now on
 //   # comment
 // The first failed expectation or bad line stops the run with a message that names the line.

@@ -10,14 +10,18 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <typeinfo>
 
 #include "ImageFetcher.h"
 #include "Trace.h"
 #include "app/AppShell.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "bridge/HostEntry.h"
 #include "bridge/SharedPreferences.h"
 #include "content/ContentService.h"
+#include "content/FaultPlan.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
@@ -95,10 +99,14 @@ std::string makeTempDir() {
 Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
+    Director::getInstance()->getScheduler()->setTimerObserver(nullptr);
+    engine::setLogSink(nullptr);
     HostBridge::setInstance(nullptr);
     engine::network::HttpClient::destroyInstance();
     mHost.reset();  // joins the image threads before the service goes
     if (mService) mService->stop();
+    // What the last frames and the driver's own look-ups autoreleased: no frame is left to drain it.
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
     Trace::close();
     engine::UserDefault::destroyInstance();
     // A temporary folder of our own goes with the run; one the caller named stays.
@@ -122,14 +130,37 @@ bool Simulator::setUp(Config config) {
         return false;
     }
 
+    // The library's log lines go into the trace too, and still to stderr.
+    engine::setLogSink([](const std::string& line) {
+        TraceLine("log").str("line", line);
+        auto now = std::chrono::system_clock::now();
+        std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+        auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        std::tm local {};
+        localtime_r(&seconds, &local);
+        std::fprintf(stderr, "%02d:%02d:%02d.%03d nimbus: %s\n", local.tm_hour, local.tm_min, local.tm_sec,
+                     static_cast<int>(millis), line.c_str());
+    });
+    Director::getInstance()->getScheduler()->setTimerObserver([](bool started, const std::string& key) {
+        TraceLine("schedule").str("key", key).str("state", started ? "started" : "stopped");
+    });
+
     mServiceUrl = mConfig.serviceUrl;
     if (mServiceUrl.empty()) {
+        content::FaultPlan plan;
+        for (const std::string& fault : mConfig.faults) {
+            std::string error;
+            if (!plan.add(fault, error)) {
+                mError = error;
+                return false;
+            }
+        }
         mService = std::make_unique<ContentService>();
         mService->setRequestLog([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(mServiceLogMutex);
             mServiceLog.push_back(line);
         });
-        if (mService->start(0) < 0) {
+        if (mService->start(0, mConfig.catalogueDir, plan) < 0) {
             mError = "the content service did not start: " + mService->lastError();
             return false;
         }
@@ -148,7 +179,15 @@ bool Simulator::setUp(Config config) {
     for (const char* key : kLibraryKeys) {
         mPrefs.emplace_back(key, engine::UserDefault::getInstance()->getStringForKey(key));
     }
-    TraceLine("start").str("service", mServiceUrl).str("prefs", prefs).str("work", mWorkDir);
+    {
+        TraceLine start("start");
+        start.str("service", mServiceUrl).str("prefs", prefs).str("work", mWorkDir);
+        if (mService) {
+            std::string faults = "[";
+            for (const std::string& fault : mConfig.faults) faults += (faults.size() > 1 ? "," : "") + Trace::quote(fault);
+            start.raw("faults", faults + "]").str("catalogue", mConfig.catalogueDir);
+        }
+    }
 
     DesktopHost::Options options = mConfig.host;
     options.serviceUrl = mServiceUrl;
@@ -184,13 +223,59 @@ void Simulator::waitForWorkers() {
 
 void Simulator::frame(double dt) {
     waitForWorkers();
+    // A paused library runs no frames; the host's clock and page go on.
+    if (libraryPaused()) mPausedTime += dt;
     Director::getInstance()->mainLoop(static_cast<float>(dt));
+    Trace::setTime(time());  // what the host does in this frame carries this frame's time
     mHost->tick(dt);
     afterFrame();
 }
 
+double Simulator::time() const { return Director::getInstance()->getTotalTime() + mPausedTime; }
+
+bool Simulator::libraryPaused() const {
+    Director* director = Director::getInstance();
+    return !director->isAnimating() && !director->isEnded();
+}
+
+void Simulator::settleAfterEnd() {
+    if (mSettled || !ended()) return;
+    mSettled = true;
+    // The first frame after the end lets the running screen exit; the rest let late callbacks land.
+    for (int i = 0; i < 30; ++i) {
+        waitForWorkers();
+        Director::getInstance()->mainLoop(static_cast<float>(kFrame));
+        mPausedTime += kFrame;
+        mHost->tick(kFrame);
+        afterFrame();
+    }
+}
+
+void Simulator::pause() {
+    TraceLine("lifecycle").str("call", "pause").str("by", "driver");
+    hostPause();
+    observe();
+}
+
+void Simulator::resume() {
+    TraceLine("lifecycle").str("call", "resume").str("by", "driver");
+    hostResume();
+    observe();
+}
+
+void Simulator::resizeSurface(int width, int height) {
+    TraceLine("surface").num("width", width).num("height", height);
+    hostSurfaceChanged(width, height);
+    // The screenshots follow, in the same context (its textures stay valid).
+    if (mSurface && !mSurface->resize(width, height)) {
+        mSurface.reset();
+        mSurfaceTried = false;
+    }
+    observe();
+}
+
 void Simulator::afterFrame() {
-    Trace::setTime(Director::getInstance()->getTotalTime());
+    Trace::setTime(time());
     flushServiceLog();
     observe();
 }
@@ -205,7 +290,9 @@ bool Simulator::idle(double maxSeconds) {
     int limit = static_cast<int>(std::lround(maxSeconds / kFrame));
     for (int i = 0; i < limit && !ended(); ++i) {
         frame();
-        bool busy = director->getActionManager()->getNumberOfRunningActions() > 0 ||
+        // A paused library does not move, whatever it holds: only the host's work counts then.
+        bool busy = libraryPaused() ? mHost->outstandingWork() > 0 :
+                    director->getActionManager()->getNumberOfRunningActions() > 0 ||
                     director->getScheduler()->getQueuedFunctionCount() > 0 || mHost->outstandingWork() > 0 ||
                     engine::network::HttpClient::getPendingCount() > 0 ||
                     director->getTextureCache()->getPendingAsyncCount() > 0 || inTransition();
@@ -216,6 +303,14 @@ bool Simulator::idle(double maxSeconds) {
 }
 
 bool Simulator::key(int androidKeyCode, bool pressed) {
+    if (mHost->hostPage()) {
+        // The page covering the library takes the keys, as the activity on top does on a device.
+        TraceLine("key").num("code", androidKeyCode).flag("pressed", pressed).flag("consumed", true)
+            .str("to", "host page");
+        mHost->hostPageKey(androidKeyCode, pressed);
+        observe();
+        return true;
+    }
     bool used = hostKeyEvent(androidKeyCode, pressed);
     TraceLine("key").num("code", androidKeyCode).flag("pressed", pressed).flag("consumed", used);
     observe();
@@ -237,7 +332,11 @@ bool Simulator::screenshot(const std::string& path) {
     mSurface->makeCurrent();
     engine::GLRenderer* renderer = mSurface->getRenderer();
     renderer->syncWithView(Director::getInstance()->getOpenGLView());
-    renderer->renderScene(Director::getInstance()->getRunningScene());
+    // The library's frame, then the host's page above it.
+    renderer->beginFrame();
+    if (engine::Scene* scene = Director::getInstance()->getRunningScene()) scene->visit(renderer, engine::Mat4(), 0);
+    if (engine::Node* page = mHost->hostPage()) page->visit(renderer, engine::Mat4(), 0);
+    renderer->endFrame();
     renderer->finish();
     bool ok = mSurface->screenshot(path);
     TraceLine("screenshot").str("path", path).flag("ok", ok);
@@ -245,7 +344,14 @@ bool Simulator::screenshot(const std::string& path) {
     return ok;
 }
 
+engine::Node* Simulator::topNode() const {
+    if (engine::Node* page = mHost ? mHost->hostPage() : nullptr) return page;
+    return Director::getInstance()->getRunningScene();
+}
+
 std::string Simulator::sceneName() const {
+    // Driver scripts name the host's pages as they named the stand-in scenes before.
+    if (mHost && mHost->hostPage()) return "StandInPage";
     engine::Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return "";
     if (dynamic_cast<engine::TransitionScene*>(scene)) return "transition";
@@ -258,7 +364,7 @@ bool Simulator::inTransition() const {
 }
 
 engine::ui::Widget* Simulator::focusedWidget() const {
-    UILayer* layer = findRootLayer(Director::getInstance()->getRunningScene());
+    UILayer* layer = findRootLayer(topNode());
     engine::ui::Widget* top = layer ? layer->getTopWidget() : nullptr;
     return top ? top->findFocus() : nullptr;
 }
@@ -269,7 +375,7 @@ void Simulator::focusRect(float& x, float& y, float& width, float& height) const
 }
 
 std::string Simulator::focusDescription() const {
-    engine::Scene* scene = Director::getInstance()->getRunningScene();
+    engine::Node* scene = topNode();
     if (!scene) return "no running scene";
     UILayer* layer = findRootLayer(scene);
     if (!layer) return "no root layer on " + sceneName();
@@ -290,7 +396,7 @@ std::string Simulator::focusDescription() const {
 void Simulator::countFocus(int& focusedTips, int& focusable) const {
     focusedTips = 0;
     focusable = 0;
-    UILayer* layer = findRootLayer(Director::getInstance()->getRunningScene());
+    UILayer* layer = findRootLayer(topNode());
     if (!layer) return;
     bool below = false;
     countFocusBelow(layer, focusedTips, focusable, below);
@@ -302,7 +408,8 @@ void Simulator::observe() {
     std::string scene = sceneName();
     if (scene != mLastScene) {
         TraceLine("scene").str("name", scene).str("previous", mLastScene)
-            .num("depth", double(Director::getInstance()->getSceneCount()));
+            .num("depth", double(Director::getInstance()->getSceneCount()))
+            .str("layer", mHost && mHost->hostPage() ? "host" : "library");
         mLastScene = scene;
     }
     if (scene != "transition") {
@@ -338,8 +445,15 @@ void Simulator::flushServiceLog() {
         std::lock_guard<std::mutex> lock(mServiceLogMutex);
         lines.swap(mServiceLog);
     }
-    for (const std::string& line : lines) {
-        // "GET /nimbus/rank?rankid=1 200 1234"
+    for (const std::string& raw : lines) {
+        // "GET /nimbus/rank?rankid=1 200 1234", and " fault=status=500" when the fault plan hit it
+        std::string line = raw;
+        std::string fault;
+        size_t marker = line.find(" fault=");
+        if (marker != std::string::npos && line.find(' ', marker + 1) == std::string::npos) {
+            fault = line.substr(marker + 7);
+            line.erase(marker);
+        }
         size_t first = line.find(' ');
         size_t last = line.rfind(' ');
         size_t middle = last == std::string::npos || last == 0 ? std::string::npos : line.rfind(' ', last - 1);
@@ -352,5 +466,7 @@ void Simulator::flushServiceLog() {
         } else {
             entry.str("line", line);
         }
+        entry.flag("faulted", !fault.empty());
+        if (!fault.empty()) entry.str("fault", fault);
     }
 }

@@ -28,6 +28,10 @@ public:
         std::string prefsFile;    // empty: a fresh file in the work folder
         std::string workDir;      // empty: a new temporary folder, removed again at the end
         std::string tracePath;
+        // The in-process service's faults, each in its --fault syntax ("rank:status=500"), and its
+        // catalogue folder (empty: the committed sample catalogue). Ignored with serviceUrl.
+        std::vector<std::string> faults;
+        std::string catalogueDir;
         // Preferences stored before the library starts (a welcome picture, a stored quality, …).
         std::vector<std::pair<std::string, std::string>> presets;
         DesktopHost::Options host;
@@ -56,14 +60,28 @@ public:
     // Called after every frame the window or the driver ran.
     void afterFrame();
 
-    // An Android key code, pressed or released, through the host's key entry.
+    // An Android key code, pressed or released, through the host's key entry (to the host's page
+    // instead while one covers the library).
     bool key(int androidKeyCode, bool pressed);
+    // The host's lifecycle calls, as an Android activity going to the background and back.
+    void pause();
+    void resume();
+    // The surface changes to this size in pixels (the screenshots follow).
+    void resizeSurface(int width, int height);
+    // After the application ended: frames for a moment more (once), so its exit callbacks run.
+    void settleAfterEnd();
+    // Virtual seconds since launch, also while the library is paused.
+    double time() const;
 
     // Renders the running scene offscreen and writes a PNG. False (with error()) on failure.
     bool screenshot(const std::string& path);
 
-    // The running screen's name: the class of its root layer ("MainScene"), or of the scene.
+    // The running screen's name: the class of its root layer ("MainScene"), or of the scene;
+    // "StandInPage" while a host page covers the library.
     std::string sceneName() const;
+    // What is on top: the host's page while one is open, else the library's running scene.
+    engine::Node* topNode() const;
+    bool libraryPaused() const;
     // Where the focus is, for messages: "Class tag 7 at [x,y,w,h] path 1/3/7", or why there is none.
     std::string focusDescription() const;
     engine::ui::Widget* focusedWidget() const;
@@ -93,6 +111,8 @@ private:
     std::unique_ptr<DesktopHost> mHost;
     std::unique_ptr<engine::HeadlessSurface> mSurface;
     bool mSurfaceTried = false;
+    double mPausedTime = 0;  // virtual time the library's frames did not see
+    bool mSettled = false;
 
     // What the trace last said, so it reports changes only.
     std::string mLastScene;

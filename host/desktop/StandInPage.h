@@ -9,7 +9,7 @@ class Scene;
 }
 
 // A plain page standing in for a host activity the desktop has no twin of: it names the activity
-// and its arguments and closes on back (the root layer pops it).
+// and its arguments. The desktop host draws it above the library's frame and closes it on back.
 class StandInPage : public UILayer {
 public:
     static StandInPage* create(const std::string& title, const std::string& details);

@@ -14,6 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/window/SdlWindow.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Node.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ const char kUsage[] =
     "  --tour DIR            screenshot every reachable screen into DIR (headless; the default\n"
     "                        without a script, into ./nimbus-tour)\n"
     "  --service URL         use this content service instead of starting one\n"
+    "  --fault SPEC          the in-process content service answers with this fault (repeatable;\n"
+    "                        PATTERN:ACTION[,ACTION...], as nimbus-content-service --fault, e.g.\n"
+    "                        'rank:status=500', 'home:status=503,times=1', '/img/*:truncate=10')\n"
+    "  --catalogue DIR       the in-process content service serves this catalogue folder\n"
     "  --prefs FILE          the preference store (default: a fresh file in a temporary folder)\n"
     "  --work DIR            the folder for preferences and the image cache\n"
     "  --home-delay SECONDS  the host stores the home data this late (virtual time)\n"
@@ -96,9 +101,22 @@ int runWindow(Simulator& sim, float scale) {
         last = now;
         if (dt <= 0 || dt > 0.25) dt = Simulator::kFrame;
         bool capture = wantShot;
-        if (!window->step(static_cast<float>(dt), capture ? &pixels : nullptr)) break;
-        sim.host().tick(dt);
-        sim.afterFrame();
+        if (sim.host().hostPage()) {
+            // The library is paused below the host's page: the host draws its page alone.
+            if (!window->pollEvents()) break;
+            sim.frame(dt);
+            if (engine::Node* page = sim.host().hostPage()) {
+                window->getRenderer()->renderScene(page);
+                int w = 0, h = 0;
+                if (capture && !window->getRenderer()->readPixels(pixels, w, h)) pixels.clear();
+                window->swapBuffers();
+            }
+        } else if (!window->step(static_cast<float>(dt), capture ? &pixels : nullptr)) {
+            break;
+        } else {
+            sim.host().tick(dt);
+            sim.afterFrame();
+        }
         if (capture) {
             wantShot = false;
             std::string path = "nimbus-sim-" + std::to_string(++shots) + ".png";
@@ -112,6 +130,7 @@ int runWindow(Simulator& sim, float scale) {
             std::this_thread::sleep_until(next);
         }
     }
+    sim.settleAfterEnd();
     return 0;
 }
 
@@ -151,6 +170,8 @@ int main(int argc, char** argv) {
         else if (arg == "--monkey") monkey = static_cast<long>(number("a count"));
         else if (arg == "--tour") tourDir = value("a folder");
         else if (arg == "--service") config.serviceUrl = value("a URL");
+        else if (arg == "--fault") config.faults.push_back(value("PATTERN:ACTION[,ACTION...]"));
+        else if (arg == "--catalogue") config.catalogueDir = value("a folder");
         else if (arg == "--prefs") config.prefsFile = value("a file");
         else if (arg == "--work") config.workDir = value("a folder");
         else if (arg == "--home-delay") config.host.homeDelay = number("seconds");
@@ -177,6 +198,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "nimbus-sim: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
         }
+    }
+    if (!config.serviceUrl.empty() && (!config.faults.empty() || !config.catalogueDir.empty())) {
+        std::fprintf(stderr, "nimbus-sim: --fault and --catalogue apply to the in-process content service, "
+                             "not to --service %s\n", config.serviceUrl.c_str());
+        return 2;
     }
     if (!script.empty() || monkey > 0 || !tourDir.empty()) headless = true;
     if (!headless && !hasDisplay()) {
@@ -224,5 +250,6 @@ int main(int argc, char** argv) {
         std::printf("nimbus-sim: screenshots of every screen in %s\n", tourDir.c_str());
         for (const std::string& shot : tour.shots()) std::printf("  %s\n", shot.c_str());
     }
+    sim.settleAfterEnd();
     return status;
 }

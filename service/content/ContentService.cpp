@@ -124,8 +124,16 @@ void ContentService::Impl::handle(const httplib::Request& req, httplib::Response
         if (fault.truncateBytes >= 0 && size_t(fault.truncateBytes) < res.body.size())
             res.body.resize(size_t(fault.truncateBytes));
     }
-    if (log) log(req.method + " " + req.path + queryText(req.params) + " " + std::to_string(res.status) + " " +
-                 std::to_string(res.body.size()));
+    if (log) {
+        // A faulted request says how, after the size, so a reader of the log sees which replies were made up.
+        std::string how;
+        if (fault.delayMs > 0) how += ",delay=" + std::to_string(fault.delayMs);
+        if (fault.drop) how += ",drop";
+        else if (fault.status != 0) how += ",status=" + std::to_string(fault.status);
+        if (!fault.drop && fault.truncateBytes >= 0) how += ",truncate=" + std::to_string(fault.truncateBytes);
+        log(req.method + " " + req.path + queryText(req.params) + " " + std::to_string(res.status) + " " +
+            std::to_string(res.body.size()) + (how.empty() ? "" : " fault=" + how.substr(1)));
+    }
 }
 
 ContentService::ContentService() : impl_(new Impl) {}

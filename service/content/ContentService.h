@@ -28,8 +28,9 @@ public:
     int port() const;
     const std::string& lastError() const;
 
-    // Called with one line per request ("GET /nimbus/rank?rankid=1 200 1234"), from server threads.
-    // Set before start().
+    // Called with one line per request ("GET /nimbus/rank?rankid=1 200 1234"), from server threads;
+    // a request the fault plan hit ends in " fault=" and what was done ("status=500", "drop",
+    // "truncate=10", "delay=300", comma-separated). Set before start().
     void setRequestLog(std::function<void(const std::string& line)> log);
 
     // The sample catalogue committed in the source tree.

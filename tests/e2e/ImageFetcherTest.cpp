@@ -95,3 +95,71 @@ TEST(ImageFetcherTest, DownloadsOnceThenServesFromTheCacheAndEndsFailedRequestsT
 }
 
 }  // namespace
+
+namespace {
+
+// A broken reply is never cached (so a later run fetches it again); a broken cached file is dropped
+// and fetched again. Each case: the fault the service answers the first fetch with, and whether a
+// damaged file already sits in the cache.
+TEST(ImageFetcherTest, CachesOnlyWholeSuccessfulPicturesAndRefetchesBrokenOnes) {
+    struct Case {
+        const char* fault;      // "" for none
+        const char* planted;    // bytes already in the cache file, "" for none
+        bool firstOk;
+    } cases[] = {
+        {"/img/*:truncate=10", "", false},         // a cut picture
+        {"/img/*:status=500", "", false},          // an error page
+        {"/img/*:status=204", "", false},          // a success status without a body
+        {"/img/*:drop", "", false},                // a broken transfer
+        {"", "not a picture at all", true},        // cached text from an older host
+        {"", "\xff\xd8\xff\xe0", true},            // a cut JPEG in the cache
+    };
+    for (const Case& c : cases) {
+        std::string dir = tempDir();
+        std::string tracePath = dir + "/trace.jsonl";
+        ASSERT_TRUE(Trace::open(tracePath));
+        std::string url;
+        std::string path;
+        {
+            ContentService faulty;
+            content::FaultPlan plan;
+            std::string error;
+            if (*c.fault) {
+                ASSERT_TRUE(plan.add(c.fault, error)) << error;
+            }
+            ASSERT_GT(faulty.start(0, "", plan), 0) << faulty.lastError();
+            ImageFetcher fetcher(dir + "/cache");
+            url = faulty.baseUrl() + "/img/recom/1-435x604.jpg";
+            path = fetcher.cachePath(url);
+            if (*c.planted) std::ofstream(path, std::ios::binary) << c.planted;
+            fetcher.fetch(1, url);
+            ASSERT_TRUE(waitUntilDone(fetcher));
+            struct stat info {};
+            EXPECT_EQ(::stat(path.c_str(), &info) == 0, c.firstOk) << c.fault << c.planted;
+        }
+        Trace::close();
+        std::string trace = readFile(tracePath);
+        EXPECT_EQ(count(trace, "\"ok\":true,\"cached\":false"), c.firstOk ? 1u : 0u) << c.fault << trace;
+        if (*c.planted) {
+            EXPECT_EQ(count(trace, "\"dropped\":true"), 1u) << trace;
+        }
+        EXPECT_EQ(count(trace, "\"cached\":true"), 0u) << trace;
+    }
+}
+
+TEST(ImageFetcherTest, HalfDownloadsOfAKilledHostAreNeverReadAndAreCleanedUp) {
+    std::string dir = tempDir();
+    std::string cache = dir + "/cache";
+    ::mkdir(cache.c_str(), 0755);
+    std::string leftover;
+    {
+        ImageFetcher probe(cache);
+        leftover = probe.cachePath("http://h/img/a.jpg") + ".part1234";
+    }
+    std::ofstream(leftover) << "half";
+    ImageFetcher fetcher(cache);
+    struct stat info {};
+    EXPECT_NE(::stat(leftover.c_str(), &info), 0);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "ScriptRunner.h"
 #include "Simulator.h"
+#include "bridge/JumpJni.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ protected:
         Simulator::Config config;
         config.workDir = workDir;
         config.tracePath = workDir + "/trace.jsonl";
+        config.faults = {"*-435x604.jpg:truncate=10,times=1"};
         sim = new Simulator();
         ASSERT_TRUE(sim->setUp(config)) << sim->error();
         sim->launch(1920, 1080);
@@ -69,6 +71,15 @@ TEST_F(SimulatorTest, BadLinesStopTheRunWithTheirLineNumberAndReason) {
         {"expect-host-count onEvent\n", "case:1: expect-host-count takes a text and a count"},
         {"expect-ended\n", "case:1: the application is still running on MainScene"},
         {"screenshot\n", "case:1: screenshot needs a file"},
+        {"expect-node\n", "case:1: expect-node takes a tag"},
+        {"expect-node 100 at 1\n", "case:1: expect-node takes a tag"},
+        {"expect-node 100 colour 1 2\n", "case:1: expect-node takes a tag"},
+        {"expect-node 100 sideways\n", "case:1: expect-node takes a tag"},
+        {"expect-node 100 opacity 1\n", "did not match \"100 opacity 1\": opacity 255"},
+        {"expect-text-prefix\n", "case:1: expect-text-prefix needs a text"},
+        {"resume now\n", "case:1: resume takes no argument"},
+        {"surface 10 10\n", "case:1: surface takes a width and a height"},
+        {"surface 1280 720 1\n", "case:1: surface takes a width and a height"},
     };
     for (const Case& c : cases) {
         ScriptRunner runner(*sim);
@@ -90,6 +101,31 @@ TEST_F(SimulatorTest, KeyNamesTakeTheAndroidSpellingsAndTheShortForms) {
     for (const Case& c : cases) EXPECT_EQ(ScriptRunner::keyCode(c.name), c.code) << c.name;
 }
 
+TEST_F(SimulatorTest, AHostPageCoversTheLibraryWhichIsPausedAndResumedWithoutPageCalls) {
+    size_t callsBefore = sim->host().calls().size();
+    sim->host().startActivity(HostActivity::Search, "");
+    ScriptRunner runner(*sim);
+    ASSERT_TRUE(runner.runText("wait 0.5\nexpect-scene StandInPage\nexpect-text search\nexpect-no-text 推荐\n"
+                               "idle\nback\nwait 0.2\nexpect-scene MainScene\nexpect-text 推荐\n",
+                               "page"))
+        << runner.error();
+    for (size_t i = callsBefore; i < sim->host().calls().size(); ++i) {
+        EXPECT_EQ(sim->host().calls()[i].find("onPage"), std::string::npos) << sim->host().calls()[i];
+    }
+    std::string trace = readFile(workDir + "/trace.jsonl");
+    size_t open = trace.find("\"kind\":\"page\",\"action\":\"open\",\"title\":\"search\",\"layer\":\"host\"");
+    size_t pause = trace.find("\"kind\":\"lifecycle\",\"call\":\"pause\"", open);
+    size_t scene = trace.find("\"kind\":\"scene\",\"name\":\"StandInPage\",\"previous\":\"MainScene\",\"depth\":1,"
+                              "\"layer\":\"host\"", open);
+    size_t resume = trace.find("\"kind\":\"lifecycle\",\"call\":\"resume\"", pause);
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_NE(pause, std::string::npos);
+    EXPECT_NE(scene, std::string::npos);
+    EXPECT_NE(resume, std::string::npos);
+    EXPECT_NE(trace.find("\"kind\":\"scene\",\"name\":\"MainScene\",\"previous\":\"StandInPage\"", resume),
+              std::string::npos);
+}
+
 TEST_F(SimulatorTest, TheTraceRecordsScenesFocusHostCallsRequestsPreferencesAndToasts) {
     ScriptRunner runner(*sim);
     ASSERT_TRUE(runner.runText("right\nwait 0.3\npref main_live_program 午夜新闻\nback\nwait 0.2\n", "trace"))
@@ -109,6 +145,16 @@ TEST_F(SimulatorTest, TheTraceRecordsScenesFocusHostCallsRequestsPreferencesAndT
         "\"kind\":\"network\",\"connected\":true",
         "\"kind\":\"toast\",\"text\":\"再按一次退出\"",
         "\"kind\":\"key\",\"code\":22,\"pressed\":true",
+        // the library's log lines and its timers
+        "\"kind\":\"log\",\"line\":\"nimbusStart: native library started\"",
+        "\"kind\":\"schedule\",\"key\":\"loadMainData\",\"state\":\"started\"",
+        "\"kind\":\"schedule\",\"key\":\"loadMainData\",\"state\":\"stopped\"",
+        // the fault plan: the one request it cut, and the others as they were
+        "\"faults\":[\"*-435x604.jpg:truncate=10,times=1\"]",
+        "-435x604.jpg\",\"status\":200,\"bytes\":10,\"faulted\":true,\"fault\":\"truncate=10\"",
+        "\"path\":\"/nimbus/home\",\"status\":200",
+        "\"faulted\":false",
+        "\"kind\":\"home\",\"attempt\":1,\"ok\":true",
     };
     for (const char* kind : kinds) EXPECT_NE(trace.find(kind), std::string::npos) << kind;
     // Every line is one object.

@@ -90,6 +90,30 @@ TEST(ServiceLifecycleTest, RequestLogGetsOneLinePerRequest) {
     EXPECT_EQ(lines[1].rfind("GET /nowhere 404 ", 0), 0u) << lines[1];
 }
 
+TEST(ServiceLifecycleTest, RequestLogSaysWhichRequestsWereFaultedAndHow) {
+    ContentService service;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    service.setRequestLog([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+    });
+    content::FaultPlan faults;
+    std::string error;
+    ASSERT_TRUE(faults.add("rank:status=500,times=1", error)) << error;
+    ASSERT_TRUE(faults.add("home:truncate=10", error)) << error;
+    const int port = service.start(0, "", faults);
+    ASSERT_GT(port, 0);
+    get(port, "/nimbus/rank?rankid=1");
+    get(port, "/nimbus/rank?rankid=1");
+    get(port, "/nimbus/home");
+    service.stop();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "GET /nimbus/rank?rankid=1 500 20 fault=status=500");
+    EXPECT_EQ(lines[1].find("fault="), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "GET /nimbus/home 200 10 fault=truncate=10");
+}
+
 TEST(ServiceLifecycleTest, ListensOnLoopbackOnly) {
     ContentService service;
     const int port = service.start(0);

@@ -75,8 +75,10 @@ void Scheduler::schedule(const Callback& callback, void* target, float interval,
         if (!timer->removed && timer->key == key) {
             timer->removed = true;
             _needsPurge = true;
+            if (_observer) _observer(false, key);
         }
     }
+    if (_observer) _observer(true, key);
     auto timer = std::make_unique<Timer>();
     timer->key = key;
     timer->callback = callback;
@@ -97,6 +99,7 @@ void Scheduler::unschedule(const std::string& key, void* target) {
         if (!timer->removed && timer->key == key) {
             timer->removed = true;
             _needsPurge = true;
+            if (_observer) _observer(false, key);
         }
     }
     if (!_updating)
@@ -161,7 +164,10 @@ void Scheduler::unscheduleUpdate(void* target) {
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     if (TargetTimers* entry = findTargetTimers(target)) {
-        for (auto& timer : entry->timers) timer->removed = true;
+        for (auto& timer : entry->timers) {
+            if (!timer->removed && _observer) _observer(false, timer->key);
+            timer->removed = true;
+        }
         entry->removed = true;
         _needsPurge = true;
     }
@@ -177,7 +183,10 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 
 void Scheduler::unscheduleAll() {
     for (auto& entry : _targets) {
-        for (auto& timer : entry->timers) timer->removed = true;
+        for (auto& timer : entry->timers) {
+            if (!timer->removed && _observer) _observer(false, timer->key);
+            timer->removed = true;
+        }
         entry->removed = true;
     }
     for (auto& entry : _updates) entry->removed = true;
@@ -286,6 +295,7 @@ void Scheduler::update(float rawDt) {
             if (last) {
                 timer->removed = true;
                 _needsPurge = true;
+                if (_observer) _observer(false, timer->key);
             }
             // The timer object stays alive until the purge, so the callback may unschedule or
             // replace it (or destroy its target) freely.

@@ -75,6 +75,11 @@ public:
     void removeAllFunctionsToBePerformedInMainThread();
     size_t getQueuedFunctionCount() const;
 
+    // Told of every keyed timer that starts (replacing counts as a stop and a start) and that stops
+    // (unscheduled, its target's timers dropped, or its repeats run out). For traces; main thread.
+    using TimerObserver = std::function<void(bool started, const std::string& key)>;
+    void setTimerObserver(TimerObserver observer) { _observer = std::move(observer); }
+
     struct Timer;
     struct TargetTimers;
     struct UpdateEntry;
@@ -91,6 +96,7 @@ private:
     bool _updating = false;
     bool _needsPurge = false;
     float _timeScale = 1.0f;
+    TimerObserver _observer;
 
     mutable std::mutex _queueMutex;
     std::vector<std::function<void()>> _queue;

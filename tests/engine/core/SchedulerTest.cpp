@@ -73,6 +73,25 @@ TEST_F(SchedulerTest, RunsAtTheFramesItsTimingNames) {
     }
 }
 
+TEST_F(SchedulerTest, TheTimerObserverSeesEveryKeyedTimerStartAndStop) {
+    Scheduler* scheduler = director->getScheduler();
+    std::vector<std::string> seen;
+    scheduler->setTimerObserver([&](bool started, const std::string& key) { seen.push_back((started ? "+" : "-") + key); });
+    Node* node = Node::create();
+    scene->addChild(node);
+    auto nothing = [](float) {};
+    scheduler->schedule(nothing, node, 0, 0, 0, false, "once");
+    scheduler->schedule(nothing, node, 1, false, "tick");
+    scheduler->schedule(nothing, node, 1, false, "tick");  // replaced: a stop and a start
+    scheduler->schedule(nothing, node, 1, false, "other");
+    scheduler->unschedule("other", node);
+    scheduler->unschedule("never", node);
+    director->mainLoop(kFrame);                             // "once" runs out
+    scheduler->unscheduleAllForTarget(node);
+    scheduler->setTimerObserver(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"+once", "+tick", "-tick", "+tick", "+other", "-other", "-once", "-tick"}));
+}
+
 TEST_F(SchedulerTest, SchedulingAKeyAgainReplacesIt) {
     Node* node = Node::create();
     scene->addChild(node);
