@@ -27,6 +27,9 @@ const std::vector<std::string> kAnimalHeads = {"栗栗狐", "豆芽熊", "星砂
                                                "橡子鼠", "闪闪鸭", "松针熊", "月芽鹿"};
 const std::vector<std::string> kAnimationTails = {"大冒险", "学院", "历险记", "总动员", "王国", "探险队", "魔法书", "守护者"};
 const std::vector<std::string> kDocumentaryTails = {"纪行", "四季", "手艺人", "水系", "候鸟", "古道"};
+// Titles of the tag the service generates at start, apart from every committed short video's.
+const std::vector<std::string> kGeneratedHeads = {"街角", "天台", "江边", "校门口", "老街", "车站", "广场", "巷子"};
+const std::vector<std::string> kGeneratedTails = {"即景", "偶遇", "一瞬", "小记", "掠影"};
 const std::vector<std::string> kLectureTails = {"讲堂", "十讲", "通识课", "夜读", "漫谈", "研习社", "读书会", "小课"};
 
 const std::vector<std::string> kSurnames = {"林", "陈", "许", "沈", "顾", "苏", "江", "叶",
@@ -548,7 +551,7 @@ void CatalogueGenerator::addExtras() {
         // Thirty related videos of every kind, so the related row shows each sub-title.
         v.related.clear();
         for (const char* from : {"1", "5", "3", "4", "9", "65"})
-            for (const auto& id : hottest(channel(from), 20, 5)) v.related.push_back(id);
+            for (const auto& id : hottest(channel(from), 10, 5)) v.related.push_back(id);
     }
     {
         Video& v = videos_[videoIndex_.at(series)];
@@ -565,6 +568,7 @@ void CatalogueGenerator::addExtras() {
         v.upinfo = "38";
         v.remind = "每周一至周四更新";
         for (Site& site : v.sites) site.upinfo = v.upinfo;
+        v.related = hottest(channel("5"), 30, 12);
     }
 
     // Rankings beyond the home screen's four, with bare update dates (the screen appends "更新").
@@ -701,8 +705,8 @@ std::string CatalogueGenerator::channelsFile() const {
                 num(w, "count", plan.count);
                 num(w, "firstId", 30001);
                 num(w, "seed", 25);
-                strings(w, "heads", c.plan->titleHeads);
-                strings(w, "tails", c.plan->titleTails);
+                strings(w, "heads", kGeneratedHeads);
+                strings(w, "tails", kGeneratedTails);
                 strings(w, "descs", c.plan->descs);
                 strings(w, "genres", c.plan->genres);
                 w.EndObject();
