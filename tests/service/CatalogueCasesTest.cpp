@@ -83,6 +83,8 @@ TEST_F(CatalogueCasesTest, ChannelAndTagIdsAnswerTheirCases) {
          [](const Value& d) { return num(d, "count") == 130 && size(d, "list") == 10; }},
         {"/nimbus/getvideobytag?tagId=123&bgn=0&cnt=40", "no videos",
          [](const Value& d) { return num(d, "count") == 0 && size(d, "list") == 0; }},
+        {"/nimbus/getvideobytag?tagId=201&bgn=40&cnt=40", "95 short videos",
+         [](const Value& d) { return num(d, "count") == 95 && num(d, "isMini") == 1 && size(d, "list") == 40; }},
         {"/nimbus/getvideobytag?tagId=205&bgn=9960&cnt=40", "10,000 short videos, the 250th page full",
          [](const Value& d) {
              return num(d, "count") == 10000 && num(d, "isMini") == 1 && size(d, "list") == 40 &&

@@ -497,10 +497,10 @@ void CatalogueGenerator::addExtras() {
     extraTopics_.clear();
     unofferedGenres_.clear();
 
-    // Two channels off the home screen: short videos with a tag of 10,000 that the service makes at
-    // start (paging at scale), and a category of its own whose unfiltered search has 130 matches
+    // Two channels off the home screen: short videos with a tag of 95 (random play over 40 loaded of
+    // 95) and one of 10,000 that the service makes at start (paging at scale), and a category of its own whose unfiltered search has 130 matches
     // and whose offered type "名家讲堂" has none.
-    extraPlans_.push_back({"25", "热点", 1, 25, Kind::Short, 48, {"生活", "萌宠", "美食"}, {"街访"}, {"内地"}, {"内地"},
+    extraPlans_.push_back({"25", "热点", 1, 25, Kind::Short, 95, {"生活", "萌宠", "美食"}, {"街访"}, {"内地"}, {"内地"},
                            {"小区", "早市", "公园", "地铁口", "菜场", "夜市"}, {"见闻", "趣事", "一角", "日常", "速写"},
                            {"随手拍下的一幕", "生活里的小确幸", "看完心情变好", "平凡又可爱", "城市的烟火气"},
                            {{"最新", Rule::All, "", 0}, {"热门", Rule::Hottest, "", 30}, {"生活", Rule::Genre, "生活", 0},
