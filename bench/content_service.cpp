@@ -38,6 +38,9 @@ const char* const kTargets[] = {
     "/nimbus/zt?id=1",
     "/nimbus/getFilterByChannel?channelId=65",
     "/nimbus/searchVideoByCat?cat=2&tag=&sort=score_desc&area=&year=&bgn=40&cnt=40",
+    // The tag of 10,000 short videos the service makes at start: first and last page.
+    "/nimbus/getvideobytag?tagId=205&bgn=0&cnt=40",
+    "/nimbus/getvideobytag?tagId=205&bgn=9960&cnt=40",
 };
 
 void BM_Reply(benchmark::State& state) {
@@ -63,7 +66,7 @@ void BM_Reply(benchmark::State& state) {
     state.SetLabel(path.substr(path.rfind('/') + 1));
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_Reply)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reply)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
 void BM_PosterPicture(benchmark::State& state) {
     int id = 10001;
@@ -84,12 +87,15 @@ void BM_HttpRoundTrip(benchmark::State& state) {
     }
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
+    // 0: a page of the 95-video tag; 1: the last page of the generated 10,000-video tag.
+    const char* target = state.range(0) == 0 ? "/nimbus/getvideobytag?tagId=101&bgn=0&cnt=40"
+                                             : "/nimbus/getvideobytag?tagId=205&bgn=9960&cnt=40";
     for (auto _ : state) {
-        auto res = client.Get("/nimbus/getvideobytag?tagId=101&bgn=0&cnt=40");
+        auto res = client.Get(target);
         if (!res || res->status != 200) state.SkipWithError("request failed");
     }
 }
-BENCHMARK(BM_HttpRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HttpRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

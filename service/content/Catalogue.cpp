@@ -160,12 +160,71 @@ void Catalogue::readVideos(const std::string& json) {
             v.sites.push_back(std::move(site));
         }
         related.push_back(texts(o, "related", where));
+        if (o.HasMember("search")) {
+            if (!o["search"].IsBool()) throw BadCatalogue(where + ": \"search\" must be true or false");
+            v.searchable = o["search"].GetBool();
+        }
         if (!videoById_.emplace(v.id, videos_.size()).second) throw BadCatalogue(where + ": duplicate id " + v.id);
         notePicture(v.cover, where);
         videos_.push_back(std::move(v));
     }
     for (size_t i = 0; i < videos_.size(); ++i)
         for (const auto& id : related[i]) videos_[i].related.push_back(videoIndex(id, at("videos.json", i)));
+}
+
+// A tag of many short videos described by a few lists rather than committed line by line. The
+// videos come out the same on every start: SplitMix64 from the spec's seed, reduced by modulo.
+void Catalogue::generateVideos(const Value& spec, Tag& tag, const std::string& where) {
+    const int count = integer(spec, "count", where), firstId = integer(spec, "firstId", where);
+    uint64_t state = uint64_t(integer(spec, "seed", where));
+    const std::vector<std::string> heads = texts(spec, "heads", where), tails = texts(spec, "tails", where),
+                                   descs = texts(spec, "descs", where), genres = texts(spec, "genres", where);
+    if (count < 0 || count > 1000000 || firstId < 0 || firstId > INT_MAX - count)
+        throw BadCatalogue(where + ": \"count\" or \"firstId\" out of range");
+    if (heads.empty() || tails.empty() || descs.empty() || genres.empty())
+        throw BadCatalogue(where + ": \"heads\", \"tails\", \"descs\" and \"genres\" must not be empty");
+    auto below = [&state](size_t n) {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return size_t((z ^ (z >> 31)) % n);
+    };
+    const size_t combos = heads.size() * tails.size();
+    videos_.reserve(videos_.size() + size_t(count));
+    tag.videos.reserve(tag.videos.size() + size_t(count));
+    for (int k = 0; k < count; ++k) {
+        const size_t n = size_t(k);
+        Video v;
+        v.id = std::to_string(firstId + k);
+        v.cat = tag.cat;
+        v.title = heads[n % heads.size()] + tails[(n / heads.size()) % tails.size()];
+        if (n >= combos) v.title += " 第" + std::to_string(n / combos + 1) + "弹";
+        v.cover = "/img/still/" + v.id + ".jpg";
+        v.link = "/play/" + v.id + ".m3u8";
+        v.xstmExt = "vid=" + v.id + ";src=list";
+        v.desc = v.title + "，" + descs[below(descs.size())];
+        v.word = v.desc;
+        v.duration = 30 + int(below(570));
+        v.hot = 1000 + int(below(99000));
+        v.year = std::to_string(2026 - int(below(5)));
+        v.moviecat = {genres[below(genres.size())]};
+        v.area = {"内地"};
+        v.serieCount = 1;
+        v.finish = 1;
+        Site site;
+        site.name = "兰亭视频";
+        site.site = "lanting";
+        site.defaultPlaylink = "/play/" + v.id + "/lanting.html";
+        site.xstm = "/play/" + v.id + "/lanting.m3u8";
+        site.xstmExt = "vid=" + v.id + ";site=lanting";
+        site.hasQuality = true;
+        site.quality = {{"标清", "sd", 0}, {"高清", "hd", 1}};
+        v.sites.push_back(std::move(site));
+        if (!videoById_.emplace(v.id, videos_.size()).second) throw BadCatalogue(where + ": duplicate id " + v.id);
+        notePicture(v.cover, where);
+        tag.videos.push_back(videos_.size());
+        videos_.push_back(std::move(v));
+    }
 }
 
 void Catalogue::readChannels(const std::string& json) {
@@ -190,6 +249,7 @@ void Catalogue::readChannels(const std::string& json) {
             tag.tagName = text(t, "tagName", where);
             tag.cat = integer(t, "cat", where);
             for (const auto& id : texts(t, "videos", where)) tag.videos.push_back(videoIndex(id, where));
+            if (t.HasMember("generate")) generateVideos(t["generate"], tag, where + " tag " + std::to_string(tag.tagId));
             if (!tagById_.emplace(tag.tagId, std::make_pair(channels_.size(), c.tags.size())).second)
                 throw BadCatalogue(where + ": duplicate tag id " + std::to_string(tag.tagId));
             c.tags.push_back(std::move(tag));
@@ -280,7 +340,8 @@ void Catalogue::readHome(const std::string& json) {
 }
 
 void Catalogue::index() {
-    for (size_t i = 0; i < videos_.size(); ++i) categories_[videos_[i].cat].videos.push_back(i);
+    for (size_t i = 0; i < videos_.size(); ++i)
+        if (videos_[i].searchable) categories_[videos_[i].cat].videos.push_back(i);
     // The part after the first "_" is what a client sends; "all" and "other" are not values of a video.
     auto values = [](const std::vector<std::string>& entries, std::set<std::string>& into) {
         for (const auto& e : entries) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rapidjson/fwd.h>
+
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +37,8 @@ public:
         int hot = 0;
         std::vector<Site> sites;
         std::vector<size_t> related;  // indices into videos()
+        // False for videos reached only through rankings, topics and related lists.
+        bool searchable = true;
     };
     struct Tag {
         int tagId = 0;
@@ -114,6 +118,7 @@ public:
 
 private:
     void readVideos(const std::string& text);
+    void generateVideos(const rapidjson::Value& spec, Tag& tag, const std::string& where);
     void readChannels(const std::string& text);
     void readFilters(const std::string& text);
     void readRanks(const std::string& text);

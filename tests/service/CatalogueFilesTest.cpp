@@ -83,6 +83,12 @@ TEST(CatalogueFilesTest, ABrokenCatalogueIsRefusedWithTheFileAndEntryNamed) {
         {"home.json", "\"channels\":[\"1\"", "\"channels\":[\"777\"", {"home.json", "unknown channel \"777\""}},
         {"filters.json", "{\"filters\":[", "{\"filters\":[,", {"filters.json", "at byte"}},
         {"channels.json", "\"tagId\":102,", "\"tagId\":101,", {"channels.json entry 0", "duplicate tag id 101"}},
+        {"videos.json", "\"search\":false", "\"search\":0", {"videos.json entry", "\"search\" must be true or false"}},
+        // The tag whose videos the service makes at start.
+        {"channels.json", "\"count\":10000", "\"count\":-1", {"channels.json entry 12 tag 205", "out of range"}},
+        {"channels.json", "\"firstId\":30001", "\"firstId\":10001", {"channels.json entry 12 tag 205", "duplicate id 10001"}},
+        {"channels.json", "\"heads\":[", "\"heads\":[],\"was\":[", {"channels.json entry 12 tag 205", "must not be empty"}},
+        {"channels.json", "\"seed\":25", "\"seed\":\"25\"", {"channels.json entry 12 tag 205", "\"seed\" must be"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.to);

@@ -182,7 +182,7 @@ TEST_F(EndpointsTest, BadQueryValuesAnswerAReplyWithAnError) {
         {"/nimbus/rank?rankid=1.5", 1},
         {"/nimbus/rank?rankid=99", 2},
         {"/nimbus/zt?id=abc", 1},
-        {"/nimbus/zt?id=3", 2},
+        {"/nimbus/zt?id=99", 2},
         {"/nimbus/getFilterByChannel?channelId=%E4%BA%94", 1},
         {"/nimbus/getFilterByChannel?channelId=-1", 2},
         {"/nimbus/searchVideoByCat?tag=&sort=&area=&year=&bgn=0&cnt=40", 1},

@@ -27,6 +27,10 @@ const std::vector<std::string> kAnimalHeads = {"栗栗狐", "豆芽熊", "星砂
                                                "橡子鼠", "闪闪鸭", "松针熊", "月芽鹿"};
 const std::vector<std::string> kAnimationTails = {"大冒险", "学院", "历险记", "总动员", "王国", "探险队", "魔法书", "守护者"};
 const std::vector<std::string> kDocumentaryTails = {"纪行", "四季", "手艺人", "水系", "候鸟", "古道"};
+// Titles of the tag the service generates at start, apart from every committed short video's.
+const std::vector<std::string> kGeneratedHeads = {"街角", "天台", "江边", "校门口", "老街", "车站", "广场", "巷子"};
+const std::vector<std::string> kGeneratedTails = {"即景", "偶遇", "一瞬", "小记", "掠影"};
+const std::vector<std::string> kLectureTails = {"讲堂", "十讲", "通识课", "夜读", "漫谈", "研习社", "读书会", "小课"};
 
 const std::vector<std::string> kSurnames = {"林", "陈", "许", "沈", "顾", "苏", "江", "叶",
                                             "温", "乔", "陆", "夏", "秦", "宋", "方", "程"};
@@ -181,7 +185,7 @@ std::vector<CatalogueGenerator::ChannelPlan> channelPlans() {
 
 }  // namespace
 
-CatalogueGenerator::CatalogueGenerator(uint64_t seed) : state_(seed) {}
+CatalogueGenerator::CatalogueGenerator(uint64_t seed) : state_(seed), extrasSeed_(seed ^ 0x5EED0A2D17CA7A1Full) {}
 
 // SplitMix64 with our own range reduction: the standard distributions differ between standard
 // libraries, and the committed files must come out the same everywhere.
@@ -222,6 +226,7 @@ std::string CatalogueGenerator::takeTitle(const ChannelPlan& plan, int indexInCh
         case Kind::Series: pool = product(kPlaces, kSeriesTails); break;
         case Kind::Variety: pool = product(kPlaces, kVarietyTails); break;
         case Kind::Animation: pool = product(kAnimalHeads, kAnimationTails); break;
+        case Kind::Lecture: pool = product(kPlaces, kLectureTails); break;
         default: pool = product(kPlaces, kDocumentaryTails); break;
         }
         shuffle(pool);
@@ -258,6 +263,8 @@ std::string CatalogueGenerator::word(const Video& v, Kind kind) {
         return v.title + "：一群好朋友在" + pick(kPlaces) + "展开奇妙的" + genre + "故事。";
     case Kind::Documentary:
         return "镜头走进" + pick(kPlaces) + "，记录" + genre + "中不为人知的一面。";
+    case Kind::Lecture:
+        return "走进" + pick(kPlaces) + "书院，听一堂深入浅出的" + genre + "课。";
     case Kind::Short: break;
     }
     return v.title;
@@ -313,6 +320,7 @@ void CatalogueGenerator::makeVideo(Video& v, const ChannelPlan& plan, int i) {
         break;
     }
     case Kind::Documentary:
+    case Kind::Lecture:
         v.serieCount = 3 + below(10);
         v.finish = 1;
         v.upinfo = std::to_string(v.serieCount);
@@ -417,7 +425,8 @@ std::vector<std::string> CatalogueGenerator::tagVideos(const TagPlan& tag, const
         case Rule::Finished: in = v.finish == 1; break;
         case Rule::Running: in = v.finish != 1; break;
         case Rule::HighScore: in = tenthsOf(v.score) >= 80; break;
-        case Rule::Empty: in = false; break;
+        case Rule::Empty:
+        case Rule::Generated: in = false; break;
         }
         if (in) chosen.push_back(index);
     }
@@ -474,8 +483,132 @@ std::map<std::string, std::string> CatalogueGenerator::generate() {
         makeRelated(c);
         for (const auto& tag : c.plan->tags) c.tags.emplace_back(nextTag++, tagVideos(tag, c.pool));
     }
+    homeChannels_ = channels_.size();
+    addExtras();
     return {{"videos.json", videosFile()},   {"channels.json", channelsFile()}, {"filters.json", filtersFile()},
             {"ranks.json", ranksFile()},     {"topics.json", topicsFile()},     {"home.json", homeFile()}};
+}
+
+void CatalogueGenerator::addExtras() {
+    state_ = extrasSeed_;
+    extraPlans_.clear();
+    unlisted_.clear();
+    extraRanks_.clear();
+    extraTopics_.clear();
+    unofferedGenres_.clear();
+
+    // Two channels off the home screen: short videos with a tag of 95 (random play over 40 loaded of
+    // 95) and one of 10,000 that the service makes at start (paging at scale), and a category of its own whose unfiltered search has 130 matches
+    // and whose offered type "名家讲堂" has none.
+    extraPlans_.push_back({"25", "热点", 1, 25, Kind::Short, 95, {"生活", "萌宠", "美食"}, {"街访"}, {"内地"}, {"内地"},
+                           {"小区", "早市", "公园", "地铁口", "菜场", "夜市"}, {"见闻", "趣事", "一角", "日常", "速写"},
+                           {"随手拍下的一幕", "生活里的小确幸", "看完心情变好", "平凡又可爱", "城市的烟火气"},
+                           {{"最新", Rule::All, "", 0}, {"热门", Rule::Hottest, "", 30}, {"生活", Rule::Genre, "生活", 0},
+                            {"萌宠", Rule::Genre, "萌宠", 0}, {"海量", Rule::Generated, "", 10000}}});
+    extraPlans_.push_back({"80", "公开课", 0, 6, Kind::Lecture, 130, {"人文", "科学", "艺术", "历史"}, {"哲学"},
+                           {"内地", "内地", "内地", "台湾", "英国"}, {"内地", "台湾", "英国"}, {}, {}, {},
+                           {{"全部", Rule::All, "", 0}, {"人文", Rule::Genre, "人文", 0}, {"科学", Rule::Genre, "科学", 0},
+                            {"艺术", Rule::Genre, "艺术", 0}}});
+    unofferedGenres_["80"] = {"名家讲堂"};
+    int nextVideo = 20001;
+    for (const auto& plan : extraPlans_) {
+        ChannelOut out{&plan, {}, {}};
+        for (int i = 0; i < plan.poolSize; ++i) {
+            Video v;
+            v.id = std::to_string(nextVideo++);
+            makeVideo(v, plan, i);
+            videoIndex_[v.id] = videos_.size();
+            out.pool.push_back(videos_.size());
+            videos_.push_back(std::move(v));
+        }
+        channels_.push_back(std::move(out));
+    }
+    int nextTag = 201;
+    for (size_t n = homeChannels_; n < channels_.size(); ++n) {
+        ChannelOut& c = channels_[n];
+        makeRelated(c);
+        for (const auto& tag : c.plan->tags) c.tags.emplace_back(nextTag++, tagVideos(tag, c.pool));
+    }
+
+    // Detail corners no channel holds: long texts that wrap and thirty related videos. Kept out of
+    // channels and searches, so what those serve stays as it was.
+    const std::string film = addCaseVideo(plans_[0], 1000);
+    const std::string series = addCaseVideo(plans_[1], 1001);
+    {
+        Video& v = videos_[videoIndex_.at(film)];
+        v.word = "冬至前夜，" + pick(kPlaces) +
+                 "港口的老船长收到一封没有署名的来信，信里只写着三十年前一艘渔船失踪时的坐标。他刚入职的外孙女是一名"
+                 "记者，决定陪他重走当年的航线。风暴、暗礁与旧日同伴的沉默一一挡在面前，那艘渔船的秘密也牵出了整座小城"
+                 "不愿提起的往事。祖孙二人在一次次争执与和解中终于明白，真相并不总是答案，守护彼此才是他们出海的理由。";
+        v.desc = v.word;
+        v.actor.clear();
+        for (int a = 0; a < 14; ++a) v.actor.push_back(personName());
+        v.director.clear();
+        for (int d = 0; d < 4; ++d) v.director.push_back(personName());
+        v.moviecat = {"剧情", "悬疑", "冒险", "家庭"};
+        v.area = {"内地", "香港", "台湾"};
+        v.score = "9.1";
+        // Thirty related videos of every kind, so the related row shows each sub-title.
+        v.related.clear();
+        for (const char* from : {"1", "5", "3", "4", "9", "65"})
+            for (const auto& id : hottest(channel(from), 10, 5)) v.related.push_back(id);
+    }
+    {
+        Video& v = videos_[videoIndex_.at(series)];
+        v.word = "民国初年，" + pick(kPlaces) +
+                 "城里最大的镖局一夜之间败落，少东家带着一本残缺的账簿远走他乡。十年后他隐姓埋名归来，开了一家不起眼的"
+                 "小饭馆，暗中追查当年的真相。昔日的对手、失散的师妹、守口如瓶的老掌柜，每个人都藏着一段不能说的往事，"
+                 "而那本账簿里记下的，远不止一笔笔银钱。";
+        v.desc = v.word;
+        v.actor.clear();
+        for (int a = 0; a < 16; ++a) v.actor.push_back(personName());
+        v.director = {personName(), personName(), personName()};
+        v.finish = 0;
+        v.serieCount = 60;
+        v.upinfo = "38";
+        v.remind = "每周一至周四更新";
+        for (Site& site : v.sites) site.upinfo = v.upinfo;
+        v.related = hottest(channel("5"), 30, 12);
+    }
+
+    // Rankings beyond the home screen's four, with bare update dates (the screen appends "更新").
+    const ChannelOut& series5 = channel("5");
+    std::string finished40;
+    for (size_t index : series5.pool)
+        if (videos_[index].finish == 1 && videos_[index].upinfo == "40") {
+            finished40 = videos_[index].id;
+            break;
+        }
+    if (finished40.empty()) throw std::runtime_error("no finished series of 40 episodes");
+    std::vector<std::string> mixed = hottest(channel("1"), 12, 4);
+    mixed.push_back(film);
+    for (const char* from : {"5", "3", "4", "9", "21"}) mixed.push_back(hottest(channel(from), 0, 1).front());
+    std::vector<std::string> tenSeries = {finished40};
+    for (const auto& id : hottest(series5, 0, 12))
+        if (id != finished40 && tenSeries.size() < 10) tenSeries.push_back(id);
+    extraRanks_.push_back({5, "电影口碑榜", "电影口碑榜", "12月24日", "1", 1, mixed});
+    extraRanks_.push_back({6, "完结剧榜", "完结电视剧榜", "12月24日", "5", 2, tenSeries});
+    extraRanks_.push_back({7, "纪录片榜", "纪录片热播榜", "12月23日", "9", 5, hottest(channel("9"), 0, 10)});
+    extraRanks_.push_back({8, "新番榜", "动漫新番榜", "12月22日", "4", 4, {}});
+    extraRanks_.push_back({9, "剧集总榜", "电视剧总榜", "12月24日", "5", 2, hottest(series5, 0, 120)});
+    extraRanks_.push_back({10, "综艺口碑榜", "综艺口碑榜", "12月23日", "3", 3, hottest(channel("3"), 10, 10)});
+
+    std::vector<std::string> three = {film, series, hottest(channel("3"), 1, 1).front()};
+    std::vector<std::string> twelve = hottest(channel("4"), 0, 6);
+    for (const auto& id : hottest(channel("74"), 0, 6)) twelve.push_back(id);
+    extraTopics_.push_back({3, "一部电影一段人生", three});
+    extraTopics_.push_back({4, "寒假动画片单", twelve});
+    extraTopics_.push_back({5, "敬请期待", {}});
+}
+
+std::string CatalogueGenerator::addCaseVideo(const ChannelPlan& like, int indexInChannel) {
+    Video v;
+    v.id = std::to_string(29001 + int(unlisted_.size()));
+    makeVideo(v, like, indexInChannel);
+    unlisted_.push_back(v.id);
+    videoIndex_[v.id] = videos_.size();
+    videos_.push_back(std::move(v));
+    return unlisted_.back();
 }
 
 std::string CatalogueGenerator::videosFile() const {
@@ -531,6 +664,10 @@ std::string CatalogueGenerator::videosFile() const {
         }
         w.EndArray();
         strings(w, "related", v.related);
+        if (std::find(unlisted_.begin(), unlisted_.end(), v.id) != unlisted_.end()) {
+            w.Key("search");
+            w.Bool(false);
+        }
         w.EndObject();
         lines.emplace_back(sb.GetString(), sb.GetSize());
     }
@@ -560,6 +697,20 @@ std::string CatalogueGenerator::channelsFile() const {
             str(w, "tagName", c.plan->tags[t].name);
             num(w, "cat", c.plan->cat);
             strings(w, "videos", c.tags[t].second);
+            const TagPlan& plan = c.plan->tags[t];
+            if (plan.rule == Rule::Generated) {
+                // Made by the service at start rather than committed: ten thousand lines of JSON.
+                w.Key("generate");
+                w.StartObject();
+                num(w, "count", plan.count);
+                num(w, "firstId", 30001);
+                num(w, "seed", 25);
+                strings(w, "heads", kGeneratedHeads);
+                strings(w, "tails", kGeneratedTails);
+                strings(w, "descs", c.plan->descs);
+                strings(w, "genres", c.plan->genres);
+                w.EndObject();
+            }
             w.EndObject();
         }
         w.EndArray();
@@ -580,6 +731,9 @@ std::string CatalogueGenerator::filtersFile() const {
     for (const auto& c : channels_) {
         std::vector<std::string> cate = {"全部_all"}, area = {"全部_all"};
         for (const auto& g : c.plan->genres) cate.push_back(g + "_" + g);
+        auto unoffered = unofferedGenres_.find(c.plan->id);
+        if (unoffered != unofferedGenres_.end())
+            for (const auto& g : unoffered->second) cate.push_back(g + "_" + g);
         cate.push_back("其他_other");
         for (const auto& a : c.plan->filterAreas) area.push_back(a + "_" + a);
         area.push_back("其他_other");
@@ -606,10 +760,11 @@ std::string CatalogueGenerator::ranksFile() const {
         size_t entries;
         const char* uptime;
     };
-    const RankPlan plans[] = {{1, "电影榜", "电影热播榜", "1", 12, "12月21日更新"},
-                              {2, "电视剧榜", "电视剧热播榜", "5", 12, "12月21日更新"},
-                              {3, "综艺榜", "综艺热播榜", "3", 10, "12月20日更新"},
-                              {4, "动漫榜", "动漫热播榜", "4", 11, "12月19日更新"}};
+    // The update time is the bare date: the ranking screen appends "更新" itself.
+    const RankPlan plans[] = {{1, "电影榜", "电影热播榜", "1", 12, "12月21日"},
+                              {2, "电视剧榜", "电视剧热播榜", "5", 12, "12月21日"},
+                              {3, "综艺榜", "综艺热播榜", "3", 10, "12月20日"},
+                              {4, "动漫榜", "动漫热播榜", "4", 11, "12月19日"}};
     std::vector<std::string> lines;
     for (const RankPlan& r : plans) {
         const ChannelOut& c = channel(r.channel);
@@ -627,6 +782,21 @@ std::string CatalogueGenerator::ranksFile() const {
         w.EndObject();
         lines.emplace_back(sb.GetString(), sb.GetSize());
     }
+    for (const RankOut& r : extraRanks_) {
+        rapidjson::StringBuffer sb;
+        Writer w(sb);
+        w.StartObject();
+        num(w, "id", r.id);
+        str(w, "name", r.name);
+        str(w, "title", r.title);
+        str(w, "cover", "/img/rank/" + std::to_string(r.id) + "-180x604.jpg");
+        str(w, "uptime", r.uptime);
+        num(w, "channelId", std::stoi(r.channel));
+        num(w, "cat", r.cat);
+        strings(w, "videos", r.videos);
+        w.EndObject();
+        lines.emplace_back(sb.GetString(), sb.GetSize());
+    }
     return document("ranks", lines);
 }
 
@@ -638,8 +808,11 @@ std::string CatalogueGenerator::topicsFile() const {
         size_t skip, entries;
     };
     const TopicPlan plans[] = {{1, "冬夜暖心影单", "1", 12, 8}, {2, "周末一口气追完", "5", 12, 6}};
+    std::vector<TopicOut> topics;
+    for (const TopicPlan& t : plans) topics.push_back({t.id, t.title, hottest(channel(t.channel), t.skip, t.entries)});
+    topics.insert(topics.end(), extraTopics_.begin(), extraTopics_.end());
     std::vector<std::string> lines;
-    for (const TopicPlan& t : plans) {
+    for (const TopicOut& t : topics) {
         rapidjson::StringBuffer sb;
         Writer w(sb);
         w.StartObject();
@@ -647,7 +820,7 @@ std::string CatalogueGenerator::topicsFile() const {
         str(w, "title", t.title);
         w.Key("entries");
         w.StartArray();
-        for (const auto& id : hottest(channel(t.channel), t.skip, t.entries)) {
+        for (const auto& id : t.videos) {
             w.StartObject();
             str(w, "video", id);
             str(w, "intr", video(id).word);
@@ -699,7 +872,7 @@ std::string CatalogueGenerator::homeFile() const {
         out += n + 1 < 12 ? ",\n" : "\n";
     }
     out += "],\"channels\":[";
-    for (size_t n = 0; n < channels_.size(); ++n) out += (n ? ",\"" : "\"") + channels_[n].plan->id + "\"";
+    for (size_t n = 0; n < homeChannels_; ++n) out += (n ? ",\"" : "\"") + channels_[n].plan->id + "\"";
     out += "],\"ranks\":[1,2,3,4]}\n";
     return out;
 }

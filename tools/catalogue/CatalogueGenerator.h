@@ -17,7 +17,7 @@ public:
     // File name → file text, for every file of the catalogue.
     std::map<std::string, std::string> generate();
 
-    enum class Kind { Film, Series, Variety, Animation, Documentary, Short };
+    enum class Kind { Film, Series, Variety, Animation, Documentary, Short, Lecture };
 
     struct Quality {
         std::string name, key;
@@ -45,7 +45,8 @@ public:
     };
 
     // What a tag holds, computed from the channel's videos.
-    enum class Rule { All, Hottest, Genre, Area, Finished, Running, HighScore, Empty };
+    // Generated: `count` short videos the service makes at start, not written into the files.
+    enum class Rule { All, Hottest, Genre, Area, Finished, Running, HighScore, Empty, Generated };
     struct TagPlan {
         std::string name;
         Rule rule;
@@ -89,6 +90,8 @@ private:
     void makeVideo(Video& v, const ChannelPlan& plan, int indexInChannel);
     void makeSites(Video& v, const ChannelPlan& plan, int indexInChannel);
     void makeRelated(const ChannelOut& channel);
+    void addExtras();
+    std::string addCaseVideo(const ChannelPlan& like, int indexInChannel);
     std::vector<std::string> tagVideos(const TagPlan& tag, const std::vector<size_t>& pool) const;
 
     std::string videosFile() const;
@@ -102,7 +105,28 @@ private:
     std::vector<std::string> hottest(const ChannelOut& channel, size_t skip, size_t count) const;
     const ChannelOut& channel(const std::string& id) const;
 
+    // The first sample catalogue, then additions drawn from a stream of their own: whatever is added,
+    // the original entries keep their draws and stay byte for byte as they were.
+    struct RankOut {
+        int id;
+        std::string name, title, uptime, channel;
+        int cat;
+        std::vector<std::string> videos;
+    };
+    struct TopicOut {
+        int id;
+        std::string title;
+        std::vector<std::string> videos;
+    };
+
     uint64_t state_;
+    uint64_t extrasSeed_;
+    size_t homeChannels_ = 0;
+    std::vector<ChannelPlan> extraPlans_;
+    std::vector<std::string> unlisted_;  // reached through rankings, topics and related lists only
+    std::vector<RankOut> extraRanks_;
+    std::vector<TopicOut> extraTopics_;
+    std::map<std::string, std::vector<std::string>> unofferedGenres_;  // channel → filter values no video holds
     std::vector<ChannelPlan> plans_;
     std::vector<Video> videos_;
     std::map<std::string, size_t> videoIndex_;
