@@ -28,7 +28,8 @@ std::string homeJson(const HomeCounts& counts) {
     }
     for (int n = 1; n <= counts.rankings; ++n) {
         const std::string i = std::to_string(n);
-        rank += std::string(n > 1 ? "," : "") + R"({"id":)" + i + R"(,"name":"榜单)" + i +
+        const std::string name = counts.rankName.empty() ? "榜单" + i : counts.rankName;
+        rank += std::string(n > 1 ? "," : "") + R"({"id":)" + i + R"(,"name":")" + name +
                 R"(","uptime":"2026-01-01","cover":"http://img/rank)" + i + R"(.jpg"})";
     }
     for (int n = 1; n <= counts.channels; ++n) {

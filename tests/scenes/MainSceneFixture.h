@@ -26,6 +26,7 @@ struct HomeCounts {
     int rankings = 3;
     int channels = 12;
     const char* liveSwitch = "1";
+    std::string rankName;  // every ranking's name when set, else "榜单<n>"; written into the JSON as it is
 };
 std::string homeJson(const HomeCounts& counts);
 
