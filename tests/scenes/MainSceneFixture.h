@@ -26,9 +26,10 @@ struct HomeCounts {
     int rankings = 3;
     int channels = 12;
     const char* liveSwitch = "1";
-    std::string rankName;  // every ranking's name when set, else "榜单<n>"; written into the JSON as it is
 };
 std::string homeJson(const HomeCounts& counts);
+// The same with every ranking named rankName, written into the JSON as it is.
+std::string homeJson(const HomeCounts& counts, const std::string& rankName);
 
 // A headless engine, a recording host, a temporary key-value store, the drawable atlas and a
 // network state of "not connected" until a test reports otherwise.

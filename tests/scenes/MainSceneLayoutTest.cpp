@@ -257,9 +257,7 @@ TEST_F(MainSceneTest, LongRankingNamesLayOutOnlyWhatFitsTheTile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HomeCounts counts;
-        counts.rankName = c.text;
-        ASSERT_NE(show(homeJson(counts)), nullptr);
+        ASSERT_NE(show(homeJson(HomeCounts(), c.text)), nullptr);
         EXPECT_NE(tile(0, MainScene::kTagRecommend, 1), nullptr) << "the home screen is shown";
         Widget* rank = tile(0, MainScene::kTagRank, 1);
         ASSERT_NE(rank, nullptr);
