@@ -65,9 +65,13 @@ void BM_RankingFocusMove(benchmark::State& state) {
 }
 BENCHMARK(BM_RankingFocusMove);
 
+// Stops the spinner at the end of each build: an overlay that never reaches a screen keeps its
+// endless spin in the action manager, which would keep every built overlay alive.
 void BM_LoadingOverlayBuild(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LoadingUI::create());
+        LoadingUI* overlay = LoadingUI::create();
+        benchmark::DoNotOptimize(overlay);
+        overlay->setLoadingState(LoadingUI::kDone);
         drainFrame();
     }
 }

@@ -535,37 +535,51 @@ void MainScene::addSubTitle(Widget* tile, const std::string& title, const std::s
 
 void MainScene::addRankTitle(Widget* tile, const std::string& name, const std::string& /*uptime*/) {
     if (!tile) return;
-    Label* head = horizontalSpacingANDverticalSpacing(name, "Helvetica", 48, 0, -10, 50);
+    // The head's top sits kRankTitleTop above the tile's bottom: what runs further down is not laid out.
+    constexpr float kRankTitleTop = 550;
+    Label* head = horizontalSpacingANDverticalSpacing(name, "Helvetica", 48, 0, -10, 50, kRankTitleTop);
     head->setTextColor(Color4B::WHITE);
     head->setAnchorPoint(Vec2(0.5f, 1));
-    head->setPosition(Vec2(90, 550));
+    head->setPosition(Vec2(90, kRankTitleTop));
     tile->addChild(head);
 }
 
-Label* horizontalSpacingANDverticalSpacing(const std::string& text, const std::string& fontName, float fontSize,
-                                           float horizontalSpacing, float verticalSpacing, float lineWidth) {
-    engine::Vector<Label*> labels;
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        // A cut-off last character keeps the bytes that are there rather than reading past the end.
-        const size_t length = lead < 0x80 ? 1 : std::min<size_t>(3, text.size() - i);
-        labels.pushBack(Label::createWithSystemFont(text.substr(i, length), fontName, fontSize, Size::ZERO,
-                                                    engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP));
-        i += length;
-    }
-    if (labels.empty())
-        labels.pushBack(Label::createWithSystemFont("", fontName, fontSize, Size::ZERO,
-                                                    engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP));
+namespace {
 
-    Label* head = labels.at(0);
+// The next character of a UTF-8 Chinese or ASCII text at i, and i moved past it.
+std::string nextCharacter(const std::string& text, size_t& i) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    // A cut-off last character keeps the bytes that are there rather than reading past the end.
+    const size_t length = lead < 0x80 ? 1 : std::min<size_t>(3, text.size() - i);
+    std::string character = text.substr(i, length);
+    i += length;
+    return character;
+}
+
+}  // namespace
+
+Label* horizontalSpacingANDverticalSpacing(const std::string& text, const std::string& fontName, float fontSize,
+                                           float horizontalSpacing, float verticalSpacing, float lineWidth,
+                                           float maxHeight) {
+    auto makeLabel = [&](const std::string& character) {
+        return Label::createWithSystemFont(character, fontName, fontSize, Size::ZERO, engine::TextHAlignment::CENTER,
+                                           engine::TextVAlignment::TOP);
+    };
+    size_t i = 0;
+    Label* head = makeLabel(text.empty() ? std::string() : nextCharacter(text, i));
     float runningWidth = head->getContentSize().width;
     Label* previous = head;
     Label* lineHead = head;
-    for (size_t n = 1; n < labels.size(); ++n) {
-        Label* label = labels.at(n);
+    // Depths below the head's top of the previous label's centre and bottom: labels are created
+    // only while they fit, so no text length reaches the nesting or the cost of a long chain.
+    float previousCentre = head->getContentSize().height * 0.5f;
+    float previousBottom = head->getContentSize().height;
+    for (size_t count = 1; i < text.size() && count < kMaxCharacterLabels; ++count) {
+        Label* label = makeLabel(nextCharacter(text, i));
+        const Size& size = label->getContentSize();
         label->setAnchorPoint(Vec2(0, 0.5f));
-        runningWidth += label->getContentSize().width;
+        runningWidth += size.width;
+        float centre = previousCentre;
         if (runningWidth < lineWidth) {
             label->setPosition(Vec2(previous->getContentSize().width + horizontalSpacing,
                                     previous->getContentSize().height * 0.5f));
@@ -574,9 +588,13 @@ Label* horizontalSpacingANDverticalSpacing(const std::string& text, const std::s
             lineHead = previous;
             label->setPosition(Vec2(0, -(lineHead->getContentSize().height * 0.5f) - verticalSpacing));
             lineHead = label;
+            centre = previousBottom + previous->getContentSize().height * 0.5f + verticalSpacing;
         }
+        if (centre + size.height * 0.5f > maxHeight) break;
         previous->addChild(label);
         previous = label;
+        previousCentre = centre;
+        previousBottom = centre + size.height * 0.5f;
     }
     return head;
 }

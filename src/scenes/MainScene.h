@@ -105,7 +105,11 @@ private:
 };
 
 // One label per character (UTF-8 Chinese or ASCII), chained as children so the head carries the
-// whole text; returns the head.
+// whole text; returns the head. Labels stop at the last character whose bottom stays within
+// maxHeight below the head's top, and never exceed kMaxCharacterLabels: the text comes from the
+// content service, and each label nests one level deeper.
+constexpr size_t kMaxCharacterLabels = 1024;
 engine::Label* horizontalSpacingANDverticalSpacing(const std::string& text, const std::string& fontName,
                                                    float fontSize, float horizontalSpacing,
-                                                   float verticalSpacing, float lineWidth);
+                                                   float verticalSpacing, float lineWidth,
+                                                   float maxHeight = 1e9f);

@@ -19,7 +19,9 @@
 
 namespace nimbus_test {
 
-std::string homeJson(const HomeCounts& counts) {
+std::string homeJson(const HomeCounts& counts) { return homeJson(counts, std::string()); }
+
+std::string homeJson(const HomeCounts& counts, const std::string& rankName) {
     std::string recom, rank, channels;
     for (int n = 1; n <= counts.recommendations; ++n) {
         const std::string i = std::to_string(n);
@@ -28,7 +30,8 @@ std::string homeJson(const HomeCounts& counts) {
     }
     for (int n = 1; n <= counts.rankings; ++n) {
         const std::string i = std::to_string(n);
-        rank += std::string(n > 1 ? "," : "") + R"({"id":)" + i + R"(,"name":"榜单)" + i +
+        const std::string name = rankName.empty() ? "榜单" + i : rankName;
+        rank += std::string(n > 1 ? "," : "") + R"({"id":)" + i + R"(,"name":")" + name +
                 R"(","uptime":"2026-01-01","cover":"http://img/rank)" + i + R"(.jpg"})";
     }
     for (int n = 1; n <= counts.channels; ++n) {

@@ -28,6 +28,8 @@ struct HomeCounts {
     const char* liveSwitch = "1";
 };
 std::string homeJson(const HomeCounts& counts);
+// The same with every ranking named rankName, written into the JSON as it is.
+std::string homeJson(const HomeCounts& counts, const std::string& rankName);
 
 // A headless engine, a recording host, a temporary key-value store, the drawable atlas and a
 // network state of "not connected" until a test reports otherwise.

@@ -236,6 +236,60 @@ TEST(HorizontalSpacingTest, OneLabelPerCharacter) {
     }
 }
 
+// A ranking name from the content service of any length: the tile lays out only the characters
+// that fit its height. 10^5 characters once overflowed the stack entering the scene (one nesting
+// level a label), and 10^7 bytes kept the main thread busy for minutes.
+TEST_F(MainSceneTest, LongRankingNamesLayOutOnlyWhatFitsTheTile) {
+    std::string cjk;
+    for (int n = 0; n < 33000; ++n) cjk += "榜";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool whole;
+    } cases[] = {
+        {"10^5 ASCII", std::string(100000, 'A'), false},
+        {"33,000 CJK", cjk, false},
+        {"10^7 ASCII", std::string(10000000, 'A'), false},
+        {"10^5 narrow, two a line", std::string(100000, 'i'), false},
+        {"mixed widths", "电影" + std::string(300, 'W') + "\xe7\x83", false},
+        {"short", "电视剧榜", true},
+        {"short, cut-off last character", "电视\xe5\x89", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(show(homeJson(HomeCounts(), c.text)), nullptr);
+        EXPECT_NE(tile(0, MainScene::kTagRecommend, 1), nullptr) << "the home screen is shown";
+        Widget* rank = tile(0, MainScene::kTagRank, 1);
+        ASSERT_NE(rank, nullptr);
+        Label* head = nullptr;
+        for (Node* child : rank->getChildren())
+            if (auto* label = dynamic_cast<Label*>(child)) head = label;
+        ASSERT_NE(head, nullptr);
+        std::string shown;
+        size_t labels = 0;
+        float lowest = 1e9f, lineStep = 0;
+        for (Label* label = head; label; ++labels) {
+            shown += label->getString();
+            const float bottom = rank->convertToNodeSpace(label->convertToWorldSpace(Vec2(0, 0))).y;
+            EXPECT_GE(bottom, -0.01f) << "label " << labels << " runs below the tile";
+            if (bottom < lowest - 1) {
+                if (lowest < 1e9f) lineStep = lowest - bottom;
+                lowest = bottom;
+            }
+            ASSERT_LE(label->getChildrenCount(), 1);
+            label = label->getChildrenCount() ? dynamic_cast<Label*>(label->getChildren().at(0)) : nullptr;
+        }
+        EXPECT_EQ(c.text.compare(0, shown.size(), shown), 0) << "a prefix, cut at a character boundary";
+        EXPECT_LE(labels, kMaxCharacterLabels);
+        if (c.whole) {
+            EXPECT_EQ(shown, c.text);
+        } else {
+            EXPECT_GT(labels, 5u);
+            EXPECT_LT(lowest - lineStep, 0) << "one more line would leave the tile";
+        }
+    }
+}
+
 TEST_F(MainSceneTest, LiveAndPollTextsAndSwitch) {
     engine::UserDefault::getInstance()->setStringForKey(PreferenceKey::MainLiveProgram, "新闻联播");
     struct Case {

@@ -10,9 +10,10 @@ namespace engine {
 struct ActionManager::Entry {
     Node* target = nullptr;  // retained while the entry lives
     bool paused = false;
-    bool removed = false;
+    bool changed = false;  // listed in _changed
     // Each retained; a null slot is an action removed during the update.
     std::vector<Action*> actions;
+    std::list<std::unique_ptr<Entry>>::iterator self;
 };
 
 ActionManager::ActionManager() = default;
@@ -36,7 +37,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         created->paused = paused;
         target->retain();
         entry = created.get();
-        _entries.push_back(std::move(created));
+        entry->self = _entries.insert(_entries.end(), std::move(created));
         _index[target] = entry;
     }
     action->retain();
@@ -55,7 +56,7 @@ void ActionManager::removeAction(Action* action) {
         if (entry->actions[i] == action) {
             // Released after the walk: the caller may be inside the action's own step.
             entry->actions[i] = nullptr;
-            _needsPurge = true;
+            markChanged(entry);
             _deferredReleases.push_back(action);
             break;
         }
@@ -74,7 +75,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
             _deferredReleases.push_back(action);
         }
     }
-    _needsPurge = true;
+    markChanged(entry);
     if (!_updating)
         purge();
 }
@@ -151,52 +152,70 @@ void ActionManager::resumeTarget(Node* target) {
         entry->paused = false;
 }
 
+void ActionManager::markChanged(Entry* entry) {
+    if (entry->changed)
+        return;
+    entry->changed = true;
+    _changed.push_back(entry);
+}
+
 void ActionManager::update(float dt) {
+    if (_entries.empty()) {
+        purge();
+        return;
+    }
     _updating = true;
-    const size_t entryCount = _entries.size();
-    for (size_t e = 0; e < entryCount; ++e) {
-        Entry* entry = _entries[e].get();
-        if (entry->paused)
-            continue;
-        // Actions started during the walk get their first step next frame.
-        const size_t actionCount = entry->actions.size();
-        for (size_t i = 0; i < actionCount; ++i) {
-            Action* action = entry->actions[i];
-            if (!action)
-                continue;
-            action->step(dt);
-            if (entry->paused)
-                break;
-            // The step may have removed the action (slot nulled) or everything of the target.
-            if (entry->actions[i] == action && action->isDone()) {
-                action->stop();
-                if (entry->actions[i] == action) {
-                    entry->actions[i] = nullptr;
-                    _deferredReleases.push_back(action);
-                }
-            }
-        }
-        _needsPurge = true;
+    // Entries are only erased by purge, which waits for the walk; entries started during it come
+    // after `last` and get their first step next frame.
+    const auto last = std::prev(_entries.end());
+    for (auto it = _entries.begin();; ++it) {
+        Entry* entry = it->get();
+        if (!entry->paused)
+            stepEntry(entry, dt);
+        if (it == last)
+            break;
     }
     _updating = false;
     purge();
 }
 
+void ActionManager::stepEntry(Entry* entry, float dt) {
+    // Actions started during the walk get their first step next frame.
+    const size_t actionCount = entry->actions.size();
+    for (size_t i = 0; i < actionCount; ++i) {
+        Action* action = entry->actions[i];
+        if (!action)
+            continue;
+        action->step(dt);
+        if (entry->paused)
+            break;
+        // The step may have removed the action (slot nulled) or everything of the target.
+        if (entry->actions[i] == action && action->isDone()) {
+            action->stop();
+            if (entry->actions[i] == action) {
+                entry->actions[i] = nullptr;
+                markChanged(entry);
+                _deferredReleases.push_back(action);
+            }
+        }
+    }
+}
+
 void ActionManager::purge() {
-    if (!_needsPurge && _deferredReleases.empty())
+    if (_changed.empty() && _deferredReleases.empty())
         return;
-    _needsPurge = false;
+    std::vector<Entry*> changed;
+    changed.swap(_changed);
+    _lastPurgeVisits = changed.size();
     std::vector<Node*> releasedTargets;
-    for (auto it = _entries.begin(); it != _entries.end();) {
-        Entry* entry = it->get();
+    for (Entry* entry : changed) {
+        entry->changed = false;
         auto& actions = entry->actions;
         actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
         if (actions.empty()) {
             _index.erase(entry->target);
             releasedTargets.push_back(entry->target);
-            it = _entries.erase(it);
-        } else {
-            ++it;
+            _entries.erase(entry->self);
         }
     }
     // Releases last: a released action or node may run destructors that call back into us.

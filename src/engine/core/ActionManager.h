@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -37,17 +38,25 @@ public:
 
     void update(float dt);
 
+    // How many entries the last purge looked at: only those whose actions changed, so a removal
+    // costs the same however many nodes keep endless actions (tests pin this).
+    size_t getEntriesVisitedByLastPurge() const { return _lastPurgeVisits; }
+
     struct Entry;
 
 private:
     Entry* findEntry(const Node* target) const;
+    void markChanged(Entry* entry);
+    void stepEntry(Entry* entry, float dt);
     void purge();
 
-    std::vector<std::unique_ptr<Entry>> _entries;
+    // A list so that an entry leaves in constant time and the others keep their start order.
+    std::list<std::unique_ptr<Entry>> _entries;
     std::unordered_map<const Node*, Entry*> _index;
+    std::vector<Entry*> _changed;  // entries with a removed action since the last purge
     std::vector<Action*> _deferredReleases;
+    size_t _lastPurgeVisits = 0;
     bool _updating = false;
-    bool _needsPurge = false;
 };
 
 }  // namespace engine

@@ -79,8 +79,6 @@ std::string ImageView::getDescription() const {
 void ImageView::loadTexture(const std::string& fileName, TextureResType texType) {
     if (fileName.empty() || !_imageRenderer)
         return;
-    _textureFile = fileName;
-    _imageTexType = texType;
 
     bool loaded = false;
     if (texType == TextureResType::PLIST) {
@@ -92,16 +90,19 @@ void ImageView::loadTexture(const std::string& fileName, TextureResType texType)
         loaded = _imageRenderer->initWithFile(fileName, _capInsets);
     }
 
-    _imageLoaded = loaded;
-    if (loaded) {
-        _imageTextureSize = _imageRenderer->getOriginalSize();
-    } else {
+    if (!loaded) {
+        // A missing or undecodable picture (a truncated download, a text body) leaves what the
+        // widget showed before, usually its placeholder, as a download that never arrives does.
         log("ImageView: no picture \"%s\" (%s); check the name and that the %s", fileName.c_str(),
             texType == TextureResType::PLIST ? "atlas frame" : "file",
-            texType == TextureResType::PLIST ? "atlas is loaded" : "file is in the search paths");
-        _imageTextureSize = Size::ZERO;
+            texType == TextureResType::PLIST ? "atlas is loaded" : "file is in the search paths and decodes");
+        return;
     }
-    _imageRenderer->setVisible(loaded);
+    _textureFile = fileName;
+    _imageTexType = texType;
+    _imageLoaded = true;
+    _imageTextureSize = _imageRenderer->getOriginalSize();
+    _imageRenderer->setVisible(true);
     // Re-apply the size asked for: while adapting to the picture it becomes the picture's size.
     setContentSize(_customSize);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ActionManager.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Node.h"
@@ -270,6 +271,44 @@ TEST(ActionManagerTest, RemovingAllActionsOfSeveralDetachedNodesIsSafe) {
     director->reset();
     director->mainLoop(kFrame);
     EXPECT_EQ(alive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Endless actions of nodes that never reach a screen (overlays built and dropped) stay in the
+// manager; stopping one action must not walk all of them, or a run of such builds grows with the
+// square of its length.
+TEST(ActionManagerTest, StoppingAnActionVisitsOnlyItsOwnEntry) {
+    Director* director = Director::getInstance();
+    director->reset();
+    ActionManager* manager = director->getActionManager();
+    for (int i = 0; i < 1000; ++i) {
+        Node* kept = Node::create();
+        kept->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
+    }
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    Node* node = Node::create();
+    node->retain();
+    scene->addChild(node);
+    director->mainLoop(kFrame);
+    for (int round = 0; round < 3; ++round) {
+        node->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
+        node->stopAllActions();
+        EXPECT_EQ(manager->getEntriesVisitedByLastPurge(), 1u) << "round " << round;
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    }
+    // The others stay, and a frame that ends one action purges only its entry.
+    node->runAction(RotateBy::create(0.5f * kFrame, 10));
+    director->mainLoop(kFrame);
+    EXPECT_EQ(manager->getEntriesVisitedByLastPurge(), 1u);
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 1000);
+    EXPECT_FLOAT_EQ(node->getRotation(), 10.0f);
+    node->release();
+    director->reset();
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 0);
 }
 
 }  // namespace

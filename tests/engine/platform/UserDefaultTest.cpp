@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <string>
@@ -232,5 +233,173 @@ TEST_F(UserDefaultTest, UnusableFilesFallBackToMemoryAndLogOnce) {
             EXPECT_EQ(std::filesystem::file_size(c.file), before.size()) << "a damaged file is left for inspection";
         }
         UserDefault::destroyInstance();
+    }
+}
+
+namespace {
+
+// Runs the check in a child process that cannot write what root could (as nobody when the tests
+// run as root), and returns what it reports; empty when every check held.
+std::string inUnprivilegedChild(const std::function<std::string()>& check) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(fds[0]);
+        std::string report;
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) report = "cannot become nobody";
+        if (report.empty()) report = check();
+        if (write(fds[1], report.data(), report.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof(buffer))) > 0;) report.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (child ended badly)";
+    return report;
+}
+
+}  // namespace
+
+// A store the process may read but not write (a read-only file, a file in a read-only folder):
+// values stored earlier are read from it, sets stay in memory, and one log line says so. It once
+// read everything as "" because the failed log set-up closed the file.
+TEST_F(UserDefaultTest, ReadOnlyStoreIsReadAndSetsStayInMemory) {
+    struct Case {
+        const char* name;
+        int folderMode, fileMode;
+    } cases[] = {{"read-only file", 0777, 0444}, {"file in a read-only folder", 0755, 0644}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefault* store = reopen();
+        store->setIntegerForKey("setting_key_quality", 2);
+        store->setStringForKey("main_data", "{\"error\":0}");
+        UserDefault::destroyInstance();  // closes the log into the file; nothing of SQLite open across fork
+        std::filesystem::permissions(dir, std::filesystem::perms(c.folderMode));
+        std::filesystem::permissions(path, std::filesystem::perms(c.fileMode));
+
+        const std::string report = inUnprivilegedChild([this] {
+            std::string failures;
+            auto check = [&failures](bool ok, const char* what) {
+                if (!ok) failures += std::string(what) + "; ";
+            };
+            LogCapture log;
+            UserDefault::setFilePath(path);
+            UserDefault* readOnly = UserDefault::getInstance();
+            check(readOnly->getIntegerForKey("setting_key_quality", 0) == 2, "the stored quality reads back");
+            check(readOnly->getStringForKey("main_data") == "{\"error\":0}", "the stored home data reads back");
+            check(!readOnly->isPersistent(), "not persistent");
+            readOnly->setIntegerForKey("setting_key_quality", 3);
+            readOnly->flush();
+            check(readOnly->getIntegerForKey("setting_key_quality", 0) == 3, "a set is kept in memory");
+            check(log.count("read-only") == 1 && log.count("UserDefault") == 1, "one log line says read-only");
+            UserDefault::destroyInstance();
+            return failures;
+        });
+        EXPECT_EQ(report, "");
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(reopen()->getIntegerForKey("setting_key_quality", 0), 2) << "the file is left as it was";
+    }
+}
+
+// Another process holds the file in an exclusive transaction during a walk through the settings:
+// every set is seen at once, and all of them reach the file, in order, once the lock is released,
+// also when the store is closed without a flush. Each set once waited 2 s on the lock and was then
+// kept in memory only, so the chosen quality was gone after a restart.
+TEST_F(UserDefaultTest, LockedFileKeepsEverySetAndCommitsItOnceReleased) {
+    UserDefault* store = UserDefault::getInstance();
+    store->setIntegerForKey("setting_key_quality", 1);
+    store->setStringForKey("doomed", "x");
+    store->flush();
+    {
+        HostConnection host(path);
+        ASSERT_TRUE(host.exec("BEGIN EXCLUSIVE;"));
+        ASSERT_TRUE(host.exec("INSERT OR REPLACE INTO data(key, value) VALUES('update_version', '2.0.1');"));
+        LogCapture log;
+        const int walk[] = {2, 3, 1, 2, 3};
+        for (int quality : walk) {
+            store->setIntegerForKey("setting_key_quality", quality);
+            EXPECT_EQ(store->getIntegerForKey("setting_key_quality", 0), quality);
+        }
+        store->deleteValueForKey("doomed");
+        store->setStringForKey("added", "while locked");
+        EXPECT_EQ(store->getStringForKey("doomed", "absent"), "absent");
+        EXPECT_EQ(store->getStringForKey("update_version", "none"), "none") << "the host's write is not committed yet";
+        EXPECT_TRUE(store->isPersistent());
+        ASSERT_TRUE(host.exec("COMMIT;"));
+        store->flush();
+        EXPECT_LE(log.count("locked by another writer"), 1u) << "the stall is logged once";
+        EXPECT_EQ(host.single("SELECT value FROM data WHERE key = 'setting_key_quality';"), "3");
+        EXPECT_EQ(host.single("SELECT value FROM data WHERE key = 'added';"), "while locked");
+        EXPECT_EQ(host.single("SELECT count(*) FROM data WHERE key = 'doomed';"), "0");
+    }
+    EXPECT_EQ(store->getStringForKey("update_version"), "2.0.1");
+
+    // Closed at once after sets (no flush): closing commits them.
+    {
+        HostConnection host(path);
+        ASSERT_TRUE(host.exec("BEGIN EXCLUSIVE;"));
+        ASSERT_TRUE(host.exec("INSERT OR REPLACE INTO data(key, value) VALUES('soft_version', '7');"));
+        store->setIntegerForKey("setting_key_quality", 2);
+        ASSERT_TRUE(host.exec("COMMIT;"));
+    }
+    store = reopen();
+    EXPECT_EQ(store->getIntegerForKey("setting_key_quality", 0), 2);
+    EXPECT_EQ(store->getStringForKey("added"), "while locked");
+    EXPECT_EQ(store->getIntegerForKey("soft_version", 0), 7);
+}
+
+// A file whose table "data" is not the store's own (no unique key, other columns) is reported,
+// kept beside as it was, and replaced by a new store that keeps what is set. Writes once went into
+// a keyless table, adding rows while reads kept returning the first one.
+TEST_F(UserDefaultTest, ForeignTableIsMovedAsideAndTheStoreRebuilt) {
+    struct Case {
+        const char* name;
+        const char* schema;
+        bool own;
+    } cases[] = {
+        {"no unique key", "CREATE TABLE data(key TEXT, value TEXT);", false},
+        {"key in a wider primary key", "CREATE TABLE data(key TEXT, value TEXT, PRIMARY KEY(key, value));", false},
+        {"no value column", "CREATE TABLE data(key TEXT PRIMARY KEY, payload BLOB);", false},
+        {"unique index on the key", "CREATE TABLE data(key TEXT, value TEXT); CREATE UNIQUE INDEX byKey ON data(key);",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefault::destroyInstance();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        std::ofstream(path).close();  // an empty file is an empty database
+        {
+            HostConnection host(path);
+            ASSERT_TRUE(host.exec(c.schema));
+            host.exec("INSERT INTO data(key) VALUES('setting_key_quality');");
+        }
+        LogCapture log;
+        UserDefault* store = UserDefault::getInstance();
+        EXPECT_TRUE(store->isPersistent());
+        store->setIntegerForKey("setting_key_quality", 2);
+        store->setIntegerForKey("setting_key_quality", 3);
+        store = reopen();
+        EXPECT_EQ(store->getIntegerForKey("setting_key_quality", 0), 3);
+        const std::string aside = path + ".foreign";
+        EXPECT_EQ(std::filesystem::exists(aside), !c.own);
+        EXPECT_EQ(log.count("not a preference store"), c.own ? 0u : 1u);
+        UserDefault::destroyInstance();
+        HostConnection host(path);
+        EXPECT_EQ(host.single("SELECT count(*) FROM data WHERE key = 'setting_key_quality';"), "1");
+        if (!c.own) {
+            HostConnection old(aside);
+            EXPECT_EQ(old.single("SELECT sql FROM sqlite_master WHERE name = 'data';") + ";",
+                      std::string(c.schema).substr(0, std::string(c.schema).find(';') + 1))
+                << "the old file is kept as it was";
+            EXPECT_EQ(old.single("SELECT count(*) FROM data;"), "1");
+        }
     }
 }

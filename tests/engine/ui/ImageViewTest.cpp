@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,21 +92,58 @@ TEST_F(ImageViewTest, MissingPictureIsLoggedAndShowsNothing) {
     EXPECT_EQ(view->getContentSize(), Size::ZERO);
     EXPECT_FALSE(renderer(view)->isVisible());
 
-    // A missing atlas frame, after a picture that did load: the old picture is not left showing.
-    ImageView* tileView = ImageView::create(writePicture("placeholder.png", 20, 20));
-    tileView->ignoreContentAdaptWithSize(false);
-    tileView->setContentSize(Size(300, 200));
-    logLines.clear();
-    tileView->loadTexture("no_such_frame.png", Widget::TextureResType::PLIST);
-    EXPECT_TRUE(logged("no_such_frame.png"));
-    EXPECT_FALSE(tileView->isTextureLoaded());
-    EXPECT_FALSE(renderer(tileView)->isVisible());
-    EXPECT_EQ(tileView->getContentSize(), Size(300, 200)) << "the tile keeps its place";
+    // A picture that arrives later still shows.
+    view->loadTexture(writePicture("arrived.png", 30, 30));
+    EXPECT_TRUE(view->isTextureLoaded());
+    EXPECT_TRUE(renderer(view)->isVisible());
+    EXPECT_EQ(view->getContentSize(), Size(30, 30));
+}
 
-    // And it shows again once a picture arrives.
-    tileView->loadTexture(writePicture("arrived.png", 30, 30));
-    EXPECT_TRUE(renderer(tileView)->isVisible());
-    EXPECT_EQ(renderer(tileView)->getContentSize(), Size(300, 200));
+// A picture that cannot be shown, after the placeholder did load, leaves the placeholder: a body
+// that is not a picture blanked the tile once.
+TEST_F(ImageViewTest, FailedLoadKeepsWhatWasShown) {
+    const std::string good = writePicture("whole.png", 40, 40);
+    std::string truncated = ::testing::TempDir() + "nimbus_imageview_truncated.png";
+    {
+        std::ifstream in(good, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, 10);
+    }
+    const std::string text = ::testing::TempDir() + "nimbus_imageview_text.jpg";
+    std::ofstream(text) << "<html><body>502 Bad Gateway</body></html>";
+    struct Case {
+        const char* name;
+        std::string file;
+        Widget::TextureResType type;
+    } cases[] = {
+        {"truncated PNG", truncated, Widget::TextureResType::LOCAL},
+        {"text body", text, Widget::TextureResType::LOCAL},
+        {"missing file", ::testing::TempDir() + "nimbus_imageview_absent.png", Widget::TextureResType::LOCAL},
+        {"missing atlas frame", "no_such_frame.png", Widget::TextureResType::PLIST},
+    };
+    const std::string placeholder = writePicture("placeholder.png", 20, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageView* tile = ImageView::create(placeholder);
+        tile->ignoreContentAdaptWithSize(false);
+        tile->setContentSize(Size(300, 200));
+        engine::SpriteFrame* shown = renderer(tile)->getSpriteFrame();
+        ASSERT_NE(shown, nullptr);
+        logLines.clear();
+        tile->loadTexture(c.file, c.type);
+        EXPECT_TRUE(logged(c.file)) << "the failure names the picture";
+        EXPECT_TRUE(tile->isTextureLoaded());
+        EXPECT_TRUE(renderer(tile)->isVisible()) << "the tile is not blanked";
+        EXPECT_EQ(renderer(tile)->getSpriteFrame(), shown) << "the placeholder stays";
+        EXPECT_EQ(tile->getTextureFile(), placeholder);
+        EXPECT_EQ(tile->getContentSize(), Size(300, 200)) << "the tile keeps its place";
+        EXPECT_EQ(renderer(tile)->getContentSize(), Size(300, 200));
+
+        // And a picture that does arrive replaces it.
+        tile->loadTexture(writePicture("arrived.png", 30, 30));
+        EXPECT_NE(renderer(tile)->getSpriteFrame(), shown);
+        EXPECT_EQ(renderer(tile)->getContentSize(), Size(300, 200));
+    }
 }
 
 TEST_F(ImageViewTest, EmptyNameIsIgnored) {

@@ -136,8 +136,9 @@ TEST_F(DetailButtonTest, SettersChangeTheirChild) {
 
     button->setIcon("");  // no picture named: the icon stays
     EXPECT_EQ("drawable/detail_episode_icon.png", button->getIconImage()->getTextureFile());
-    button->setIcon("drawable/no_such_icon.png");  // a missing file leaves an empty icon, not a crash
-    EXPECT_FALSE(button->getIconImage()->isTextureLoaded());
+    button->setIcon("drawable/no_such_icon.png");  // a missing file leaves the icon shown, not a crash
+    EXPECT_TRUE(button->getIconImage()->isTextureLoaded());
+    EXPECT_EQ("drawable/detail_episode_icon.png", button->getIconImage()->getTextureFile());
     button->setTitle("");
     EXPECT_EQ("", button->getTitleText()->getString());
 }
