@@ -20,8 +20,8 @@
 //   LIST(Owner, "key", Element, add, get)
 //       The array under "key": one Element per entry, appended with Owner::add, read back with get.
 //
-// SITE_DATA is the one exception: a play source is expanded into one entry per quality, so its
-// two macros are the rows read from the source and the rows read from the quality.
+// SITE_DATA_FIELDS is the one exception: a play source is expanded into one entry per quality,
+// so its two macros are the rows read from the source and the rows read from the quality.
 
 // MainData: the home reply.
 #define MAIN_DATA_FIELDS(FIELD, LIST)                                \

@@ -170,7 +170,9 @@ TEST_F(ImageLoaderTest, DestoryDuringTheDecodeKeepsTheRequestUntilItsCompletion)
          },
          "ImageLoader ImagetViewAware::onComplete"},
         {"sprite", [] { return static_cast<engine::Node*>(engine::Sprite::create()); },
-         [](engine::Node* v) { ImageLoader::getInstance()->display(static_cast<engine::Sprite*>(v), "http://poster/s"); },
+         [](engine::Node* v) {
+             ImageLoader::getInstance()->display(static_cast<engine::Sprite*>(v), "http://poster/s");
+         },
          [](engine::Node* v, const std::string&) {
              return static_cast<engine::Sprite*>(v)->getTextureRect() == engine::Rect(0, 0, 7, 3);
          },

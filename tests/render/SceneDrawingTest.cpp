@@ -397,8 +397,9 @@ TEST_F(SceneDrawing, NineSliceWithUnequalInsetsPutsEachBandOnItsOwnSide) {
     });
     auto* cache = SpriteFrameCache::getInstance();
     cache->addSpriteFrame(SpriteFrame::createWithTexture(frames, Rect(1, 1, 30, 20)), "test_uneven.png");
-    cache->addSpriteFrame(SpriteFrame::createWithTexture(frames, Rect(40, 2, 30, 20), true, Vec2::ZERO, Size(30, 20)),
-                          "test_uneven_rotated.png");
+    cache->addSpriteFrame(
+        SpriteFrame::createWithTexture(frames, Rect(40, 2, 30, 20), true, Vec2::ZERO, Size(30, 20)),
+        "test_uneven_rotated.png");
     const int width = 100, height = 60;
     const char* names[] = {"test_uneven.png", "test_uneven_rotated.png"};
     for (int i = 0; i < 2; ++i) {
@@ -413,11 +414,12 @@ TEST_F(SceneDrawing, NineSliceWithUnequalInsetsPutsEachBandOnItsOwnSide) {
     for (int i = 0; i < 2; ++i) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                // Where this pixel falls on screen: the corners keep 4 and 12 across, 3 (top) and 5 down.
+                // The part this pixel shows: the corners keep 4 and 12 across, 3 at the top, 5 at the bottom.
                 const int column = x < 4 ? 0 : (x < width - 12 ? 1 : 2);
                 const int row = height - 1 - y < 3 ? 0 : (y < 5 ? 2 : 1);
-                const Color4B expected = part(column == 0 ? 0 : (column == 1 ? 4 : 18), row == 0 ? 0 : (row == 1 ? 3 : 15));
-                ASSERT_TRUE(near(f.pixel(x, i * (height + 10) + y), expected))
+                const int texelX = column == 0 ? 0 : (column == 1 ? 4 : 18);
+                const int texelY = row == 0 ? 0 : (row == 1 ? 3 : 15);
+                ASSERT_TRUE(near(f.pixel(x, i * (height + 10) + y), part(texelX, texelY)))
                     << names[i] << " at " << x << ", " << y << " (column " << column << ", row " << row << ")";
             }
         }

@@ -22,7 +22,8 @@ namespace {
 template <typename F>
 F* sqliteCall(const char* name) {
     void* symbol = dlsym(RTLD_DEFAULT, name);
-    if (!symbol) std::abort();
+    if (!symbol)
+        std::abort();
     return reinterpret_cast<F*>(symbol);
 }
 #define SQL(name) sqliteCall<decltype(name)>(#name)
@@ -53,7 +54,8 @@ protected:
         store->setIntegerForKey("setting_key_quality", 2);
         store->setBoolForKey("setting_key_skip", true);
         EXPECT_EQ(store->getStringForKey("main_welcome_path", "none"), "/data/welcome.png");
-        EXPECT_EQ(store->getStringForKey("LAST_PLAY_CHANNEL_TITLE", "none"), "") << "an empty value is a value";
+        EXPECT_EQ(store->getStringForKey("LAST_PLAY_CHANNEL_TITLE", "none"), "")
+            << "an empty value is a value";
         for (const char* key : {"main_welcome_path", "LAST_PLAY_CHANNEL_TITLE", "setting_key_quality",
                                 "setting_key_skip", "never_set"}) {
             store->deleteValueForKey(key);
@@ -63,7 +65,8 @@ protected:
             EXPECT_FALSE(store->getBoolForKey(key, false)) << key;
         }
         store->setStringForKey("main_welcome_path", "/data/again.png");
-        EXPECT_EQ(store->getStringForKey("main_welcome_path", "none"), "/data/again.png") << "set again after delete";
+        EXPECT_EQ(store->getStringForKey("main_welcome_path", "none"), "/data/again.png")
+            << "set again after delete";
     }
 
     std::string dir;
@@ -93,7 +96,8 @@ TEST_F(UserDefaultMemoryTest, AKeyDeletedInMemoryHidesTheValueTheFileStillHolds)
     EXPECT_EQ(store->getStringForKey("main_welcome_path"), "");
     SQL(sqlite3_exec)(host, "ROLLBACK;", nullptr, nullptr, nullptr);
     SQL(sqlite3_close_v2)(host);
-    EXPECT_EQ(store->getStringForKey("main_welcome_path", "none"), "none") << "memory still wins for this run";
+    EXPECT_EQ(store->getStringForKey("main_welcome_path", "none"), "none")
+        << "memory still wins for this run";
 }
 
 }  // namespace
