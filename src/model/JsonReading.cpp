@@ -181,6 +181,20 @@ std::vector<std::string> getStringList(const Value& object, const char* key, siz
     return strings;
 }
 
+std::string getJoined(const Value& object, const char* key, size_t keyLength, const char* separator) {
+    std::string text;
+    const Value* array = getArray(object, key, keyLength);
+    if (!array) return text;
+    bool first = true;
+    for (const Value* element = array->Begin(); element != array->End(); ++element) {
+        if (!element->IsString()) continue;
+        if (!first) text += separator;
+        text.append(element->GetString(), element->GetStringLength());
+        first = false;
+    }
+    return text;
+}
+
 int leadingInt(const std::string& text) {
     size_t i = 0;
     bool minus = false;

@@ -57,6 +57,9 @@ std::string getString(const Value& object, const char* key, size_t keyLength, co
 const Value* getArray(const Value& object, const char* key, size_t keyLength);
 // The string elements of the array under key, in order; other elements read as "".
 std::vector<std::string> getStringList(const Value& object, const char* key, size_t keyLength);
+// The string elements of the array under key, in order, with separator between two of them.
+// Elements of another type are left out rather than shown as empty names.
+std::string getJoined(const Value& object, const char* key, size_t keyLength, const char* separator);
 
 // Key literals pass their length along, which spares a strlen per lookup.
 template <size_t N>

@@ -1,6 +1,6 @@
 #include "model/SelectFilterDataReader.h"
 
-#include "model/JsonReading.h"
+#include "model/FieldReading.h"
 
 using namespace json_reading;
 
@@ -9,10 +9,8 @@ SelectFilterData* SelectFilterDataReader::paserJson(const std::string& text) {
     const Value* data = openReply(text, parsed);
     if (!data) return nullptr;
 
-    auto* filter = new SelectFilterData();
-    filter->setSort(getStringList(*data, "sort"));
-    filter->setCate(getStringList(*data, "cate"));
-    filter->setArea(getStringList(*data, "area"));
-    filter->setYear(getStringList(*data, "year"));
-    return filter;
+    auto* record = new SelectFilterData();
+    const Value& object = *data;
+    SELECT_FILTER_DATA_FIELDS(READ_FIELD, READ_LIST)
+    return record;
 }

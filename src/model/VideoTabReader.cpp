@@ -1,7 +1,7 @@
 #include "model/VideoTabReader.h"
 
 #include "engine/base/Log.h"
-#include "model/JsonReading.h"
+#include "model/FieldReading.h"
 
 using namespace json_reading;
 
@@ -13,14 +13,12 @@ engine::Vector<VideoTab*> VideoTabReader::paserJson(const std::string& text) {
     if (!data || !data->IsArray()) return tabs;
 
     tabs.reserve(data->Size());
-    for (const Value* entry = data->Begin(); entry != data->End(); ++entry) {
-        auto* tab = new VideoTab();
-        tabs.pushBack(tab);
-        tab->release();
-        tab->setTagId(getInt(*entry, "tagId", -1));
-        tab->setTagName(getString(*entry, "tagName"));
-        tab->setCat(getInt(*entry, "cat", -1));
-        engine::log("setCat = %d", tab->getCat());
+    for (const Value& object : Elements{data->Begin(), data->End()}) {
+        auto* record = new VideoTab();
+        tabs.pushBack(record);
+        record->release();
+        VIDEO_TAB_FIELDS(READ_FIELD, READ_LIST)
+        engine::log("setCat = %d", record->getCat());
     }
     return tabs;
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,61 @@ TEST_F(ImageLoaderTest, RemovedWidgetStaysAliveUntilDestoryAndBadHandlesAreIgnor
     app.frames(1);
     EXPECT_FALSE(logged("natvie destory"));
     EXPECT_EQ(lines.size(), 3u) << "each bad handle is logged once";
+    host.imageRequests.clear();
+}
+
+// The host may drop a request (destory) while the picture it reported is still being decoded: the
+// request, and with it the view it holds, must live until its completion has run.
+TEST_F(ImageLoaderTest, DestoryDuringTheDecodeKeepsTheRequestUntilItsCompletion) {
+    struct Case {
+        const char* name;
+        std::function<engine::Node*()> make;
+        std::function<void(engine::Node*)> display;
+        std::function<bool(engine::Node*, const std::string&)> shows;
+        const char* completionLine;
+    };
+    const Case cases[] = {
+        {"image widget", [] { return static_cast<engine::Node*>(engine::ui::ImageView::create()); },
+         [](engine::Node* v) {
+             ImageLoader::getInstance()->display(static_cast<engine::ui::ImageView*>(v), "http://poster/w");
+         },
+         [](engine::Node* v, const std::string& path) {
+             return static_cast<engine::ui::ImageView*>(v)->getTextureFile() == path;
+         },
+         "ImageLoader ImagetViewAware::onComplete"},
+        {"sprite", [] { return static_cast<engine::Node*>(engine::Sprite::create()); },
+         [](engine::Node* v) {
+             ImageLoader::getInstance()->display(static_cast<engine::Sprite*>(v), "http://poster/s");
+         },
+         [](engine::Node* v, const std::string&) {
+             return static_cast<engine::Sprite*>(v)->getTextureRect() == engine::Rect(0, 0, 7, 3);
+         },
+         "ImageLoader SpriteAware::onComplete "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        host.imageRequests.clear();
+        engine::Node* view = c.make();
+        view->retain();
+        c.display(view);
+        app.frames(1);  // the autorelease pool drains: the request is held by the registry alone
+        const unsigned int held = view->getReferenceCount();
+        ASSERT_GE(held, 2u) << "the request holds the view";
+
+        const std::string path = pictures.make(std::string("decoding-") + c.name + ".png", 7, 3);
+        const int64_t handle = host.imageRequests.at(0).request;
+        ImageLoader::getInstance()->loaderFinish(handle, path);  // the decode starts
+        ImageLoader::getInstance()->destory(handle);             // and the host drops the request at once
+        EXPECT_EQ(ImageLoader::getInstance()->getLiveRequestCount(), 0u);
+        EXPECT_EQ(view->getReferenceCount(), held) << "the request went before its decode ended";
+
+        settle();
+        EXPECT_TRUE(logged(c.completionLine));
+        EXPECT_TRUE(c.shows(view, path));
+        EXPECT_EQ(view->getReferenceCount(), held - 1) << "the completion let the request go";
+        view->release();
+    }
     host.imageRequests.clear();
 }
 

@@ -2,11 +2,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "model/DetailDataReader.h"
 #include "model/MainDataReader.h"
 #include "model/RankDataReader.h"
+#include "model/RecordFields.h"
 #include "model/SelectFilterDataReader.h"
 #include "model/SelectVideoDataReader.h"
 #include "model/TopicDataReader.h"
@@ -15,121 +17,47 @@
 
 namespace {
 
-// Reads every field back, so the sanitizers see each string and entry the reader produced.
+// Reads every field of the record tables back, so the sanitizers see each string and entry the
+// reader produced.
 size_t sink = 0;
 void touch(const std::string& text) { sink += text.size(); }
 void touch(int value) { sink += static_cast<size_t>(value); }
-template <class... Ints>
-void touchInts(Ints... values) {
-    (touch(static_cast<int>(values)), ...);
+void touch(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) touch(text);
 }
 
-void visit(MainData* d) {
-    touch(d->getLiveSwitch());
-    for (auto* r : d->getRecommend()) {
-        touch(r->getId());
-        touch(r->getTitle());
-        touch(r->getCover());
-        touch(r->getDesc());
-        touchInts(r->getCat(), r->getFlag());
-    }
-    for (auto* c : d->getChannels()) {
-        touch(c->getChannelId());
-        touch(c->getChannelName());
-        touch(c->getBackground());
-        touch(c->getIcon());
-        touch(c->getIsMini());
-    }
-    for (auto* r : d->getRank()) {
-        touch(r->getName());
-        touch(r->getCover());
-        touch(r->getUptime());
-        touch(r->getId());
-    }
-}
-void visit(VideoData* d) {
-    touchInts(d->getCount(), d->getTagId(), d->getIsMini());
-    for (auto* v : d->getVideoList()) {
-        touch(v->getId());
-        touch(v->getTitle());
-        touch(v->getCover());
-        touch(v->getScore());
-        touch(v->getYear());
-        touch(v->getUpinfo());
-        touch(v->getDesc());
-        touch(v->getLink());
-        touch(v->getXstmExt());
-        touchInts(v->getCat(), v->getFinish(), v->getDuration());
-    }
+#define TOUCH_FIELD(Record, Kind, key, argument, Accessor) touch(record->get##Accessor());
+#define TOUCH_LIST(Owner, key, Element, add, get) \
+    for (Element* entry : record->get()) visit(entry);
+
+// Entries first, so that the records holding them can visit them.
+void visit(Recommend* record) { RECOMMEND_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(Channel* record) { CHANNEL_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(Rank* record) { RANK_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(VideoTab* record) { VIDEO_TAB_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(VideoList* record) { VIDEO_LIST_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(RelateData* record) { RELATE_DATA_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(SiteData* record) { SITE_DATA_FIELDS(TOUCH_FIELD, TOUCH_FIELD) }
+void visit(RankList* record) { RANK_LIST_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(TopicList* record) { TOPIC_LIST_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(SelectVideoList* record) { SELECT_VIDEO_LIST_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+
+void visit(MainData* record) { MAIN_DATA_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(VideoData* record) {
+    VIDEO_DATA_FIELDS(TOUCH_FIELD, TOUCH_LIST)
     // Growing a page by itself, as a screen may when the same page arrives twice.
-    d->addVideoList(d->getVideoList());
+    record->addVideoList(record->getVideoList());
 }
-void visit(DetailData* d) {
-    for (const std::string& s : {d->getId(), d->getTitle(), d->getCover(), d->getWord(), d->getScore(),
-                                 d->getUpinfo(), d->getRemind(), d->getActor(), d->getDirector(), d->getMoviecat(),
-                                 d->getArea(), d->getYear(), d->getVip()}) {
-        touch(s);
-    }
-    touchInts(d->getCat(), d->getSerieCount(), d->getDuration(), d->isHasYunpan());
-    for (auto* r : d->getExtData()) {
-        touch(r->getId());
-        touch(r->getTitle());
-        touch(r->getCover());
-        touch(r->getScore());
-        touch(r->getUpinfo());
-        touchInts(r->getCat(), r->getFinish());
-    }
-    for (auto* s : d->getSites()) {
-        for (const std::string& t : {s->getName(), s->getSite(), s->getUpinfo(), s->getDefaultPlaylink(),
-                                     s->getXstm(), s->getXstmExt(), s->getQKey(), s->getQName()}) {
-            touch(t);
-        }
-        touch(s->getQDefault());
-    }
+void visit(DetailData* record) {
+    DETAIL_DATA_FIELDS(TOUCH_FIELD, TOUCH_LIST)
+    touch(record->isHasYunpan());
 }
-void visit(RankData* d) {
-    touch(d->getTitle());
-    touch(d->getCover());
-    touch(d->getUptime());
-    touchInts(d->getChannelId(), d->getCat());
-    for (auto* r : d->getRankList()) {
-        touch(r->getId());
-        touch(r->getTitle());
-        touch(r->getCover());
-        touch(r->getScore());
-        touch(r->getUpinfo());
-        touchInts(r->getCat(), r->getFinish());
-    }
-}
-void visit(TopicData* d) {
-    touch(d->getTitle());
-    for (auto* t : d->getTopicList()) {
-        touch(t->getId());
-        touch(t->getName());
-        touch(t->getIntr());
-        touch(t->getImg());
-        touch(t->getScore());
-        touch(t->getCat());
-    }
-}
-void visit(SelectFilterData* d) {
-    for (const auto& list : {d->getSort(), d->getCate(), d->getArea(), d->getYear()}) {
-        for (const auto& s : list) touch(s);
-    }
-}
-void visit(SelectVideoData* d) {
-    touch(d->getCount());
-    for (auto* v : d->getVideoList()) {
-        touch(v->getId());
-        touch(v->getTitle());
-        touch(v->getCover());
-        touch(v->getScore());
-        touch(v->getYear());
-        touch(v->getUpinfo());
-        for (const auto& a : v->getArea()) touch(a);
-        touchInts(v->getCat(), v->getFinish());
-    }
-    d->addVideoList(d->getVideoList());
+void visit(RankData* record) { RANK_DATA_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(TopicData* record) { TOPIC_DATA_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(SelectFilterData* record) { SELECT_FILTER_DATA_FIELDS(TOUCH_FIELD, TOUCH_LIST) }
+void visit(SelectVideoData* record) {
+    SELECT_VIDEO_DATA_FIELDS(TOUCH_FIELD, TOUCH_LIST)
+    record->addVideoList(record->getVideoList());
 }
 
 template <class Record>
@@ -139,10 +67,7 @@ void consume(Record* record) {
     record->release();
 }
 void consume(const engine::Vector<VideoTab*>& tabs) {
-    for (auto* t : tabs) {
-        touch(t->getTagName());
-        touchInts(t->getTagId(), t->getCat());
-    }
+    for (VideoTab* tab : tabs) visit(tab);
 }
 
 }  // namespace

@@ -380,6 +380,54 @@ TEST_F(SceneDrawing, NineSliceCornersKeepTheirSizeWhileEdgesAndCentreStretch) {
     cache->removeSpriteFrameByName("test_nine_rotated.png");
 }
 
+TEST_F(SceneDrawing, NineSliceWithUnequalInsetsPutsEachBandOnItsOwnSide) {
+    // A 30 × 20 picture cut 4 | 14 | 12 across and 3 | 12 | 5 down (from the top): each of the nine
+    // parts has a colour of its own, so any inset applied to the wrong side shows.
+    auto band = [](int at, int first, int centre) { return at < first ? 0 : (at < first + centre ? 1 : 2); };
+    auto part = [&](int x, int y) {
+        const int column = band(x, 4, 14), row = band(y, 3, 12);
+        return Color4B(static_cast<uint8_t>(column * 120), static_cast<uint8_t>(row * 120),
+                       column == 1 && row == 1 ? 255 : 60, 255);
+    };
+    // Plain at (1, 1); turned clockwise (20 wide, 30 high) at (40, 2).
+    Texture2D* frames = makeTexture(64, 40, [&](int x, int y) {
+        if (x >= 1 && x < 31 && y >= 1 && y < 21) return part(x - 1, y - 1);
+        if (x >= 40 && x < 60 && y >= 2 && y < 32) return part(y - 2, 20 - 1 - (x - 40));
+        return kYellow;
+    });
+    auto* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFrame(SpriteFrame::createWithTexture(frames, Rect(1, 1, 30, 20)), "test_uneven.png");
+    cache->addSpriteFrame(
+        SpriteFrame::createWithTexture(frames, Rect(40, 2, 30, 20), true, Vec2::ZERO, Size(30, 20)),
+        "test_uneven_rotated.png");
+    const int width = 100, height = 60;
+    const char* names[] = {"test_uneven.png", "test_uneven_rotated.png"};
+    for (int i = 0; i < 2; ++i) {
+        auto* nine = engine::ui::Scale9Sprite::createWithSpriteFrameName(names[i], Rect(4, 3, 14, 12));
+        ASSERT_TRUE(nine) << names[i];
+        nine->setContentSize(Size(width, height));
+        nine->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        nine->setPosition(0, static_cast<float>(i * (height + 10)));
+        root->addChild(nine);
+    }
+    auto f = draw(width, 2 * height + 10);
+    for (int i = 0; i < 2; ++i) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                // The part this pixel shows: the corners keep 4 and 12 across, 3 at the top, 5 at the bottom.
+                const int column = x < 4 ? 0 : (x < width - 12 ? 1 : 2);
+                const int row = height - 1 - y < 3 ? 0 : (y < 5 ? 2 : 1);
+                const int texelX = column == 0 ? 0 : (column == 1 ? 4 : 18);
+                const int texelY = row == 0 ? 0 : (row == 1 ? 3 : 15);
+                ASSERT_TRUE(near(f.pixel(x, i * (height + 10) + y), part(texelX, texelY)))
+                    << names[i] << " at " << x << ", " << y << " (column " << column << ", row " << row << ")";
+            }
+        }
+    }
+    cache->removeSpriteFrameByName("test_uneven.png");
+    cache->removeSpriteFrameByName("test_uneven_rotated.png");
+}
+
 TEST_F(SceneDrawing, NestedStencilClipsShowOnlyWhereBothStencilsDraw) {
     auto* outer = engine::ClippingNode::create(engine::LayerColor::create(kWhite, 40, 20));
     root->addChild(outer);

@@ -56,6 +56,19 @@ TEST(FocusFinderGeometry, IsCandidate) {
         {D, Rect(100, 50, 100, 100), true, "overlapping, sticking out below"},
         {D, Rect(100, 50, 100, 200), false, "tall: reaches past both edges"},
         {D, Rect(100, 250, 100, 50), false, "above"},
+        // Sharing an edge with the source is not reaching past it: every comparison is strict.
+        {L, Rect(100, 100, 50, 100), false, "narrower, sharing the left edge"},
+        {L, Rect(150, 100, 50, 100), false, "narrower, sharing the right edge"},
+        {L, Rect(50, 100, 150, 100), false, "sticking out left, sharing the right edge"},
+        {R, Rect(150, 100, 50, 100), false, "narrower, sharing the right edge"},
+        {R, Rect(100, 100, 50, 100), false, "narrower, sharing the left edge"},
+        {R, Rect(100, 100, 150, 100), false, "sticking out right, sharing the left edge"},
+        {U, Rect(100, 150, 100, 50), false, "shorter, sharing the top edge"},
+        {U, Rect(100, 100, 100, 50), false, "shorter, sharing the bottom edge"},
+        {U, Rect(100, 100, 100, 150), false, "sticking out above, sharing the bottom edge"},
+        {D, Rect(100, 100, 100, 50), false, "shorter, sharing the bottom edge"},
+        {D, Rect(100, 150, 100, 50), false, "shorter, sharing the top edge"},
+        {D, Rect(100, 50, 100, 150), false, "sticking out below, sharing the top edge"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, FocusFinder::isCandidate(S, c.destination, c.direction))

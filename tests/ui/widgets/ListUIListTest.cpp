@@ -34,13 +34,18 @@ constexpr KeyCode R = KeyCode::KEY_RIGHT_ARROW;
 constexpr KeyCode L = KeyCode::KEY_LEFT_ARROW;
 
 // Plain cells; remembers which position each cell was last bound to and how many it made.
+// A list that knows the count asks for no position outside it: such a call fails the test, unless
+// the test itself changed the count behind the list's back.
 class CountingAdapter : public UIBaseAdapter {
 public:
     explicit CountingAdapter(int count) : count(count) {}
     int getCount() override { return count; }
     Widget* getView(Widget* reuse, int position) override {
         ++calls;
-        if (position < 0 || position >= count || refused.count(position))
+        const bool outside = position < 0 || position >= count;
+        if (outside && !countChangedUnannounced)
+            ADD_FAILURE() << "the list asked for position " << position << " of " << count << " items";
+        if (outside || refused.count(position))
             return nullptr;
         Widget* cell = reuse;
         if (!cell) {
@@ -52,6 +57,7 @@ public:
     }
 
     int count;
+    bool countChangedUnannounced = false;
     int created = 0;
     int calls = 0;
     std::set<int> refused;
@@ -231,6 +237,25 @@ TEST_F(UIListTest, WalkToTheEndAndBackNeverGrowsThePool) {
     expectConsistentWindow();
     EXPECT_EQ(20, adapter->created);
     EXPECT_EQ(20, list->getChildrenCount());
+}
+
+// The last move of the window binds only what is left: with a count one short of a page beyond the
+// window's end (99: the window ends at 94, four are left) it must stop at 98, not ask for 99.
+TEST_F(UIListTest, WalkToTheEndForEveryLengthOfTheLastPage) {
+    std::vector<std::unique_ptr<CountingAdapter>> earlier;  // the replaced screens may still hold theirs
+    for (int count : {96, 97, 98, 99, 100, 44}) {
+        SCOPED_TRACE("count " + std::to_string(count));
+        if (adapter) earlier.push_back(std::move(adapter));
+        build(count);
+        for (int presses = 0; presses < count && focusedTag() != count - 1; ++presses) key(R);
+        ASSERT_EQ(count - 1, focusedTag()) << focusDump();
+        EXPECT_EQ(count - 1, list->getVisiableEnd());
+        expectConsistentWindow();
+        for (int presses = 0; presses < count && focusedTag() != 0; ++presses) key(L);
+        EXPECT_EQ(0, focusedTag()) << focusDump();
+        expectConsistentWindow();
+        EXPECT_EQ(20, adapter->created);
+    }
 }
 
 TEST_F(UIListTest, KeysDuringAPageFlipAreSwallowed) {
@@ -462,6 +487,7 @@ TEST_F(UIListBadInputTest, AdapterShrinksBelowTheFocusedPosition) {
     for (int i = 0; i < 6; ++i) key(R);
     ASSERT_EQ(14, focusedTag());
     adapter->count = 10;  // the owner forgot to tell the list
+    adapter->countChangedUnannounced = true;
     EXPECT_TRUE(key(R));
     EXPECT_EQ(19, focusedTag()) << focusDump();
     EXPECT_TRUE(logged("no cell for position 25"));
