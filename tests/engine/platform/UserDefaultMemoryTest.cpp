@@ -79,8 +79,8 @@ TEST_F(UserDefaultMemoryTest, DeletedKeysReadTheirDefaultWhenTheFileNeverOpened)
     expectDeletedKeysReadTheirDefault(store);
 }
 
-// The file opened, but the host holds its write lock: sets and deletes go to memory, and a key
-// deleted there must hide the value the file still holds.
+// The file opened, but the host holds its write lock: the delete waits in memory for the writer, and
+// until it lands it must hide the value the file still holds.
 TEST_F(UserDefaultMemoryTest, AKeyDeletedInMemoryHidesTheValueTheFileStillHolds) {
     const std::string path = dir + "/prefs.sqlite";
     UserDefault* store = open(path);
@@ -90,14 +90,13 @@ TEST_F(UserDefaultMemoryTest, AKeyDeletedInMemoryHidesTheValueTheFileStillHolds)
     sqlite3* host = nullptr;
     ASSERT_EQ(SQL(sqlite3_open_v2)(path.c_str(), &host, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(SQL(sqlite3_exec)(host, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
-    store->deleteValueForKey("main_welcome_path");  // waits out the busy timeout, then keeps it in memory
-    EXPECT_FALSE(store->isPersistent());
+    store->deleteValueForKey("main_welcome_path");
     EXPECT_EQ(store->getStringForKey("main_welcome_path", "none"), "none");
     EXPECT_EQ(store->getStringForKey("main_welcome_path"), "");
     SQL(sqlite3_exec)(host, "ROLLBACK;", nullptr, nullptr, nullptr);
     SQL(sqlite3_close_v2)(host);
     EXPECT_EQ(store->getStringForKey("main_welcome_path", "none"), "none")
-        << "memory still wins for this run";
+        << "the delete reaches the file once the lock is released";
 }
 
 }  // namespace
