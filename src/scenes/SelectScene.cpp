@@ -335,7 +335,7 @@ void SelectScene::showResults(SelectVideoData* page) {
                     resultData->getVideoList().size(), totalCount);
         searchExhausted = true;
     }
-    if (!resultData) resultData = engine::RefPtr<SelectVideoData>::adopt(SelectVideoData::create());
+    if (!resultData) resultData.reset(SelectVideoData::create());  // autoreleased: the pointer takes its own reference
     if (!resultData) return;
     resultData->addVideoList(entries);
     resultData->setCount(totalCount);
