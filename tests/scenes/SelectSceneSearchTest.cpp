@@ -140,6 +140,35 @@ TEST_F(SelectSearchTest, ChoiceMovesTheAccentAndRestartsTheList) {
         << "the focus goes to the first poster only once: " << nimbus_test::focusDump();
 }
 
+// A new search is not a continuation of the old list: a longer one after a short one must get
+// cells for all of its first pages, not only for the positions the short one had.
+TEST_F(SelectSearchTest, LongerSearchAfterAShortOneFillsTheWholeWindow) {
+    ASSERT_TRUE(open(1, 1));
+    choose(SelectScene::kAreaRow, 1);  // 美国
+    choose(SelectScene::kYearRow, 4);  // and older than every year offered: 3
+    ASSERT_TRUE(nimbus_test::settleNetwork(app));
+    UIList* list = screen->getVideoList();
+    ASSERT_EQ(list->getItemCount(), 3);
+    choose(SelectScene::kAreaRow, 0);  // older of every area: 10
+    ASSERT_TRUE(nimbus_test::settleNetwork(app));
+    app.advance(0.3f);
+    ASSERT_EQ(resultCount(), 10);
+    EXPECT_EQ(list->getItemCount(), 10);
+    EXPECT_EQ(list->getVisiableStart(), 0);
+    EXPECT_EQ(list->getVisiableEnd(), 9);
+    for (int i = 0; i < 10; ++i) {
+        engine::ui::Widget* cell = list->getRecordedCell(i);
+        ASSERT_NE(cell, nullptr) << "no cell for position " << i;
+        EXPECT_EQ(cell->getTag(), i);
+        EXPECT_EQ(cell->getParent(), list->getInnerContainer());
+    }
+    ASSERT_TRUE(list->getRecordedCell(4)->requestFocus());
+    nimbus_test::tap(Key::KEY_RIGHT_ARROW);
+    app.advance(0.7f);
+    EXPECT_EQ(nimbus_test::focusedWidget(), list->getRecordedCell(9)) << "the next page has posters: "
+                                                                        << nimbus_test::focusDump();
+}
+
 TEST_F(SelectSearchTest, Channel65SearchesTheUsAreaFirstAndTheRowsChoiceLater) {
     ASSERT_TRUE(open(65, 2));
     EXPECT_EQ(param(lastSearch(), "area"), "美国");
