@@ -51,7 +51,6 @@ public:
     // The first search of this channel looks at one area only.
     static constexpr int kUsAreaChannel = 65;
     static constexpr const char* kUsArea = "美国";
-    static constexpr const char* kFailureText = "数据加载失败，请重试";
     // Width of a row's content area; a row with more values than it holds grows to fit them.
     static constexpr float kRowContentWidth = 6000;
     static constexpr float kValueMargin = 5;
