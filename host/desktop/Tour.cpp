@@ -6,9 +6,11 @@
 
 #include "Simulator.h"
 #include "engine/core/Director.h"
+#include "engine/core/TransitionFade.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "scenes/MainScene.h"
+#include "scenes/SelectScene.h"
 #include "ui/widgets/TVPageView.h"
 
 namespace {
@@ -115,6 +117,46 @@ bool Tour::run() {
         mSim.key(kBack, true);
         mSim.frame();
         mSim.key(kBack, false);
+        if (!waitForScene("MainScene", 3)) return false;
+        mSim.idle(2);
+    }
+    return filterScreens();
+}
+
+void Tour::press(int androidKeyCode) {
+    mSim.key(androidKeyCode, true);
+    mSim.frame();
+    mSim.key(androidKeyCode, false);
+}
+
+// The filter screen as the channel list's filter button opens it: the films' rows and results,
+// then a sort order and a type chosen, then a search of a category without videos (the failure
+// look; after a choice the loading view leaves the rows visible).
+// FIXME: pushed here directly until the channel list screen reaches it from a channel tile.
+bool Tour::filterScreens() {
+    struct Visit {
+        int channel;
+        int category;
+        std::vector<int> choices;  // value tags chosen with OK before the picture
+        const char* shot;
+    };
+    const Visit visits[] = {{1, 1, {}, "select-results"}, {1, 1, {102, 201}, "select-chosen"}, {1, 99, {202}, "select-failed"}};
+    for (const Visit& visit : visits) {
+        engine::Director::getInstance()->pushScene(
+            engine::TransitionFade::create(0.3f, SelectScene::createScene(visit.channel, visit.category)));
+        if (!waitForScene("SelectScene", 3)) return false;
+        mSim.idle(4);
+        for (int tag : visit.choices) {
+            engine::ui::Widget* value = findTile(engine::Director::getInstance()->getRunningScene(), tag);
+            if (!value || !value->requestFocus()) {
+                mError = "the filter screen has no value " + std::to_string(tag);
+                return false;
+            }
+            press(kOk);
+            mSim.idle(4);
+        }
+        if (!shoot(visit.shot)) return false;
+        press(kBack);
         if (!waitForScene("MainScene", 3)) return false;
         mSim.idle(2);
     }

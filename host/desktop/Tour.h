@@ -18,6 +18,8 @@ public:
 private:
     bool shoot(const std::string& name);
     bool waitForScene(const std::string& name, double seconds);
+    bool filterScreens();
+    void press(int androidKeyCode);
 
     Simulator& mSim;
     std::string mOutDir;
