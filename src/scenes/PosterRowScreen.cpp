@@ -130,8 +130,9 @@ ContentScreen::ReplyPolicy PosterRowScreen::replyPolicy() const {
 }
 
 void PosterRowScreen::setRowLength(int cells) {
+    _rowWidth = _style.cellPitch * static_cast<float>(cells) + _style.rowWidthExtra;
     // The scroller keeps at least its own size.
-    _rowScroller->setInnerContainerSize(Size(_style.cellPitch * static_cast<float>(cells) + _style.rowWidthExtra, 0));
+    _rowScroller->setInnerContainerSize(Size(_rowWidth, 0));
 }
 
 void PosterRowScreen::addCell(engine::ui::Widget* cell, int slot, const std::string& idText, int category) {

@@ -59,6 +59,9 @@ public:
     engine::ui::Text* getUpdateTimeText() const { return _updateTimeText; }
     engine::ui::ScrollView* getRowScroller() const { return _rowScroller; }
     engine::ui::Layout* getRoot() const { return _root; }
+    // The row's width as the reply asked for it; the scroller's inner container is never narrower
+    // than the scroller itself.
+    float getRowWidth() const { return _rowWidth; }
 
     // A reply that came before the first entry has focused the first cell already; the root layer's
     // first-entry request would hand the focus to the first cell in child order, which the focused
@@ -100,6 +103,7 @@ protected:
     engine::ui::Text* _titleText = nullptr;
     engine::ui::Text* _updateTimeText = nullptr;
     engine::ui::ScrollView* _rowScroller = nullptr;
+    float _rowWidth = 0;
 
 private:
     engine::Node* makePart(Part part);

@@ -97,7 +97,7 @@ void RankingScene::showRanking(const RankData& data) {
         engine::log("rank list cut to %d of %d entries", kMaxEntries, count);
         count = kMaxEntries;
     }
-    setRowLength(count + 1);
+    setRowLength(count);
     const int category = count > 0 ? entries.at(0)->getCat() : 0;  // decides every entry's score line
     for (int i = 0; i < count; ++i) {
         const RankList* entry = entries.at(i);
