@@ -36,9 +36,9 @@ bool PosterRowScreen::initPosterRow() {
     auto* director = engine::Director::getInstance();
     _visibleSize = director->getVisibleSize();
     _visibleOrigin = director->getVisibleOrigin();
-    for (Part part : _style.layerParts) {
-        if (part == Part::End) break;
-        engine::Node* node = makePart(part);
+    for (Element element : _style.layerElements) {
+        if (element == Element::End) break;
+        engine::Node* node = makeElement(element);
         if (!node) return false;
         addChild(node);
     }
@@ -57,11 +57,11 @@ void PosterRowScreen::onEnter() {
     ContentScreen::onEnter();
 }
 
-engine::Node* PosterRowScreen::makePart(Part part) {
+engine::Node* PosterRowScreen::makeElement(Element element) {
     const float vw = _visibleSize.width, vh = _visibleSize.height;
     const float ox = _visibleOrigin.x, oy = _visibleOrigin.y;
-    switch (part) {
-        case Part::Backdrop: {
+    switch (element) {
+        case Element::Backdrop: {
             engine::Sprite* backdrop = engine::Sprite::createWithSpriteFrameName("main_bg.png");
             if (!backdrop) backdrop = engine::Sprite::create();  // the atlas is missing: an empty sprite
             if (!backdrop) return nullptr;
@@ -69,36 +69,36 @@ engine::Node* PosterRowScreen::makePart(Part part) {
             backdrop->setPosition(Vec2(vw / 2 + ox, vh / 2 + oy));
             return backdrop;
         }
-        case Part::Root: {
+        case Element::Root: {
             _root = engine::ui::Layout::create();
             if (!_root) return nullptr;
             _root->setContentSize(_visibleSize);
             _root->setAnchorPoint(Vec2(0, 0));
             _root->setPosition(_visibleOrigin);
-            for (Part inner : _style.rootParts) {
-                if (inner == Part::End) break;
-                engine::Node* node = makePart(inner);
+            for (Element inner : _style.rootElements) {
+                if (inner == Element::End) break;
+                engine::Node* node = makeElement(inner);
                 if (!node) return nullptr;
                 _root->addChild(node);
             }
             return _root;
         }
-        case Part::LoadingView:
+        case Element::LoadingView:
             return createLoadingUI();
-        case Part::Title:
+        case Element::Title:
             _titleText = engine::ui::Text::create(_style.placeholderTitle, _style.titleFont, _style.titleFontSize);
             if (!_titleText) return nullptr;
             _titleText->setAnchorPoint(Vec2(0, 1));
             _titleText->setPosition(Vec2(ox + kTitleLeft, oy + vh - kTitleBelowTop));
             return _titleText;
-        case Part::UpdateTime:
+        case Element::UpdateTime:
             // Placed beside the title once the title's width is known.
             _updateTimeText = engine::ui::Text::create("", "", kUpdateTimeFontSize);
             if (!_updateTimeText) return nullptr;
             _updateTimeText->setOpacity(kUpdateTimeOpacity);
             _updateTimeText->setAnchorPoint(Vec2(0, 1));
             return _updateTimeText;
-        case Part::BottomShade: {
+        case Element::BottomShade: {
             auto* shade = engine::ui::ImageView::create("drawable/rank_shade.png");
             if (!shade) return nullptr;
             shade->ignoreContentAdaptWithSize(false);
@@ -107,7 +107,7 @@ engine::Node* PosterRowScreen::makePart(Part part) {
             shade->setPosition(Vec2(0, kShadeY));
             return shade;
         }
-        case Part::RowScroller:
+        case Element::RowScroller:
             _rowScroller = engine::ui::ScrollView::create();
             if (!_rowScroller) return nullptr;
             _rowScroller->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
@@ -117,7 +117,7 @@ engine::Node* PosterRowScreen::makePart(Part part) {
             _rowScroller->setAnchorPoint(Vec2(0, 0));
             _rowScroller->setPosition(Vec2(kRowMarginX, 0));
             return _rowScroller;
-        case Part::End:
+        case Element::End:
             break;
     }
     return nullptr;

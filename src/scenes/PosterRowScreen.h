@@ -23,16 +23,16 @@ class Widget;
 class PosterRowScreen : public ContentScreen {
 public:
     // The elements a style places, in the order it lists them under the layer and under the root.
-    enum class Part { End, Backdrop, Root, LoadingView, Title, UpdateTime, BottomShade, RowScroller };
-    static constexpr int kMaxParts = 5;
+    enum class Element { End, Backdrop, Root, LoadingView, Title, UpdateTime, BottomShade, RowScroller };
+    static constexpr int kMaxElements = 5;
 
     struct Style {
         const char* pageName;   // statistics page, on every entry and exit
         const char* eventName;  // statistics event, once when built
         // 0: the request leaves while the screen is built.
         float requestDelay;
-        Part layerParts[kMaxParts];
-        Part rootParts[kMaxParts];
+        Element layerElements[kMaxElements];
+        Element rootElements[kMaxElements];
         // The title before the reply, its font and size ("" = the default face).
         const char* placeholderTitle;
         const char* titleFont;
@@ -106,7 +106,7 @@ protected:
     float _rowWidth = 0;
 
 private:
-    engine::Node* makePart(Part part);
+    engine::Node* makeElement(Element element);
     void moveFocusedCell(engine::ui::Widget* cell, bool gained);
 };
 

@@ -17,14 +17,14 @@ int rankID = 0;
 
 namespace {
 
-using Part = PosterRowScreen::Part;
+using Element = PosterRowScreen::Element;
 
 constexpr PosterRowScreen::Style kRankingStyle = {
     "RankingActivity",
     "rank",
     RankingScene::kRequestDelay,
-    {Part::Root, Part::LoadingView, Part::Title, Part::UpdateTime, Part::End},
-    {Part::Backdrop, Part::BottomShade, Part::RowScroller, Part::End},
+    {Element::Root, Element::LoadingView, Element::Title, Element::UpdateTime, Element::End},
+    {Element::Backdrop, Element::BottomShade, Element::RowScroller, Element::End},
     "",
     "",
     60,

@@ -13,14 +13,14 @@ int tagID = 0;
 
 namespace {
 
-using Part = PosterRowScreen::Part;
+using Element = PosterRowScreen::Element;
 
 constexpr PosterRowScreen::Style kTopicStyle = {
     "TopicActivity",
     "topic",
     0,  // the request leaves at once
-    {Part::Backdrop, Part::Root, Part::Title, Part::LoadingView, Part::End},
-    {Part::RowScroller, Part::End},
+    {Element::Backdrop, Element::Root, Element::Title, Element::LoadingView, Element::End},
+    {Element::RowScroller, Element::End},
     "专题页",
     "宋体",
     54,
