@@ -18,7 +18,7 @@ class Widget;
 
 // The screen of one horizontal row of tall poster cells under a title (a ranking, a topic): the
 // layout, the request, the row's geometry, the focus reaction and the jump into the host's detail
-// page. What differs between the screens is a PosterRowStyle; each screen reads its own record and
+// page. What differs between the screens is a Style; each screen reads its own record and
 // fills its own cells.
 class PosterRowScreen : public ContentScreen {
 public:

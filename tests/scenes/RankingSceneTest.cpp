@@ -142,6 +142,35 @@ TEST_F(RankingSceneTest, SeriesRankingBuildsNumberedRowWithChannelTileLast) {
     EXPECT_TRUE(cell(0)->getReflection()->isVisible());
 }
 
+TEST_F(RankingSceneTest, LayoutInTheOrderOfItsTable) {
+    start({}, {5, "空榜", "今天", 1, 1, {}});
+    EXPECT_EQ(nimbus_test::childKinds(screen, screen->getRoot(), screen->getTitleText()),
+              (std::vector<std::string>{"root", "loading", "title", "text"}));
+    EXPECT_EQ(nimbus_test::childKinds(screen->getRoot(), nullptr, nullptr),
+              (std::vector<std::string>{"backdrop", "image", "row"}));
+    engine::ui::Layout* root = screen->getRoot();
+    EXPECT_EQ(root->getContentSize(), engine::Size(1920, 1080));
+    EXPECT_EQ(root->getAnchorPoint(), engine::Vec2(0, 0));
+    EXPECT_EQ(root->getPosition(), engine::Vec2(0, 0));
+    auto* backdrop = dynamic_cast<engine::Sprite*>(root->getChildren().at(0));
+    EXPECT_FLOAT_EQ(backdrop->getScale(), 1.5f);
+    EXPECT_EQ(backdrop->getPosition(), engine::Vec2(960, 540));
+    auto* shade = dynamic_cast<engine::ui::ImageView*>(root->getChildren().at(1));
+    EXPECT_EQ(shade->getContentSize(), engine::Size(1920, 380));
+    EXPECT_EQ(shade->getAnchorPoint(), engine::Vec2(0, 0));
+    EXPECT_EQ(shade->getPosition(), engine::Vec2(0, -80));
+    engine::ui::ScrollView* row = screen->getRowScroller();
+    EXPECT_EQ(row->getContentSize(), engine::Size(1800, 920));
+    EXPECT_EQ(row->getPosition(), engine::Vec2(60, 0));
+    EXPECT_EQ(row->getDirection(), engine::ui::ScrollView::Direction::HORIZONTAL);
+    EXPECT_FALSE(row->isClippingEnabled());
+    EXPECT_EQ(screen->getTitleText()->getAnchorPoint(), engine::Vec2(0, 1));
+    EXPECT_EQ(screen->getTitleText()->getPosition(), engine::Vec2(70, 1000));
+    EXPECT_FLOAT_EQ(screen->getTitleText()->getFontSize(), 60);
+    EXPECT_FLOAT_EQ(screen->getUpdateTimeText()->getFontSize(), 30);
+    EXPECT_EQ(screen->getLoadingUI()->getPosition(), engine::Vec2(960, 540));
+}
+
 struct ScoreLineCase {
     const char* name;
     std::vector<RowCatalogue::Video> videos;

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/ScrollView.h"
 #include "support/ContentServiceFixture.h"
 #include "support/HeadlessApp.h"
@@ -43,6 +46,24 @@ int focusedCellCount(engine::ui::ScrollView* row) {
     int count = 0;
     for (Cell* cell : rowCells<Cell>(row)) count += cell->isFocused() ? 1 : 0;
     return count;
+}
+
+// The kinds of the node's children in child order, for a layout's order: "root" (a plain container),
+// "loading", "title" / "text", "backdrop" (a sprite), "image", "row" (a scroll view).
+inline std::vector<std::string> childKinds(engine::Node* parent, const engine::Node* root,
+                                           const engine::Node* title) {
+    std::vector<std::string> kinds;
+    for (engine::Node* child : parent->getChildren()) {
+        if (child == root) kinds.push_back("root");
+        else if (child == title) kinds.push_back("title");
+        else if (dynamic_cast<LoadingUI*>(child)) kinds.push_back("loading");
+        else if (dynamic_cast<engine::ui::ScrollView*>(child)) kinds.push_back("row");
+        else if (dynamic_cast<engine::ui::ImageView*>(child)) kinds.push_back("image");
+        else if (dynamic_cast<engine::ui::Text*>(child)) kinds.push_back("text");
+        else if (dynamic_cast<engine::Sprite*>(child)) kinds.push_back("backdrop");
+        else kinds.push_back("other");
+    }
+    return kinds;
 }
 
 // Only the host calls of these kinds ("activity", "event", "pageStart", ...).

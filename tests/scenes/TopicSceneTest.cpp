@@ -110,6 +110,19 @@ TEST_F(TopicSceneTest, TopicOfThreeBuildsItsRowWithTheFirstCellFocusedAndSlidUp)
     EXPECT_EQ(nimbus_test::focusedWidget(), cellAt(-60)) << nimbus_test::focusDump();
 }
 
+TEST_F(TopicSceneTest, LayoutInTheOrderOfItsTable) {
+    start({4, "空专题", {}});
+    EXPECT_EQ(nimbus_test::childKinds(screen, screen->getRoot(), screen->getTitleText()),
+              (std::vector<std::string>{"backdrop", "root", "title", "loading"}));
+    EXPECT_EQ(nimbus_test::childKinds(screen->getRoot(), nullptr, nullptr), std::vector<std::string>{"row"});
+    EXPECT_EQ(screen->getUpdateTimeText(), nullptr);
+    engine::ui::ScrollView* row = screen->getRowScroller();
+    EXPECT_EQ(row->getContentSize(), engine::Size(1800, 920));
+    EXPECT_EQ(row->getPosition(), engine::Vec2(60, 0));
+    EXPECT_FALSE(row->isClippingEnabled());
+    EXPECT_EQ(screen->getTitleText()->getPosition(), engine::Vec2(70, 1000));
+}
+
 TEST_F(TopicSceneTest, CellsOpenTheDetailPageWithTheirOwnIdAndCategory) {
     start(topicOfThree());
     showRow();
