@@ -1,6 +1,11 @@
 #include "ContentServiceFixture.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -10,10 +15,19 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/network/HttpClient.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "net/EndpointCatalogue.h"
 
 namespace nimbus_test {
+
+namespace {
+
+std::string defaultStorePath() {
+    return engine::FileUtils::getInstance()->getWritablePath() + "UserDefault.sqlite";
+}
+
+}  // namespace
 
 struct ContentServiceFixture::Impl {
     ContentService service;
@@ -21,6 +35,7 @@ struct ContentServiceFixture::Impl {
     std::vector<std::string> log;  // guarded by mutex
     std::string previousBase;
     bool hadBase = false;
+    std::string privateStore;  // set when the fixture chose the preference file
 };
 
 ContentServiceFixture::ContentServiceFixture(const std::vector<std::string>& faults, const std::string& catalogueDir)
@@ -42,6 +57,16 @@ ContentServiceFixture::ContentServiceFixture(const std::vector<std::string>& fau
         mError = "content service: " + impl->service.lastError();
         return;
     }
+    // Test programs run in parallel processes: a shared preference file would hand one process's
+    // service address to another. A test that chose its own file keeps it.
+    if (!std::getenv("NIMBUS_PREFERENCES") && engine::UserDefault::getFilePath() == defaultStorePath()) {
+        char dir[] = "/tmp/nimbus-service-fixture-XXXXXX";
+        if (mkdtemp(dir)) {
+            impl->privateStore = std::string(dir) + "/prefs.sqlite";
+            engine::UserDefault::destroyInstance();
+            engine::UserDefault::setFilePath(impl->privateStore);
+        }
+    }
     auto* settings = engine::UserDefault::getInstance();
     const char* key = EndpointCatalogue::kBaseAddressKey;
     impl->previousBase = settings->getStringForKey(key, "");
@@ -61,6 +86,13 @@ ContentServiceFixture::~ContentServiceFixture() {
     // The client's kept-alive connections would hold the service's workers for their idle time.
     engine::network::HttpClient::destroyInstance();
     mImpl->service.stop();
+    if (!mImpl->privateStore.empty()) {
+        engine::UserDefault::destroyInstance();
+        engine::UserDefault::setFilePath("");
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((mImpl->privateStore + suffix).c_str());
+        const std::string dir = mImpl->privateStore.substr(0, mImpl->privateStore.rfind('/'));
+        rmdir(dir.c_str());
+    }
 }
 
 std::string ContentServiceFixture::baseUrl() const { return mImpl->service.baseUrl(); }
