@@ -20,22 +20,22 @@ namespace {
 using Element = PosterRowScreen::Element;
 
 constexpr PosterRowScreen::Style kRankingStyle = {
-    "RankingActivity",
-    "rank",
-    RankingScene::kRequestDelay,
+    "RankingActivity",             // page
+    "rank",                        // event
+    RankingScene::kRequestDelay,   // request delay
     {Element::Root, Element::LoadingView, Element::Title, Element::UpdateTime, Element::End},
     {Element::Backdrop, Element::BottomShade, Element::RowScroller, Element::End},
-    "",
-    "",
-    60,
-    370,  // the cells touch
-    0,
-    240,
-    370,  // room for the channel tile
-    50,
-    1.1f,
-    "ph",
-    "rankItem",
+    "",                            // title until the reply
+    "",                            // title font: the default face
+    60,                            // title size
+    370,                           // cell pitch: the cells touch
+    0,                             // first cell's x
+    240,                           // cell tops this far below the top
+    370,                           // row width beyond the cells: the channel tile
+    50,                            // focused cell's rise
+    1.1f,                          // and scale
+    "ph",                          // detail page origin
+    "rankItem",                    // log name
 };
 
 constexpr float kUpdateTimeGap = 100;

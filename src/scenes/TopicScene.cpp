@@ -16,22 +16,22 @@ namespace {
 using Element = PosterRowScreen::Element;
 
 constexpr PosterRowScreen::Style kTopicStyle = {
-    "TopicActivity",
-    "topic",
-    0,  // the request leaves at once
+    "TopicActivity",  // page
+    "topic",          // event
+    0,                // request delay: it leaves at once
     {Element::Backdrop, Element::Root, Element::Title, Element::LoadingView, Element::End},
     {Element::RowScroller, Element::End},
-    "专题页",
-    "宋体",
-    54,
-    460,
-    -60,  // the outer cells reach 60 units past the row on both sides
-    220,
-    -120,
-    0,  // the cell slides its own parts
-    1.0f,
-    "zt",
-    "topicItem",
+    "专题页",         // title until the reply
+    "宋体",           // title font
+    54,               // title size
+    460,              // cell pitch
+    -60,              // first cell's x: the outer cells reach 60 units past the row on both sides
+    220,              // cell tops this far below the top
+    -120,             // row width beyond the cells
+    0,                // focused cell's rise: the cell slides its own parts
+    1.0f,             // and scale
+    "zt",             // detail page origin
+    "topicItem",      // log name
 };
 
 }  // namespace
