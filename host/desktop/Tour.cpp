@@ -9,6 +9,7 @@
 #include "engine/core/TransitionFade.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "model/Recommend.h"
 #include "scenes/MainScene.h"
 #include "scenes/SelectScene.h"
 #include "ui/widgets/TVPageView.h"
@@ -28,15 +29,23 @@ MainScene* findMainScene(engine::Node* node) {
     return nullptr;
 }
 
-engine::ui::Widget* findTile(engine::Node* node, int tag) {
+// The first focusable widget with the tag whose user object (if asked) is a recommendation of that
+// flag.
+engine::ui::Widget* findTile(engine::Node* node, int tag, int recommendFlag = -1) {
     if (!node) return nullptr;
     auto* widget = dynamic_cast<engine::ui::Widget*>(node);
-    if (widget && widget->getTag() == tag && widget->isFocusEnabled()) return widget;
+    if (widget && widget->getTag() == tag && widget->isFocusEnabled()) {
+        auto* record = dynamic_cast<Recommend*>(widget->getUserObject());
+        if (recommendFlag < 0 || (record && record->getFlag() == recommendFlag)) return widget;
+    }
     for (engine::Node* child : node->getChildren()) {
-        if (engine::ui::Widget* found = findTile(child, tag)) return found;
+        if (engine::ui::Widget* found = findTile(child, tag, recommendFlag)) return found;
     }
     return nullptr;
 }
+
+// A recommendation of this flag opens a topic.
+constexpr int kTopicFlag = 3;
 
 }  // namespace
 
@@ -89,9 +98,11 @@ bool Tour::run() {
     const int tags[] = {MainScene::kTagSettings,  MainScene::kTagRank,    MainScene::kTagRecommend,
                         MainScene::kTagChannel,   MainScene::kTagLive,    MainScene::kTagPoll,
                         MainScene::kTagHistory,   MainScene::kTagSearch,  MainScene::kTagFavourites};
+    std::vector<engine::ui::Widget*> tiles;
+    for (int tag : tags) tiles.push_back(findTile(main, tag));
+    tiles.push_back(findTile(main, MainScene::kTagRecommend, kTopicFlag));
     std::set<std::string> seen;
-    for (int tag : tags) {
-        engine::ui::Widget* tile = findTile(main, tag);
+    for (engine::ui::Widget* tile : tiles) {
         if (!tile || !tile->requestFocus()) continue;
         mSim.idle(2);
         size_t before = mSim.host().calls().size();

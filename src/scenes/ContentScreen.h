@@ -81,7 +81,8 @@ protected:
     // Shows the loading view's failure look (when the policy drives it), then the screen's steps.
     void onMissing(Outcome outcome, const ReplyPolicy& policy);
 
-private:
+    // The reply steps of requestContent, for a screen that sends through ContentRequest itself and
+    // hands the response to its own handler.
     template <typename Reader, typename OnRecord>
     void deliver(engine::network::HttpResponse* response, OnRecord& onRecord, const ReplyPolicy& policy) {
         ReplyHandler::Status status = ReplyHandler::Status::NoResponse;
@@ -96,6 +97,7 @@ private:
         }
     }
 
+private:
     std::string _pageName;
     LoadingUI* _loadingUI = nullptr;  // in the screen's tree once the screen added it
     engine::RefPtr<LoadingUI> _loadingKeep;

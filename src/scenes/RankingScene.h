@@ -1,25 +1,57 @@
 #pragma once
 
-#include "ui/focus/UILayer.h"
+#include <string>
 
+#include "engine/base/RefPtr.h"
+#include "scenes/PosterRowScreen.h"
+
+class ImageLoader;
+class RankData;
 namespace engine {
 class Scene;
-}
+namespace network {
+class HttpClient;
+class HttpResponse;
+}  // namespace network
+}  // namespace engine
 
-// Stand-in for the screen of a ranking: shows its title and number and closes on back.
-// FIXME: the real screen fetches its row of posters from the content service.
-class RankingScene : public UILayer {
+// The ranking number the next ranking screen shows; written by createScene.
+extern int rankID;
+
+// One ranking as a row of numbered poster cells, followed by a tile that enters the ranking's
+// channel. Entries open the host's detail page, the tile the host's channel list.
+class RankingScene : public PosterRowScreen {
 public:
+    // The channel tile's tag; entries are tagged by position, so a ranking shows at most this many.
+    static constexpr int kChannelTileTag = 100;
+    static constexpr int kMaxEntries = kChannelTileTag;
+    static constexpr float kRequestDelay = 0.8f;
+
     static engine::Scene* createScene(int id);
-    static RankingScene* create(int id);
+    static RankingScene* create();
     bool init() override;
 
+    void requestData();
+    void onHttpRequestCompleted(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void onRankingFocusChange(engine::ui::Widget* sender, bool gained);
+    void onClick(engine::Ref* sender, const std::string& idText, int category);
+
+    // The ranking this screen was made for.
     int getId() const { return _id; }
 
 protected:
-    explicit RankingScene(int id) : _id(id) {}
+    RankingScene();
     ~RankingScene() override = default;
 
+    void sendRequest() override { requestData(); }
+    void onCellClick(engine::Ref* sender, const std::string& idText, int category) override {
+        onClick(sender, idText, category);
+    }
+    void onCellFocus(engine::ui::Widget* sender, bool gained) override { onRankingFocusChange(sender, gained); }
+
 private:
+    void showRanking(const RankData& data);
+
+    ImageLoader* _imageLoader = nullptr;  // shared; the cells use it
     int _id;
 };

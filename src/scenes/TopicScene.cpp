@@ -1,22 +1,52 @@
 #include "scenes/TopicScene.h"
 
-#include <string>
-
-#include "bridge/Statistics.h"
-#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "model/TopicData.h"
+#include "model/TopicDataReader.h"
+#include "model/TopicList.h"
+#include "net/ContentRequest.h"
+#include "ui/widgets/TopicItem.h"
+
+int tagID = 0;
+
+namespace {
+
+using Element = PosterRowScreen::Element;
+
+constexpr PosterRowScreen::Style kTopicStyle = {
+    "TopicActivity",  // page
+    "topic",          // event
+    0,                // request delay: it leaves at once
+    {Element::Backdrop, Element::Root, Element::Title, Element::LoadingView, Element::End},
+    {Element::RowScroller, Element::End},
+    "专题页",         // title until the reply
+    "宋体",           // title font
+    54,               // title size
+    460,              // cell pitch
+    -60,              // first cell's x: the outer cells reach 60 units past the row on both sides
+    220,              // cell tops this far below the top
+    -120,             // row width beyond the cells
+    0,                // focused cell's rise: the cell slides its own parts
+    1.0f,             // and scale
+    "zt",             // detail page origin
+    "topicItem",      // log name
+};
+
+}  // namespace
 
 engine::Scene* TopicScene::createScene(int id) {
+    tagID = id;
     engine::Scene* scene = engine::Scene::create();
-    TopicScene* layer = TopicScene::create(id);
+    TopicScene* layer = TopicScene::create();
     if (!scene || !layer) return nullptr;
     scene->addChild(layer);
     return scene;
 }
 
-TopicScene* TopicScene::create(int id) {
-    auto* layer = new TopicScene(id);
+TopicScene* TopicScene::create() {
+    auto* layer = new TopicScene();
     if (layer->init()) {
         layer->autorelease();
         return layer;
@@ -25,21 +55,48 @@ TopicScene* TopicScene::create(int id) {
     return nullptr;
 }
 
-bool TopicScene::init() {
-    if (!UILayer::init()) return false;
-    setOnEnterCallback([] { Statistics::onPageStart("TopicActivity"); });
-    setOnExitCallback([] { Statistics::onPageEnd("TopicActivity"); });
+TopicScene::TopicScene() : PosterRowScreen(kTopicStyle), _id(tagID) {}
 
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-    // No widget takes the focus here, so back reaches the root layer, which pops the screen.
-    engine::ui::Text* title = engine::ui::Text::create("专题页 " + std::to_string(_id), "宋体", 60);
-    title->setAnchorPoint(engine::Vec2(0, 1));
-    title->setPosition(engine::Vec2(origin.x + 70, origin.y + visible.height - 80));
-    addChild(title);
+bool TopicScene::init() { return initPosterRow(); }
 
-    engine::ui::Text* hint = engine::ui::Text::create("back", "宋体", 36);
-    hint->setPosition(engine::Vec2(origin.x + visible.width / 2, origin.y + visible.height / 2));
-    addChild(hint);
-    return true;
+void TopicScene::requestData(int number) {
+    ContentRequest::send(
+        Endpoint::Topic, {number}, lifetime(),
+        [this](engine::network::HttpClient* client, engine::network::HttpResponse* response) {
+            onHttpRequestCompleted(client, response);
+        },
+        "topicUrl");
+}
+
+void TopicScene::onHttpRequestCompleted(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+    auto show = [this](engine::RefPtr<TopicData> data) { showTopic(*data); };
+    deliver<TopicDataReader>(response, show, replyPolicy());
+}
+
+void TopicScene::showTopic(const TopicData& data) {
+    _titleText->setString(data.getTitle());
+    engine::Vector<TopicList*> entries = data.getTopicList();
+    const int count = static_cast<int>(entries.size());
+    setRowLength(count);
+    for (int i = 0; i < count; ++i) {
+        const TopicList* entry = entries.at(i);
+        TopicItem* cell = TopicItem::create();
+        if (!cell) continue;
+        cell->setImage(entry->getImg());
+        cell->setTitle(entry->getName());
+        cell->setScore(entry->getScore());
+        cell->setWord(entry->getIntr());
+        addCell(cell, i, entry->getId(), entry->getCat());
+        if (i == 0) cell->requestFocus();
+    }
+    finishRow();
+}
+
+void TopicScene::onTopicFocusChange(engine::ui::Widget* sender, bool gained) {
+    onCellFocusChange<TopicItem>(sender, gained);
+}
+
+void TopicScene::onClick(engine::Ref* sender, const std::string& idText, int category) {
+    if (!dynamic_cast<engine::Node*>(sender)) return;
+    openDetail(idText, category);
 }

@@ -255,6 +255,8 @@ TEST_F(MainSceneTest, PushedScreensAndStatistics) {
         app.advance(0.5f);
         std::vector<std::string> expected;
         if (c.event) expected.push_back(c.event);
+        // The pushed screen reports its own event while it is built.
+        if (c.id >= 0) expected.push_back(c.topic ? "event|topic" : "event|rank");
         expected.push_back("pageEnd|MainScene");
         EXPECT_EQ(only(host.calls(), {"event", "pageEnd"}), expected);
         if (c.id < 0) {

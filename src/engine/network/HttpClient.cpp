@@ -234,10 +234,12 @@ private:
     // dropped unrun, the job (and its request reference) goes with the task, on the main thread.
     void post(Job* job) {
         job->posted = true;
-        --s_pending;
+        engine::Scheduler* scheduler = job->scheduler;
         std::shared_ptr<Job> finished(job);
-        job->scheduler->performFunctionInMainThread(
-            [finished = std::move(finished)]() { deliver(finished.get()); });
+        scheduler->performFunctionInMainThread([finished = std::move(finished)]() { deliver(finished.get()); });
+        // Counted out only once its task is queued: a waiter that saw neither the transfer nor the
+        // task in between would take the network for settled before the reply arrived.
+        --s_pending;
     }
 
     CURLM* _multi;
