@@ -12,6 +12,7 @@
 #include "bridge/HostEntry.h"
 #include "bridge/JumpJni.h"
 #include "bridge/SharedPreferences.h"
+#include "engine/base/Log.h"
 #include "engine/core/DelayTime.h"
 #include "engine/core/Director.h"
 #include "engine/core/RemoveSelf.h"
@@ -20,6 +21,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "scenes/VideoListScene.h"
+#include "scenes/VideoShortScene.h"
 
 namespace {
 
@@ -206,9 +209,7 @@ bool DesktopHost::startPlayActivity(const HostPlayRecord& record) {
         .num("isMini", record.isMini).str("xstm", record.xstm).str("xstmExt", record.xstmExt)
         .str("cover", record.cover).raw("shortList", list);
     mCalls.push_back("startPlayActivity|" + record.cate + "|" + record.title + "|" + record.xstm);
-    std::string details = "title=" + record.title + "\ncate=" + record.cate + "\nxstm=" + record.xstm;
-    if (!record.shortList.empty()) details += "\n" + std::to_string(record.shortList.size()) + " videos in the list";
-    open(StandInPage::createScene("player", details));
+    open(StandInPage::createScene("player", StandInPage::describePlayRecord(record)));
     return true;
 }
 
@@ -236,12 +237,39 @@ std::string DesktopHost::activityLabel(const std::string& activity) {
     return activity;
 }
 
+namespace {
+
+// The value of key in "key=value;key=value" (values hold anything but ';'), or "".
+std::string argumentValue(const std::string& arguments, const std::string& key) {
+    size_t start = 0;
+    while (start <= arguments.size()) {
+        size_t end = arguments.find(';', start);
+        if (end == std::string::npos) end = arguments.size();
+        const std::string pair = arguments.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        if (equals != std::string::npos && pair.compare(0, equals, key) == 0 && equals == key.size())
+            return pair.substr(equals + 1);
+        start = end + 1;
+    }
+    return "";
+}
+
+}  // namespace
+
 engine::Scene* DesktopHost::sceneForActivity(const std::string& activity, const std::string& arguments) {
     // The activities with a native twin open it here once their screens exist; until then they
     // share the stand-in page with the rest:
     //   HostActivity::Detail     -> DetailScene::createScene(…)
-    //   HostActivity::VideoList  -> VideoListScene::createScene(…)
-    //   HostActivity::ShortVideo -> VideoShortScene::createScene(…)
+    if (activity == HostActivity::VideoList || activity == HostActivity::ShortVideo) {
+        const std::string channelId = argumentValue(arguments, "channelId");
+        const std::string title = argumentValue(arguments, "title");
+        if (!channelId.empty()) {
+            if (activity == HostActivity::VideoList) return VideoListScene::createScene(0, channelId, title);
+            return VideoShortScene::createScene(0, channelId, title);
+        }
+        engine::log("DesktopHost: %s without a channelId in \"%s\"; showing the stand-in page", activity.c_str(),
+                    arguments.c_str());
+    }
     std::string details = activity + "\n" + (arguments.empty() ? std::string("(no arguments)") : arguments);
     return StandInPage::createScene(activityLabel(activity), details);
 }
