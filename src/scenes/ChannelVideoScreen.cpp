@@ -167,7 +167,11 @@ void ChannelVideoScreen::onTabResult(HttpClient*, HttpResponse* response) {
 void ChannelVideoScreen::initTab(const engine::Vector<VideoTab*>& newTabs) {
     engine::log("tab size = %d", static_cast<int>(newTabs.size()));
     if (!tabWidget) return;
-    tabWidget->setInnerContainerSize(Size(static_cast<float>(newTabs.size() + 1) * profile.tabPitch, 0));
+    const float innerWidth = static_cast<float>(newTabs.size() + 1) * profile.tabPitch;
+    // A scroll view's content is never narrower than the view; a strip no wider than its tabs
+    // keeps the inner width the tabs ask for, and a longer strip still scrolls within its width.
+    if (tabWidget->getContentSize().width > innerWidth) tabWidget->setContentSize(Size(innerWidth, 0));
+    tabWidget->setInnerContainerSize(Size(innerWidth, 0));
     if (category == -1 && !newTabs.empty() && newTabs.front()) category = newTabs.front()->getCat();
     if (newTabs.empty()) return showFailure();
 
