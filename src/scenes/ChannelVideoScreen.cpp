@@ -210,7 +210,9 @@ void ChannelVideoScreen::updateTab(float) {
         if (profile.cachedTabShowsTotal) showTotal(cached);
         engine::log("currData = %d", cached->getCount());
         if (!cached->entries().empty()) {
-            refillList(cached);
+            // The scroll back rebinds from the first item with the adapter's new count, so the
+            // list is not told separately: that would bind every cell twice.
+            refillList(cached, ListUpdate::ScrollBackFollows);
         } else {
             showFailure();
         }
@@ -351,10 +353,10 @@ void ChannelVideoScreen::showTotal(const VideoData* data) {
 
 // The list shows data from now on: shared with the adapter, never copied, so a page costs the same
 // however much the tag holds already.
-void ChannelVideoScreen::refillList(VideoData* data) {
+void ChannelVideoScreen::refillList(VideoData* data, ListUpdate update) {
     if (videoList) videoList->setVisible(true);
     setLoadingState(LoadingUI::kDone);
     if (!adapter || !videoList) return;
     setAdapterData(data);
-    videoList->notifyDataChange(adapter->getCount());
+    if (update == ListUpdate::Notify) videoList->notifyDataChange(adapter->getCount());
 }

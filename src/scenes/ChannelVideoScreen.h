@@ -140,7 +140,8 @@ private:
     void sendPage(int tagId, int bgn, PageKind kind);
     void onPageReply(int tagId, engine::network::HttpResponse* response, PageKind kind);
     void showTotal(const VideoData* data);
-    void refillList(VideoData* data);
+    enum class ListUpdate { Notify, ScrollBackFollows };
+    void refillList(VideoData* data, ListUpdate update = ListUpdate::Notify);
 
     Profile profile;
 };
