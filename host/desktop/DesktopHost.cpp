@@ -208,7 +208,8 @@ bool DesktopHost::startPlayActivity(const HostPlayRecord& record) {
     TraceLine("host").str("call", "startPlayActivity").str("cate", record.cate).str("title", record.title)
         .num("isMini", record.isMini).str("xstm", record.xstm).str("xstmExt", record.xstmExt)
         .str("cover", record.cover).raw("shortList", list);
-    mCalls.push_back("startPlayActivity|" + record.cate + "|" + record.title + "|" + record.xstm);
+    mCalls.push_back("startPlayActivity|" + record.cate + "|" + record.title + "|" + record.xstm + "|" +
+                     std::to_string(record.isMini) + "|" + std::to_string(record.shortList.size()));
     open(StandInPage::createScene("player", StandInPage::describePlayRecord(record)));
     return true;
 }

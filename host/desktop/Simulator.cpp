@@ -339,6 +339,7 @@ void Simulator::flushServiceLog() {
         lines.swap(mServiceLog);
     }
     for (const std::string& line : lines) {
+        mServiceRequests.push_back(line);
         // "GET /nimbus/rank?rankid=1 200 1234"
         size_t first = line.find(' ');
         size_t last = line.rfind(' ');
