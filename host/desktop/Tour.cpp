@@ -8,6 +8,8 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "bridge/JumpJni.h"
+#include "model/Channel.h"
 #include "scenes/MainScene.h"
 #include "ui/widgets/TVPageView.h"
 
@@ -16,6 +18,7 @@ namespace {
 constexpr int kOk = 23;
 constexpr int kBack = 4;
 constexpr int kRight = 22;
+constexpr int kUp = 19;
 
 MainScene* findMainScene(engine::Node* node) {
     if (!node) return nullptr;
@@ -36,7 +39,73 @@ engine::ui::Widget* findTile(engine::Node* node, int tag) {
     return nullptr;
 }
 
+// The home screen's tile of the channel with this id.
+engine::ui::Widget* findChannelTile(engine::Node* node, const std::string& channelId) {
+    if (!node) return nullptr;
+    auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+    auto* channel = widget ? dynamic_cast<Channel*>(widget->getUserObject()) : nullptr;
+    if (channel && widget->getTag() == MainScene::kTagChannel && channel->getChannelId() == channelId) return widget;
+    for (engine::Node* child : node->getChildren()) {
+        if (engine::ui::Widget* found = findChannelTile(child, channelId)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void Tour::press(int androidKeyCode, int times, int framesAfter) {
+    for (int i = 0; i < times; ++i) {
+        mSim.key(androidKeyCode, true);
+        mSim.frame();
+        mSim.key(androidKeyCode, false);
+        mSim.frames(framesAfter);
+    }
+}
+
+bool Tour::backHome() {
+    press(kBack, 1, 1);
+    if (!waitForScene("MainScene", 3)) return false;
+    mSim.idle(2);
+    return true;
+}
+
+bool Tour::openChannel(MainScene* main, const std::string& channelId, const std::string& scene) {
+    engine::ui::Widget* tile = findChannelTile(main, channelId);
+    if (!tile || !tile->requestFocus()) {
+        mError = "the home screen has no tile for channel " + channelId;
+        return false;
+    }
+    mSim.idle(2);
+    press(kOk, 1, 1);
+    if (!waitForScene(scene, 3)) return false;
+    mSim.idle(4);
+    return true;
+}
+
+bool Tour::channelScreens(MainScene* main) {
+    if (!openChannel(main, "1", "VideoListScene") || !shoot("videolist-first-page")) return false;
+    press(kRight, 12, 45);  // a few page flips along the posters
+    mSim.idle(4);
+    if (!shoot("videolist-later-page") || !backHome()) return false;
+    // Channel 4's fifth tag has no videos.
+    if (!openChannel(main, "4", "VideoListScene")) return false;
+    press(kUp);
+    press(kRight, 4, 2);
+    mSim.frames(40);
+    mSim.idle(4);
+    if (!shoot("videolist-failure") || !backHome()) return false;
+
+    if (!openChannel(main, "21", "VideoShortScene") || !shoot("shortvideo-first-page")) return false;
+    press(kRight, 8, 45);
+    mSim.idle(4);
+    if (!shoot("shortvideo-later-page") || !backHome()) return false;
+    // No home tile leads to a short-video channel the service does not know; the host's route does.
+    mSim.host().startActivity(HostActivity::ShortVideo, "channelId=999;title=未知频道");
+    if (!waitForScene("VideoShortScene", 3)) return false;
+    mSim.idle(4);
+    if (!shoot("shortvideo-failure") || !backHome()) return false;
+    return true;
+}
 
 bool Tour::shoot(const std::string& name) {
     std::string path = mOutDir + "/" + name + ".png";
@@ -83,9 +152,10 @@ bool Tour::run() {
         if (!shoot("home-" + std::to_string(page + 1))) return false;
     }
 
-    // Every kind of tile once: the screen it opens, then back home.
+    if (!channelScreens(main)) return false;
+    // Every other kind of tile once (the channel screens were shot above): the screen it opens, then back.
     const int tags[] = {MainScene::kTagSettings,  MainScene::kTagRank,    MainScene::kTagRecommend,
-                        MainScene::kTagChannel,   MainScene::kTagLive,    MainScene::kTagPoll,
+                        MainScene::kTagLive,      MainScene::kTagPoll,
                         MainScene::kTagHistory,   MainScene::kTagSearch,  MainScene::kTagFavourites};
     std::set<std::string> seen;
     for (int tag : tags) {
