@@ -241,8 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"FirstPageTruncated", {"getvideobytag*:truncate=200"}, true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(VideoListSceneTest, AFailedFurtherPageKeepsTheListAndTheNextAttemptAsksAgain) {
-    ContentServiceFixture service({"getvideobytag?*bgn=40&*:status=500,times=1"});
+struct FurtherPageFault {
+    const char* name;
+    const char* fault;
+};
+
+class VideoListFurtherPageFaults : public VideoListSceneTest, public ::testing::WithParamInterface<FurtherPageFault> {};
+
+TEST_P(VideoListFurtherPageFaults, KeepTheListAndTheNextAttemptAsksAgain) {
+    ContentServiceFixture service({GetParam().fault});
     VideoListScene* screen = open(service, "1");
     ASSERT_NE(screen, nullptr);
     screen->onScrollListener();
@@ -250,11 +257,20 @@ TEST_F(VideoListSceneTest, AFailedFurtherPageKeepsTheListAndTheNextAttemptAsksAg
     EXPECT_EQ(screen->getVideoList()->getItemCount(), 40);
     EXPECT_EQ(screen->getPagesLoaded(101), 1);
     EXPECT_FALSE(screen->isLoadingTag(101));
+    EXPECT_EQ(loadingLook(screen), LoadingUI::kDone) << "a further page's failure is only logged";
+    EXPECT_TRUE(screen->getVideoList()->isVisible());
     screen->onScrollListener();
     ASSERT_TRUE(nimbus_test::settleNetwork(app));
     EXPECT_EQ(pageRequests(service.requests()), (Strings{"101@0", "101@40", "101@40"}));
     EXPECT_EQ(screen->getVideoList()->getItemCount(), 80);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VideoListFurtherPageFaults,
+    ::testing::Values(FurtherPageFault{"FailureStatus", "getvideobytag?*bgn=40&*:status=500,times=1"},
+                      FurtherPageFault{"Dropped", "getvideobytag?*bgn=40&*:drop,times=1"},
+                      FurtherPageFault{"Truncated", "getvideobytag?*bgn=40&*:truncate=300,times=1"}),
+    [](const ::testing::TestParamInfo<FurtherPageFault>& info) { return std::string(info.param.name); });
 
 TEST_F(VideoListSceneTest, AFurtherPageArrivingAfterATabChangeIsCachedButNotShown) {
     ContentServiceFixture service({"getvideobytag?*bgn=40&*:delay=400"});
@@ -286,6 +302,29 @@ TEST_F(VideoListSceneTest, ReturningToATabWhosePageIsStillOutHidesTheOtherTagsPo
     EXPECT_TRUE(screen->getVideoList()->isVisible());
     EXPECT_EQ(screen->getVideoList()->getItemCount(), 26);
     EXPECT_EQ(pageRequests(service.requests()), (Strings{"101@0", "102@0"})) << "asked once";
+}
+
+TEST_F(VideoListSceneTest, AFirstPageForATabTheUserLeftIsCachedAndItsFailureStaysOffTheShownTag) {
+    ContentServiceFixture service({"getvideobytag?tagId=102&*:delay=800", "getvideobytag?tagId=103&*:status=500,delay=800"});
+    VideoListScene* screen = open(service, "1");
+    ASSERT_NE(screen, nullptr);
+    moveToTab(1);                                // 动作 goes out, slowly
+    key(app, KeyCode::KEY_RIGHT_ARROW, 0.6f);    // 喜剧 goes out and will fail
+    key(app, KeyCode::KEY_LEFT_ARROW, 0.05f);
+    key(app, KeyCode::KEY_LEFT_ARROW, 0.6f);     // back on 热门 before either came
+    ASSERT_TRUE(nimbus_test::settleNetwork(app));
+    EXPECT_EQ(screen->getShownTagId(), 101);
+    EXPECT_EQ(loadingLook(screen), LoadingUI::kDone);
+    EXPECT_TRUE(screen->getVideoList()->isVisible());
+    EXPECT_EQ(screen->getVideoList()->getItemCount(), 40);
+    ASSERT_NE(screen->getCachedData(102), nullptr);
+    EXPECT_EQ(screen->getCachedData(103), nullptr);
+
+    service.clearRequests();
+    key(app, KeyCode::KEY_RIGHT_ARROW, 0.6f);  // 动作 again: from the cache
+    ASSERT_TRUE(nimbus_test::settleNetwork(app));
+    EXPECT_EQ(screen->getVideoList()->getItemCount(), 26);
+    EXPECT_TRUE(pageRequests(service.requests()).empty());
 }
 
 TEST_F(VideoListSceneTest, AReplyForAScreenThatIsGoneIsDropped) {
