@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/platform/UserDefault.h"
 #include "support/HeadlessApp.h"
 #include "support/TestPaths.h"
 #include "ui/widgets/LoadingUI.h"
@@ -39,6 +40,21 @@ void key(HeadlessApp& app, KeyCode code, float after) {
     press(code);
     release(code);
     app.advance(after);
+}
+
+PrivatePreferences::PrivatePreferences() : mOldPath(engine::UserDefault::getFilePath()) {
+    char dir[] = "/tmp/nimbus-prefs-XXXXXX";
+    if (!mkdtemp(dir)) return;
+    mDir = dir;
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setFilePath(mDir + "/prefs.sqlite");
+}
+
+PrivatePreferences::~PrivatePreferences() {
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setFilePath(mOldPath);
+    std::error_code ignored;
+    if (!mDir.empty()) std::filesystem::remove_all(mDir, ignored);
 }
 
 CatalogueCopy::CatalogueCopy() {

@@ -35,6 +35,18 @@ std::vector<std::string> pageRequests(const std::vector<std::string>& serviceLin
 // Presses a key and lets the clock run (a page flip takes 0.6 s, so 0.7 s covers it).
 void key(HeadlessApp& app, KeyCode code, float after = 0.05f);
 
+// A preference store of the test's own for its lifetime: the content service fixture writes its
+// address there, and test programs running side by side must not read each other's.
+class PrivatePreferences {
+public:
+    PrivatePreferences();
+    ~PrivatePreferences();
+
+private:
+    std::string mDir;
+    std::string mOldPath;
+};
+
 // A copy of the committed catalogue in a fresh folder, for tests that change a file of it.
 class CatalogueCopy {
 public:

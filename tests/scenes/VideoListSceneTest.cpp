@@ -61,6 +61,7 @@ protected:
         return focused ? focused->getTag() : -1;
     }
 
+    nimbus_test::PrivatePreferences preferences;
     HeadlessApp app;
     RecordingHost host;
 };

@@ -52,6 +52,7 @@ protected:
         return host.playRecords;
     }
 
+    nimbus_test::PrivatePreferences preferences;
     HeadlessApp app;
     RecordingHost host;
 };
