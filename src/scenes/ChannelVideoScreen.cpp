@@ -39,19 +39,19 @@ std::string totalText(int count) {
     return "共" + std::to_string(count) + "项";
 }
 
-// The tag a page request was sent with: its request tag, a decimal number. -1 when it is none.
-int requestTagNumber(const HttpResponse* response) {
+// The tag a page request was sent with: its request tag, a decimal number. False when it is none.
+bool requestTagNumber(const HttpResponse* response, int* tagId) {
     const engine::network::HttpRequest* request = response ? response->getHttpRequest() : nullptr;
-    if (!request || request->getTag().empty()) return -1;
-    const std::string& tag = request->getTag();
+    const std::string tag = request ? request->getTag() : std::string();
     errno = 0;
     char* end = nullptr;
     const long value = std::strtol(tag.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX) {
+    if (tag.empty() || errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX) {
         engine::log("ChannelVideoScreen: request tag \"%s\" is not a tag id; reply ignored", tag.c_str());
-        return -1;
+        return false;
     }
-    return static_cast<int>(value);
+    *tagId = static_cast<int>(value);
+    return true;
 }
 
 }  // namespace
@@ -246,11 +246,13 @@ void ChannelVideoScreen::sendPage(int tagId, int bgn, PageKind kind) {
 }
 
 void ChannelVideoScreen::onVideoResult(HttpClient*, HttpResponse* response) {
-    onPageReply(requestTagNumber(response), response, PageKind::First);
+    int tagId = 0;
+    if (requestTagNumber(response, &tagId)) onPageReply(tagId, response, PageKind::First);
 }
 
 void ChannelVideoScreen::onVideoScrollResult(HttpClient*, HttpResponse* response) {
-    onPageReply(requestTagNumber(response), response, PageKind::Further);
+    int tagId = 0;
+    if (requestTagNumber(response, &tagId)) onPageReply(tagId, response, PageKind::Further);
 }
 
 void ChannelVideoScreen::onPageReply(int tagId, HttpResponse* response, PageKind kind) {

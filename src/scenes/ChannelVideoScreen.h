@@ -64,7 +64,8 @@ public:
     void requestVideoScrollList(int tagId, int bgn);
 
     void onTabResult(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-    // The tag is the reply's request tag read as a number.
+    // The tag is the reply's request tag read as a number; a reply without one is ignored (logged).
+    // The screen's own requests remember their tag, so even a missing response clears its flag.
     void onVideoResult(engine::network::HttpClient* client, engine::network::HttpResponse* response);
     void onVideoScrollResult(engine::network::HttpClient* client, engine::network::HttpResponse* response);
     // The list's scroll listener: asks for the shown tag's next page.
