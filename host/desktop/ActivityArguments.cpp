@@ -37,7 +37,8 @@ std::string ActivityArguments::get(const std::string& key) const {
 std::vector<std::string> ActivityArguments::missing(const std::vector<std::string>& required) const {
     std::vector<std::string> absent;
     for (const std::string& key : required) {
-        if (!has(key)) absent.push_back(key);
+        // An empty value names nothing to open either.
+        if (get(key).empty()) absent.push_back(key);
     }
     return absent;
 }

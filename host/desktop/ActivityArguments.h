@@ -15,7 +15,7 @@ public:
     bool has(const std::string& key) const;
     // The value, or "" when the key is absent.
     std::string get(const std::string& key) const;
-    // The keys of `required` that are absent, in their order.
+    // The keys of `required` that are absent or empty, in their order.
     std::vector<std::string> missing(const std::vector<std::string>& required) const;
 
     const std::vector<std::pair<std::string, std::string>>& pairs() const { return mPairs; }

@@ -21,6 +21,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "scenes/VideoListScene.h"
+#include "scenes/VideoShortScene.h"
 
 namespace {
 
@@ -243,10 +245,9 @@ bool DesktopHost::startPlayActivity(const HostPlayRecord& record) {
     TraceLine("host").str("call", "startPlayActivity").str("cate", record.cate).str("title", record.title)
         .num("isMini", record.isMini).str("xstm", record.xstm).str("xstmExt", record.xstmExt)
         .str("cover", record.cover).raw("shortList", list);
-    mCalls.push_back("startPlayActivity|" + record.cate + "|" + record.title + "|" + record.xstm);
-    std::string details = "title=" + record.title + "\ncate=" + record.cate + "\nxstm=" + record.xstm;
-    if (!record.shortList.empty()) details += "\n" + std::to_string(record.shortList.size()) + " videos in the list";
-    openHostPage("player", details);
+    mCalls.push_back("startPlayActivity|" + record.cate + "|" + record.title + "|" + record.xstm + "|" +
+                     std::to_string(record.isMini) + "|" + std::to_string(record.shortList.size()));
+    openHostPage("player", StandInPage::describePlayRecord(record));
     return true;
 }
 
@@ -258,13 +259,14 @@ bool DesktopHost::startUpgrade() {
 }
 
 const std::vector<DesktopHost::ActivityRoute>& DesktopHost::routes() {
-    // The activities with a native twin get its factory here once the screen exists, e.g.
-    //   [](const ActivityArguments& a) { return DetailScene::createScene(a.get("id"), …); }
-    // until then they open the stand-in page like the rest.
+    // The activities with a native twin open it; the rest get the stand-in page. A detail without
+    // an id and a channel without its channelId cannot be fetched: they get the stand-in page too.
     static const std::vector<ActivityRoute> table = {
         {HostActivity::Detail, "detail", {"id", "cat", "fp"}, nullptr},
-        {HostActivity::VideoList, "channel list", {"channelId"}, nullptr},
-        {HostActivity::ShortVideo, "short video", {"channelId", "title"}, nullptr},
+        {HostActivity::VideoList, "channel list", {"channelId"},
+         [](const ActivityArguments& a) { return VideoListScene::createScene(0, a.get("channelId"), a.get("title")); }},
+        {HostActivity::ShortVideo, "short video", {"channelId"},
+         [](const ActivityArguments& a) { return VideoShortScene::createScene(0, a.get("channelId"), a.get("title")); }},
         {HostActivity::Search, "search", {}, nullptr},
         {HostActivity::History, "history", {}, nullptr},
         {HostActivity::Collection, "favourites", {}, nullptr},

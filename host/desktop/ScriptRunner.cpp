@@ -319,6 +319,17 @@ bool ScriptRunner::hostCallSince(const std::string& text, size_t& from, bool con
     return false;
 }
 
+bool ScriptRunner::serviceRequestSince(const std::string& text, size_t& from, bool consume) {
+    const std::vector<std::string>& requests = mSim.serviceRequests();
+    for (size_t i = from; i < requests.size(); ++i) {
+        if (requests[i].find(text) != std::string::npos) {
+            if (consume) from = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ScriptRunner::runLine(const std::string& rawLine) {
     std::string line = trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
@@ -555,6 +566,33 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         } else {
             size_t from = mHostCursor;
             if (hostCallSince(rest, from, false)) return fail("a host call with \"" + rest + "\" came after the last expect-host");
+        }
+        return true;
+    }
+    if (command == "expect-http" || command == "expect-no-http") {
+        if (rest.empty()) return fail(command + " needs a text");
+        if (command == "expect-http") {
+            if (!serviceRequestSince(rest, mHttpCursor, true))
+                return fail("no content service request with \"" + rest + "\" since the last expect-http");
+        } else {
+            size_t from = mHttpCursor;
+            if (serviceRequestSince(rest, from, false))
+                return fail("a content service request with \"" + rest + "\" came after the last expect-http");
+        }
+        return true;
+    }
+    if (command == "expect-http-count") {
+        size_t split = rest.find_last_of(" \t");
+        long wanted = 0;
+        if (split == std::string::npos || !parseInt(rest.substr(split + 1), wanted)) {
+            return fail("expect-http-count takes a text and a count");
+        }
+        std::string text = trim(rest.substr(0, split));
+        long count = 0;
+        for (const std::string& request : mSim.serviceRequests()) count += request.find(text) != std::string::npos ? 1 : 0;
+        if (count != wanted) {
+            return fail(std::to_string(count) + " content service requests with \"" + text + "\", not " +
+                        std::to_string(wanted));
         }
         return true;
     }

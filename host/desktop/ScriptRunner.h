@@ -57,6 +57,7 @@ private:
     bool tap(int code);
     void setClock(int hour, int minute, int second);
     bool hostCallSince(const std::string& text, size_t& from, bool consume);
+    bool serviceRequestSince(const std::string& text, size_t& from, bool consume);
 
     Simulator& mSim;
     std::string mError;
@@ -70,4 +71,5 @@ private:
     double mClock = 0;
     size_t mHostCursor = 0;
     size_t mToastCursor = 0;
+    size_t mHttpCursor = 0;
 };

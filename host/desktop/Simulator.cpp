@@ -454,6 +454,7 @@ void Simulator::flushServiceLog() {
             fault = line.substr(marker + 7);
             line.erase(marker);
         }
+        mServiceRequests.push_back(line);
         size_t first = line.find(' ');
         size_t last = line.rfind(' ');
         size_t middle = last == std::string::npos || last == 0 ? std::string::npos : line.rfind(' ', last - 1);

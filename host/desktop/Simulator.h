@@ -93,6 +93,9 @@ public:
     bool inTransition() const;
 
     DesktopHost& host() { return *mHost; }
+    // Every request the content service answered so far, oldest first, as it logs them:
+    // "GET /nimbus/getvideobytag?bgn=40&cnt=40&tagId=101 200 11878" (query parameters in name order).
+    const std::vector<std::string>& serviceRequests() const { return mServiceRequests; }
     const std::string& workDir() const { return mWorkDir; }
     std::string serviceUrl() const { return mServiceUrl; }
     bool ended() const;
@@ -121,4 +124,5 @@ private:
 
     std::mutex mServiceLogMutex;
     std::deque<std::string> mServiceLog;  // guarded by mServiceLogMutex
+    std::vector<std::string> mServiceRequests;  // main thread
 };

@@ -51,3 +51,16 @@ bool StandInPage::initWithText(const std::string& title, const std::string& deta
     addChild(hint);
     return true;
 }
+
+std::string StandInPage::describePlayRecord(const HostPlayRecord& record) {
+    constexpr size_t kShownEntries = 2;  // what the page's text box holds
+    std::string text = "title=" + record.title + "\nxstm=" + record.xstm + "\ncover=" + record.cover +
+                       "\nisMini=" + std::to_string(record.isMini) + "  cate=" + record.cate + "\nplaylist: " +
+                       std::to_string(record.shortList.size()) + " videos" +
+                       (record.shortList.size() > kShownEntries ? ", the first " + std::to_string(kShownEntries) + ":" : "");
+    for (size_t i = 0; i < record.shortList.size() && i < kShownEntries; ++i) {
+        const HostPlayItem& item = record.shortList[i];
+        text += "\n" + std::to_string(i + 1) + ". " + item.title + "  " + item.link;
+    }
+    return text;
+}

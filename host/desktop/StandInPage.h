@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bridge/HostBridge.h"
 #include "ui/focus/UILayer.h"
 
 namespace engine {
@@ -16,6 +17,10 @@ public:
     static engine::Scene* createScene(const std::string& title, const std::string& details);
 
     const std::string& getTitle() const { return mTitle; }
+
+    // The player stand-in's text: title, link, cover, isMini, cate, and the playlist's size with its
+    // first entries, so a person sees what was handed over.
+    static std::string describePlayRecord(const HostPlayRecord& record);
 
 protected:
     bool initWithText(const std::string& title, const std::string& details);

@@ -10,6 +10,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "model/Recommend.h"
+#include "bridge/JumpJni.h"
+#include "model/Channel.h"
 #include "scenes/MainScene.h"
 #include "scenes/SelectScene.h"
 #include "ui/widgets/TVPageView.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr int kOk = 23;
 constexpr int kBack = 4;
 constexpr int kRight = 22;
+constexpr int kUp = 19;
 
 MainScene* findMainScene(engine::Node* node) {
     if (!node) return nullptr;
@@ -46,8 +49,73 @@ engine::ui::Widget* findTile(engine::Node* node, int tag, int recommendFlag = -1
 
 // A recommendation of this flag opens a topic.
 constexpr int kTopicFlag = 3;
+// The home screen's tile of the channel with this id.
+engine::ui::Widget* findChannelTile(engine::Node* node, const std::string& channelId) {
+    if (!node) return nullptr;
+    auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+    auto* channel = widget ? dynamic_cast<Channel*>(widget->getUserObject()) : nullptr;
+    if (channel && widget->getTag() == MainScene::kTagChannel && channel->getChannelId() == channelId) return widget;
+    for (engine::Node* child : node->getChildren()) {
+        if (engine::ui::Widget* found = findChannelTile(child, channelId)) return found;
+    }
+    return nullptr;
+}
 
 }  // namespace
+
+void Tour::press(int androidKeyCode, int times, int framesAfter) {
+    for (int i = 0; i < times; ++i) {
+        mSim.key(androidKeyCode, true);
+        mSim.frame();
+        mSim.key(androidKeyCode, false);
+        mSim.frames(framesAfter);
+    }
+}
+
+bool Tour::backHome() {
+    press(kBack, 1, 1);
+    if (!waitForScene("MainScene", 3)) return false;
+    mSim.idle(2);
+    return true;
+}
+
+bool Tour::openChannel(MainScene* main, const std::string& channelId, const std::string& scene) {
+    engine::ui::Widget* tile = findChannelTile(main, channelId);
+    if (!tile || !tile->requestFocus()) {
+        mError = "the home screen has no tile for channel " + channelId;
+        return false;
+    }
+    mSim.idle(2);
+    press(kOk, 1, 1);
+    if (!waitForScene(scene, 3)) return false;
+    mSim.idle(4);
+    return true;
+}
+
+bool Tour::channelScreens(MainScene* main) {
+    if (!openChannel(main, "1", "VideoListScene") || !shoot("videolist-first-page")) return false;
+    press(kRight, 12, 45);  // a few page flips along the posters
+    mSim.idle(4);
+    if (!shoot("videolist-later-page") || !backHome()) return false;
+    // Channel 4's fifth tag has no videos.
+    if (!openChannel(main, "4", "VideoListScene")) return false;
+    press(kUp);
+    press(kRight, 4, 2);
+    mSim.frames(40);
+    mSim.idle(4);
+    if (!shoot("videolist-failure") || !backHome()) return false;
+
+    if (!openChannel(main, "21", "VideoShortScene") || !shoot("shortvideo-first-page")) return false;
+    press(kRight, 8, 45);
+    mSim.idle(4);
+    if (!shoot("shortvideo-later-page") || !backHome()) return false;
+    // No home tile leads to a short-video channel the service does not know; the host's route does.
+    mSim.host().startActivity(HostActivity::ShortVideo, "channelId=999;title=未知频道");
+    if (!waitForScene("VideoShortScene", 3)) return false;
+    mSim.idle(4);
+    if (!shoot("shortvideo-failure") || !backHome()) return false;
+    return true;
+}
 
 bool Tour::shoot(const std::string& name) {
     std::string path = mOutDir + "/" + name + ".png";
@@ -94,9 +162,10 @@ bool Tour::run() {
         if (!shoot("home-" + std::to_string(page + 1))) return false;
     }
 
-    // Every kind of tile once: the screen it opens, then back home.
+    if (!channelScreens(main)) return false;
+    // Every other kind of tile once (the channel screens were shot above): the screen it opens, then back.
     const int tags[] = {MainScene::kTagSettings,  MainScene::kTagRank,    MainScene::kTagRecommend,
-                        MainScene::kTagChannel,   MainScene::kTagLive,    MainScene::kTagPoll,
+                        MainScene::kTagLive,      MainScene::kTagPoll,
                         MainScene::kTagHistory,   MainScene::kTagSearch,  MainScene::kTagFavourites};
     std::vector<engine::ui::Widget*> tiles;
     for (int tag : tags) tiles.push_back(findTile(main, tag));
@@ -132,12 +201,6 @@ bool Tour::run() {
         mSim.idle(2);
     }
     return filterScreens();
-}
-
-void Tour::press(int androidKeyCode) {
-    mSim.key(androidKeyCode, true);
-    mSim.frame();
-    mSim.key(androidKeyCode, false);
 }
 
 // The filter screen as the channel list's filter button opens it: the films' rows and results,

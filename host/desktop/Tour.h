@@ -19,7 +19,11 @@ private:
     bool shoot(const std::string& name);
     bool waitForScene(const std::string& name, double seconds);
     bool filterScreens();
-    void press(int androidKeyCode);
+    // The channel list and the short-video screen: a first page, a later page, the failure look.
+    bool channelScreens(class MainScene* main);
+    bool openChannel(MainScene* main, const std::string& channelId, const std::string& scene);
+    void press(int androidKeyCode, int times = 1, int framesAfter = 20);
+    bool backHome();
 
     Simulator& mSim;
     std::string mOutDir;

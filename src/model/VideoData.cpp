@@ -5,7 +5,8 @@ VideoData::~VideoData() = default;
 void VideoData::addVideoList(const engine::Vector<VideoList*>& entries) {
     // Copy the pointers first: entries may be this very list.
     std::vector<VideoList*> incoming(entries.data());
-    _list.reserve(_list.size() + incoming.size());
+    // No reserve of the exact new size: pages arrive one by one, and an exact reserve reallocates
+    // (and copies) the whole list for every page.
     for (VideoList* entry : incoming) {
         addVideoList(entry);
     }

@@ -26,6 +26,9 @@ public:
 
     // A new vector holding the same entries (each retained once more by the copy).
     engine::Vector<VideoList*> getVideoList() const { return _list; }
+    // The entries themselves, without the copy: for readers that only look (an adapter sharing a
+    // tag's growing list, which a copy per page would make quadratic).
+    const engine::Vector<VideoList*>& entries() const { return _list; }
     // Retains the entry; a null entry is ignored.
     void addVideoList(VideoList* entry) {
         if (entry) _list.pushBack(entry);

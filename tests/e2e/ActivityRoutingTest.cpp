@@ -101,9 +101,10 @@ TEST(ActivityRoutingTest, EveryActivityTheLibraryOpensHasARow) {
     for (const char* activity : activities) {
         EXPECT_NE(DesktopHost::routeFor(activity), nullptr) << activity;
     }
-    EXPECT_EQ(DesktopHost::routeFor(HostActivity::Detail)->required, (std::vector<std::string>{"id", "cat", "fp"}));
-    EXPECT_EQ(DesktopHost::routeFor(HostActivity::ShortVideo)->required,
-              (std::vector<std::string>{"channelId", "title"}));
+    // A detail's cat reads 0 when it is not a number and its fp may be empty; a short-video
+    // channel's title is only shown, so the id alone is needed.
+    EXPECT_EQ(DesktopHost::routeFor(HostActivity::Detail)->required, (std::vector<std::string>{"id"}));
+    EXPECT_EQ(DesktopHost::routeFor(HostActivity::ShortVideo)->required, (std::vector<std::string>{"channelId"}));
     EXPECT_EQ(DesktopHost::routeFor(HostActivity::VideoList)->required, (std::vector<std::string>{"channelId"}));
 }
 

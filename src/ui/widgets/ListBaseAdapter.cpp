@@ -8,12 +8,20 @@ ListBaseAdapter::ListBaseAdapter(const engine::Vector<VideoList*>& data) : _data
 
 ListBaseAdapter::~ListBaseAdapter() = default;
 
+ListBaseAdapter::ListBaseAdapter(VideoData* page) : _page(page) {}
+
 void ListBaseAdapter::setData(const engine::Vector<VideoList*>& data) {
+    _page = nullptr;
     _data = data;
 }
 
+void ListBaseAdapter::setData(VideoData* page) {
+    _data.clear();
+    _page.reset(page);
+}
+
 int ListBaseAdapter::getCount() {
-    return static_cast<int>(_data.size());
+    return static_cast<int>(getData().size());
 }
 
 engine::ui::Widget* ListBaseAdapter::getView(engine::ui::Widget* convertView, int position) {
@@ -22,7 +30,7 @@ engine::ui::Widget* ListBaseAdapter::getView(engine::ui::Widget* convertView, in
         return nullptr;
     }
     engine::ui::Widget* cell = PosterCell::obtain(convertView);
-    if (const VideoList* record = _data.at(static_cast<size_t>(position))) {
+    if (const VideoList* record = getData().at(static_cast<size_t>(position))) {
         PosterCell::bind(cell, record->getTitle(), record->getCover(),
                          PosterCell::infoLine(record->getUpinfo(), record->getFinish(), record->getCat(),
                                               record->getScore()));

@@ -69,12 +69,20 @@ ShortBaseAdapter::ShortBaseAdapter(const engine::Vector<VideoList*>& data) : _da
 
 ShortBaseAdapter::~ShortBaseAdapter() = default;
 
+ShortBaseAdapter::ShortBaseAdapter(VideoData* page) : _page(page) {}
+
 void ShortBaseAdapter::setData(const engine::Vector<VideoList*>& data) {
+    _page = nullptr;
     _data = data;
 }
 
+void ShortBaseAdapter::setData(VideoData* page) {
+    _data.clear();
+    _page.reset(page);
+}
+
 int ShortBaseAdapter::getCount() {
-    return static_cast<int>(_data.size());
+    return static_cast<int>(getData().size());
 }
 
 Widget* ShortBaseAdapter::getView(Widget* convertView, int position) {
@@ -83,7 +91,7 @@ Widget* ShortBaseAdapter::getView(Widget* convertView, int position) {
         return nullptr;
     }
     Widget* cell = obtainCell(convertView);
-    const VideoList* record = _data.at(static_cast<size_t>(position));
+    const VideoList* record = getData().at(static_cast<size_t>(position));
     if (!record)
         engine::log("ShortBaseAdapter: empty record at position %d; the cell shows nothing", position);
     const std::string cover = record ? record->getCover() : std::string();

@@ -1,0 +1,177 @@
+#pragma once
+
+// What the channel list and short-video benchmarks share: a host that finishes every image request
+// at once, a view on the virtual clock, the screen with a tag of generated videos shown, and the
+// keys through the real dispatcher. No content service: the screen's own requests go to a closed
+// port and fail at once; the pages come from text the benchmark generates and reads with the
+// screen's reader.
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/HostBridge.h"
+#include "bridge/HostEntry.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventKeyboard.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Scheduler.h"
+#include "engine/network/HttpClient.h"
+#include "engine/network/HttpRequest.h"
+#include "engine/network/HttpResponse.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "model/VideoData.h"
+#include "model/VideoDataReader.h"
+#include "model/VideoTab.h"
+#include "net/EndpointCatalogue.h"
+#include "scenes/ChannelVideoScreen.h"
+
+namespace channel_bench {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Long enough for a page flip (0.6 s) and the focus scale (0.2 s) to end within one step.
+constexpr float kSettleStep = 0.7f;
+constexpr int kBenchTag = 9000;
+constexpr int kOtherTag = 9001;
+
+class BenchHost : public HostBridge {
+public:
+    // Finished at once: the loader forgets the request on the next frame, as after a download.
+    bool requestImage(int64_t request, const std::string&, int64_t) override {
+        hostImageRequestFinished(request);
+        return true;
+    }
+    bool showToast(const std::string&, int) override { return true; }
+    bool onPageStart(const std::string&) override { return true; }
+    bool onPageEnd(const std::string&) override { return true; }
+    bool onEvent(const std::string&) override { return true; }
+    bool startActivity(const std::string&, const std::string&) override { return true; }
+    bool startPlayActivity(const HostPlayRecord&) override { return true; }
+    bool startUpgrade() override { return true; }
+};
+
+inline void installEnvironment() {
+    static BenchHost host;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::setLogSink([](const std::string&) {});
+    HostBridge::setInstance(&host);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+    // Port 1 refuses at once: the screen's own requests end as failures without waiting.
+    engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, "http://127.0.0.1:1");
+}
+
+inline void installView() {
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    engine::GLView* view = engine::GLView::create("bench-channel");
+    view->setFrameSize(1920, 1080);
+    view->setDesignResolutionSize(1920, 1080, engine::ResolutionPolicy::NO_BORDER);
+    director->setOpenGLView(view);
+    director->setAnimationInterval(kFrame);
+}
+
+inline void frame(float dt = kFrame) { engine::Director::getInstance()->mainLoop(dt); }
+
+// Frames until the screen's failed requests have come back and every queued task ran.
+inline void drain() {
+    auto* scheduler = engine::Director::getInstance()->getScheduler();
+    for (int i = 0; i < 2000; ++i) {
+        if (engine::network::HttpClient::getPendingCount() == 0 && scheduler->getQueuedFunctionCount() == 0) break;
+        frame();
+    }
+    frame();
+}
+
+inline void sendKey(engine::EventKeyboard::KeyCode code, bool pressed) {
+    engine::EventKeyboard event(code, pressed);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+// One page of the service's reply (without its prefix): entries first … first + count − 1 of a
+// tag of `total`, with texts of the sample catalogue's lengths.
+inline std::string pageText(int tag, int first, int count, int total) {
+    std::string list;
+    for (int i = first; i < first + count; ++i) {
+        const std::string n = std::to_string(100000 + i);
+        if (!list.empty()) list += ",";
+        list += R"({"id":")" + n + R"(","cat":2,"title":"云岭追踪第)" + std::to_string(i) +
+                R"(集","cover":"http://127.0.0.1:8090/img/poster/)" + n +
+                R"(-600x450.jpg","score":"8.5","year":"2024","upinfo":"36","finish":1,)" +
+                R"("desc":"山城雨夜里一段尘封的往事被重新翻开，真相一点点浮出水面)" + n +
+                R"(","duration":)" + std::to_string(60 + i % 600) + R"(,"link":"http://127.0.0.1:8090/play/)" + n +
+                R"(.m3u8","xstmExt":"{\"q\":\"hd\",\"v\":)" + n + R"(}"})";
+    }
+    return R"({"error":0,"data":{"tagId":)" + std::to_string(tag) + R"(,"isMini":0,"count":)" +
+           std::to_string(total) + R"(,"list":[)" + list + "]}}";
+}
+
+inline engine::RefPtr<VideoData> readPage(int tag, int first, int count, int total) {
+    return engine::RefPtr<VideoData>::adopt(VideoDataReader::paserJson(pageText(tag, first, count, total)));
+}
+
+// The tags as the service sends them, through the screen's own reply handler.
+template <class Screen>
+void deliverTabs(Screen* screen) {
+    std::string body(32, '0');
+    body += R"({"error":0,"data":[{"tagId":)" + std::to_string(kBenchTag) + R"(,"tagName":"全部","cat":2},{"tagId":)" +
+            std::to_string(kOtherTag) + R"(,"tagName":"最新","cat":2}]})";
+    auto* request = new engine::network::HttpRequest();
+    request->setTag("bench tags");
+    auto* response = new engine::network::HttpResponse(request);
+    request->release();
+    response->setSucceed(true);
+    response->setResponseCode(200);
+    response->setResponseData(std::vector<char>(body.begin(), body.end()));
+    screen->onTabResult(nullptr, response);
+    response->release();
+}
+
+// The screen running with its first tag's first page shown and the focus on its first poster.
+template <class Screen>
+Screen* runScreen(int total) {
+    installEnvironment();
+    installView();
+    engine::Scene* scene = engine::Scene::create();
+    Screen* screen = Screen::create();
+    scene->addChild(screen);
+    engine::Director::getInstance()->runWithScene(scene);
+    frame();
+    deliverTabs(screen);
+    // The first page the screen asked for fails (the port refuses); ours takes its place after.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (screen->isLoadingTag(kBenchTag) && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    drain();
+    engine::RefPtr<VideoData> first = readPage(kBenchTag, 0, ChannelVideoScreen::kPageSize, total);
+    screen->takeFirstPage(kBenchTag, first.get());
+    frame(kSettleStep);
+    return screen;
+}
+
+inline double microseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+inline double median(std::vector<double> samples) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+}  // namespace channel_bench
