@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <climits>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <new>
 #include <sstream>
 
@@ -12,6 +15,7 @@
 #include "bridge/HostEntry.h"
 #include "bridge/JumpJni.h"
 #include "bridge/SharedPreferences.h"
+#include "engine/base/Log.h"
 #include "engine/core/DelayTime.h"
 #include "engine/core/Director.h"
 #include "engine/core/RemoveSelf.h"
@@ -20,6 +24,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "scenes/DetailScene.h"
 
 namespace {
 
@@ -237,9 +242,29 @@ std::string DesktopHost::activityLabel(const std::string& activity) {
 }
 
 engine::Scene* DesktopHost::sceneForActivity(const std::string& activity, const std::string& arguments) {
+    if (activity == HostActivity::Detail) {
+        // "id=…;cat=…;fp=…": a cat that is not a decimal number counts as 0.
+        std::map<std::string, std::string> args;
+        std::istringstream pairs(arguments);
+        for (std::string pair; std::getline(pairs, pair, ';');) {
+            const size_t eq = pair.find('=');
+            if (eq != std::string::npos) args.emplace(pair.substr(0, eq), pair.substr(eq + 1));
+        }
+        if (args.count("id")) {
+            const std::string& catText = args["cat"];
+            char* end = nullptr;
+            const long cat = std::strtol(catText.c_str(), &end, 10);
+            const bool number = !catText.empty() && *end == '\0' && cat >= INT_MIN && cat <= INT_MAX;
+            if (engine::Scene* scene = DetailScene::createScene(args["id"], number ? int(cat) : 0, args["fp"])) {
+                return scene;
+            }
+        } else {
+            engine::log("DesktopHost: detail arguments without an id (\"%s\"), showing the stand-in page",
+                        arguments.c_str());
+        }
+    }
     // The activities with a native twin open it here once their screens exist; until then they
     // share the stand-in page with the rest:
-    //   HostActivity::Detail     -> DetailScene::createScene(…)
     //   HostActivity::VideoList  -> VideoListScene::createScene(…)
     //   HostActivity::ShortVideo -> VideoShortScene::createScene(…)
     std::string details = activity + "\n" + (arguments.empty() ? std::string("(no arguments)") : arguments);
