@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "model/Recommend.h"
 #include "scenes/MainScene.h"
 #include "ui/widgets/TVPageView.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr int kOk = 23;
 constexpr int kBack = 4;
 constexpr int kRight = 22;
+constexpr int kDown = 20;
 
 MainScene* findMainScene(engine::Node* node) {
     if (!node) return nullptr;
@@ -36,7 +38,62 @@ engine::ui::Widget* findTile(engine::Node* node, int tag) {
     return nullptr;
 }
 
+// The first recommendation tile that opens a detail page of this category.
+engine::ui::Widget* detailTile(engine::Node* node, int cat) {
+    if (!node) return nullptr;
+    auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+    if (widget && widget->getTag() == MainScene::kTagRecommend && widget->isFocusEnabled()) {
+        auto* record = dynamic_cast<Recommend*>(widget->getUserObject());
+        if (record && record->getFlag() == 1 && record->getCat() == cat) return widget;
+    }
+    for (engine::Node* child : node->getChildren()) {
+        if (engine::ui::Widget* found = detailTile(child, cat)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void Tour::press(int key) {
+    mSim.key(key, true);
+    mSim.frame();
+    mSim.key(key, false);
+    mSim.frame();
+}
+
+bool Tour::shootDetails(MainScene* main) {
+    engine::ui::Widget* film = detailTile(main, 1);
+    engine::ui::Widget* series = detailTile(main, 2);
+    if (!film || !series || !film->requestFocus()) return true;
+    mSim.idle(2);
+    press(kOk);
+    if (!waitForScene("DetailScene", 3)) return false;
+    mSim.idle(4);
+    if (!shoot("detail-film")) return false;
+    press(kRight);
+    mSim.frames(40);
+    mSim.idle(4);
+    if (!shoot("detail-related")) return false;
+    press(kBack);
+    if (!waitForScene("MainScene", 3)) return false;
+    mSim.idle(2);
+
+    if (!series->requestFocus()) return true;
+    mSim.idle(2);
+    press(kOk);
+    if (!waitForScene("DetailScene", 3)) return false;
+    mSim.idle(4);
+    press(kDown);
+    mSim.frames(20);
+    press(kOk);
+    mSim.idle(2);
+    if (!shoot("detail-series-overlay")) return false;
+    press(kBack);
+    press(kBack);
+    if (!waitForScene("MainScene", 3)) return false;
+    mSim.idle(2);
+    return true;
+}
 
 bool Tour::shoot(const std::string& name) {
     std::string path = mOutDir + "/" + name + ".png";
@@ -111,12 +168,13 @@ bool Tour::run() {
             for (char& c : activity) c = c == ' ' ? '-' : c;
             name = "standin-" + activity;
         }
-        if (seen.insert(name).second && !shoot(name)) return false;
+        // The detail pages have shots of their own below.
+        if (name != "DetailScene" && seen.insert(name).second && !shoot(name)) return false;
         mSim.key(kBack, true);
         mSim.frame();
         mSim.key(kBack, false);
         if (!waitForScene("MainScene", 3)) return false;
         mSim.idle(2);
     }
-    return true;
+    return shootDetails(main);
 }

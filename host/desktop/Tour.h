@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class MainScene;
 class Simulator;
 
 // The headless tour: from the splash screen over the three home pages to every screen a home tile
@@ -18,6 +19,10 @@ public:
 private:
     bool shoot(const std::string& name);
     bool waitForScene(const std::string& name, double seconds);
+    // Press and release, a frame each.
+    void press(int key);
+    // A film, its related page, and a series with its episode overlay.
+    bool shootDetails(MainScene* main);
 
     Simulator& mSim;
     std::string mOutDir;
