@@ -4,6 +4,7 @@
 // scene graph, cached textures, heap in use, resident memory, and detail records still held.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -106,6 +107,9 @@ void setUp() {
         engine::setLogSink([](const std::string&) {});
         HostBridge::setInstance(&host);
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+        // A store of this run's own, so the address below reaches no other program.
+        char dir[] = "/tmp/nimbus-bench-detail-XXXXXX";
+        if (mkdtemp(dir)) engine::UserDefault::setFilePath(std::string(dir) + "/prefs.sqlite");
         // Requests go nowhere: the port refuses at once, and the replies the benchmark hands over
         // are the only ones that count.
         engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, "http://127.0.0.1:1");

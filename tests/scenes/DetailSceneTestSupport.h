@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -139,7 +140,24 @@ inline int loadingState(const DetailScene* screen) {
 // the content service serving the given videos and faults.
 class DetailSceneTest : public ::testing::Test {
 protected:
-    DetailSceneTest() { engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist"); }
+    DetailSceneTest() {
+        // A preference store of the test's own: the service's address goes there, and test programs
+        // running side by side must not read each other's.
+        char dir[] = "/tmp/nimbus-detail-prefs-XXXXXX";
+        if (mkdtemp(dir)) mPrefsDir = dir;
+        engine::UserDefault::destroyInstance();
+        engine::UserDefault::setFilePath(mPrefsDir + "/prefs.sqlite");
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+    }
+    ~DetailSceneTest() override {
+        service.reset();
+        engine::Director::getInstance()->reset();
+        engine::UserDefault::destroyInstance();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            std::remove((mPrefsDir + "/prefs.sqlite" + suffix).c_str());
+        }
+        rmdir(mPrefsDir.c_str());
+    }
 
     // Starts the service; false (with the reason in the test's failure) when it cannot.
     bool serve(const std::vector<Video>& videos, const std::vector<std::string>& faults = {}) {
@@ -169,6 +187,9 @@ protected:
     nimbus_test::RecordingHost host;
     std::unique_ptr<Catalogue> catalogue;
     std::unique_ptr<nimbus_test::ContentServiceFixture> service;
+
+private:
+    std::string mPrefsDir;
 };
 
 }  // namespace detail_test
