@@ -2,7 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <new>
 #include <sstream>
 
@@ -21,6 +25,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "scenes/DetailScene.h"
 #include "scenes/VideoListScene.h"
 #include "scenes/VideoShortScene.h"
 
@@ -258,11 +263,25 @@ bool DesktopHost::startUpgrade() {
     return true;
 }
 
+namespace {
+
+// A detail's "cat" as the screen takes it: a decimal int, else 0.
+int categoryNumber(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    const bool number = !text.empty() && *end == '\0' && errno == 0 && value >= INT_MIN && value <= INT_MAX;
+    return number ? static_cast<int>(value) : 0;
+}
+
+}  // namespace
+
 const std::vector<DesktopHost::ActivityRoute>& DesktopHost::routes() {
     // The activities with a native twin open it; the rest get the stand-in page. A detail without
     // an id and a channel without its channelId cannot be fetched: they get the stand-in page too.
     static const std::vector<ActivityRoute> table = {
-        {HostActivity::Detail, "detail", {"id", "cat", "fp"}, nullptr},
+        {HostActivity::Detail, "detail", {"id"},
+         [](const ActivityArguments& a) { return DetailScene::createScene(a.get("id"), categoryNumber(a.get("cat")), a.get("fp")); }},
         {HostActivity::VideoList, "channel list", {"channelId"},
          [](const ActivityArguments& a) { return VideoListScene::createScene(0, a.get("channelId"), a.get("title")); }},
         {HostActivity::ShortVideo, "short video", {"channelId"},

@@ -22,6 +22,7 @@ constexpr int kOk = 23;
 constexpr int kBack = 4;
 constexpr int kRight = 22;
 constexpr int kUp = 19;
+constexpr int kDown = 20;
 
 MainScene* findMainScene(engine::Node* node) {
     if (!node) return nullptr;
@@ -61,6 +62,20 @@ engine::ui::Widget* findChannelTile(engine::Node* node, const std::string& chann
     return nullptr;
 }
 
+// The first recommendation tile that opens a detail page of this category.
+engine::ui::Widget* detailTile(engine::Node* node, int cat) {
+    if (!node) return nullptr;
+    auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+    if (widget && widget->getTag() == MainScene::kTagRecommend && widget->isFocusEnabled()) {
+        auto* record = dynamic_cast<Recommend*>(widget->getUserObject());
+        if (record && record->getFlag() == 1 && record->getCat() == cat) return widget;
+    }
+    for (engine::Node* child : node->getChildren()) {
+        if (engine::ui::Widget* found = detailTile(child, cat)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void Tour::press(int androidKeyCode, int times, int framesAfter) {
@@ -74,6 +89,40 @@ void Tour::press(int androidKeyCode, int times, int framesAfter) {
 
 bool Tour::backHome() {
     press(kBack, 1, 1);
+    if (!waitForScene("MainScene", 3)) return false;
+    mSim.idle(2);
+    return true;
+}
+
+bool Tour::shootDetails(MainScene* main) {
+    engine::ui::Widget* film = detailTile(main, 1);
+    engine::ui::Widget* series = detailTile(main, 2);
+    if (!film || !series || !film->requestFocus()) return true;
+    mSim.idle(2);
+    press(kOk);
+    if (!waitForScene("DetailScene", 3)) return false;
+    mSim.idle(4);
+    if (!shoot("detail-film")) return false;
+    press(kRight);
+    mSim.frames(40);
+    mSim.idle(4);
+    if (!shoot("detail-related")) return false;
+    press(kBack);
+    if (!waitForScene("MainScene", 3)) return false;
+    mSim.idle(2);
+
+    if (!series->requestFocus()) return true;
+    mSim.idle(2);
+    press(kOk);
+    if (!waitForScene("DetailScene", 3)) return false;
+    mSim.idle(4);
+    press(kDown);
+    mSim.frames(20);
+    press(kOk);
+    mSim.idle(2);
+    if (!shoot("detail-series-overlay")) return false;
+    press(kBack);
+    press(kBack);
     if (!waitForScene("MainScene", 3)) return false;
     mSim.idle(2);
     return true;
@@ -193,14 +242,16 @@ bool Tour::run() {
             for (char& c : activity) c = c == ' ' ? '-' : c;
             name = "standin-" + activity;
         }
-        if (seen.insert(name).second && !shoot(name)) return false;
+        // The detail pages have shots of their own below.
+        if (name != "DetailScene" && seen.insert(name).second && !shoot(name)) return false;
         mSim.key(kBack, true);
         mSim.frame();
         mSim.key(kBack, false);
         if (!waitForScene("MainScene", 3)) return false;
         mSim.idle(2);
     }
-    return filterScreens();
+    if (!filterScreens()) return false;
+    return shootDetails(main);
 }
 
 // The filter screen as the channel list's filter button opens it: the films' rows and results,

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class MainScene;
 class Simulator;
 
 // The headless tour: from the splash screen over the three home pages to every screen a home tile
@@ -24,6 +25,8 @@ private:
     bool openChannel(MainScene* main, const std::string& channelId, const std::string& scene);
     void press(int androidKeyCode, int times = 1, int framesAfter = 20);
     bool backHome();
+    // A film, its related page, and a series with its episode overlay.
+    bool shootDetails(MainScene* main);
 
     Simulator& mSim;
     std::string mOutDir;
