@@ -257,7 +257,8 @@ bool Tour::run() {
 // The filter screen as the channel list's filter button opens it: the films' rows and results,
 // then a sort order and a type chosen, then a search of a category without videos (the failure
 // look; after a choice the loading view leaves the rows visible).
-// FIXME: pushed here directly until the channel list screen reaches it from a channel tile.
+// Pushed directly: the tour wants a choice of channel and category that no tile gives (the scripts
+// reach the screen through the channel list's filter button).
 bool Tour::filterScreens() {
     struct Visit {
         int channel;
