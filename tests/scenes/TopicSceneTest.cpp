@@ -73,7 +73,8 @@ protected:
 };
 
 TEST_F(TopicSceneTest, TopicOfThreeBuildsItsRowWithTheFirstCellFocusedAndSlidUp) {
-    start(topicOfThree());
+    // The request leaves in init: the delay keeps the reply out of the first frame on a fast machine.
+    start(topicOfThree(), {"zt*:delay=300"});
     EXPECT_EQ(tagID, 3);
     // Before the reply: the placeholder title, the loading look.
     EXPECT_EQ(screen->getTitleText()->getString(), "专题页");
