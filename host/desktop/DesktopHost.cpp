@@ -9,18 +9,18 @@
 #include "ImageFetcher.h"
 #include "StandInPage.h"
 #include "Trace.h"
-#include "bridge/HostEntry.h"
 #include "bridge/JumpJni.h"
 #include "bridge/SharedPreferences.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/RemoveSelf.h"
+#include "engine/action/Sequence.h"
 #include "engine/base/Log.h"
-#include "engine/core/DelayTime.h"
 #include "engine/core/Director.h"
-#include "engine/core/RemoveSelf.h"
-#include "engine/core/Sequence.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "entry/HostEntry.h"
 
 namespace {
 

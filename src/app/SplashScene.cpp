@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/TimeUtil.h"
 #include "bridge/ImageLoader.h"
 #include "bridge/OnSharedPreferenceChangeListener.h"
 #include "bridge/SharedPreferences.h"
@@ -18,6 +17,7 @@
 #include "model/MainData.h"
 #include "model/MainDataReader.h"
 #include "scenes/MainScene.h"
+#include "scenes/TimeUtil.h"
 
 namespace {
 

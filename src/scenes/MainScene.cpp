@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/TimeUtil.h"
 #include "bridge/ConnectivityManager.h"
 #include "bridge/ImageLoader.h"
 #include "bridge/JumpJni.h"
@@ -13,11 +12,11 @@
 #include "bridge/SharedPreferences.h"
 #include "bridge/Statistics.h"
 #include "bridge/Toast.h"
+#include "engine/action/ScaleTo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Vector.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
-#include "engine/core/ScaleTo.h"
 #include "engine/core/TransitionFade.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
@@ -30,6 +29,7 @@
 #include "model/MainData.h"
 #include "scenes/RankingScene.h"
 #include "scenes/Settings.h"
+#include "scenes/TimeUtil.h"
 #include "scenes/TopicScene.h"
 #include "ui/widgets/PageLayout.h"
 #include "ui/widgets/SelectedButton.h"

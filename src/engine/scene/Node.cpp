@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
-#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"

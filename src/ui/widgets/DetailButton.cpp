@@ -1,7 +1,7 @@
 #include "ui/widgets/DetailButton.h"
 
+#include "engine/action/ScaleTo.h"
 #include "engine/base/Log.h"
-#include "engine/core/ScaleTo.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 

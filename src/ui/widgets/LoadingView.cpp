@@ -1,7 +1,7 @@
 #include "ui/widgets/LoadingView.h"
 
-#include "engine/core/RepeatForever.h"
-#include "engine/core/RotateBy.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/action/RotateBy.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ui/widgets/RelateView.h"
 
 #include "bridge/ImageLoader.h"
+#include "engine/action/ScaleTo.h"
 #include "engine/base/Log.h"
-#include "engine/core/ScaleTo.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"

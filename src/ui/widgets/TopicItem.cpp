@@ -1,7 +1,7 @@
 #include "ui/widgets/TopicItem.h"
 
 #include "bridge/ImageLoader.h"
-#include "engine/core/MoveBy.h"
+#include "engine/action/MoveBy.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/action/ScaleTo.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
 #include "engine/core/Director.h"
-#include "engine/core/ScaleTo.h"
 #include "ui/focus/FocusFinder.h"
 #include "ui/widgets/UIBaseAdapter.h"
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/action/ActionEase.h"
+
+namespace engine {
+
+// Starts slow: t^rate.
+class EaseIn : public EaseRateAction {
+public:
+    static EaseIn* create(ActionInterval* action, float rate);
+    float ease(float t) const override;
+
+protected:
+    EaseIn() = default;
+    ~EaseIn() override = default;
+};
+
+}  // namespace engine

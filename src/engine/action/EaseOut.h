@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/action/ActionEase.h"
+
+namespace engine {
+
+// Ends slow: t^(1/rate).
+class EaseOut : public EaseRateAction {
+public:
+    static EaseOut* create(ActionInterval* action, float rate);
+    float ease(float t) const override;
+
+protected:
+    EaseOut() = default;
+    ~EaseOut() override = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/action/EaseSineInOut.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+}  // namespace
+
+EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
+    auto* ease = new EaseSineInOut();
+    if (ease->initWithAction(action)) {
+        ease->autorelease();
+        return ease;
+    }
+    ease->release();
+    return nullptr;
+}
+
+float EaseSineInOut::ease(float t) const {
+    return -0.5f * (std::cos(t * kPi) - 1.0f);
+}
+
+}  // namespace engine

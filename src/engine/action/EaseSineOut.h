@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/action/ActionEase.h"
+
+namespace engine {
+
+// Quarter sine, slow end.
+class EaseSineOut : public ActionEase {
+public:
+    static EaseSineOut* create(ActionInterval* action);
+    float ease(float t) const override;
+
+protected:
+    EaseSineOut() = default;
+    ~EaseSineOut() override = default;
+};
+
+}  // namespace engine
