@@ -1,6 +1,8 @@
 #include "bridge/ImageAware.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -11,13 +13,7 @@ namespace {
 
 template <class T>
 T* createAware() {
-    auto* aware = new T();
-    if (!aware->init()) {
-        delete aware;
-        return nullptr;
-    }
-    aware->autorelease();
-    return aware;
+    return engine::Factory::create<T>();
 }
 
 engine::TextureCache* textureCache() { return engine::Director::getInstance()->getTextureCache(); }
@@ -32,10 +28,8 @@ void showOnSprite(engine::Sprite* sprite, engine::Texture2D* texture) {
 // until its own completion has run.
 template <class Fn>
 void loadAsync(ImageAware* request, const std::string& path, Fn done) {
-    request->retain();
-    textureCache()->addImageAsync(path, [request, done](engine::Texture2D* texture) {
+    textureCache()->addImageAsync(path, [keep = engine::RefPtr<ImageAware>(request), done](engine::Texture2D* texture) {
         done(texture);
-        request->release();
     });
 }
 

@@ -1,5 +1,7 @@
 #include "model/VideoData.h"
 
+#include "engine/base/Factory.h"
+
 VideoData::~VideoData() = default;
 
 void VideoData::addVideoList(const engine::Vector<VideoList*>& entries) {
@@ -10,3 +12,5 @@ void VideoData::addVideoList(const engine::Vector<VideoList*>& entries) {
         addVideoList(entry);
     }
 }
+
+VideoData* VideoData::create() { return engine::Factory::create<VideoData>(); }

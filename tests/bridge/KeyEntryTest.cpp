@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/KeyEntry.h"
+#include "engine/base/Factory.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
@@ -24,12 +25,7 @@ struct Heard {
 // Records what reaches the running screen's layer, then behaves as every screen does.
 class RecordingLayer : public UILayer {
 public:
-    static RecordingLayer* create() {
-        auto* layer = new RecordingLayer();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
+    static RecordingLayer* create() { return engine::Factory::create<RecordingLayer>(); }
     void onKeyPressed(KeyCode key, engine::Event* event) override {
         heard.push_back({static_cast<int>(key), true});
         UILayer::onKeyPressed(key, event);

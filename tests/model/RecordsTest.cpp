@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "model/ReaderTestSupport.h"
 #include "model/SelectVideoData.h"
 #include "model/VideoData.h"
-#include "model/ReaderTestSupport.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(RecordsTest, CreateIsAutoreleased) {
 // The screens grow their page with the entries of the next one; growing a page by itself must not
 // read entries it is adding at the same time.
 TEST(RecordsTest, AppendingAPageToItselfDoublesIt) {
-    auto data = reader_test::adopt(new VideoData());
+    auto data = engine::adoptRef(new VideoData());
     for (int i = 0; i < 3; ++i) {
         auto* entry = new VideoList();
         entry->setId(std::to_string(i));
@@ -35,7 +35,7 @@ TEST(RecordsTest, AppendingAPageToItselfDoublesIt) {
 }
 
 TEST(RecordsTest, GettersHandOutRetainingCopiesAndNullEntriesAreIgnored) {
-    auto data = reader_test::adopt(new SelectVideoData());
+    auto data = engine::adoptRef(new SelectVideoData());
     auto* entry = new SelectVideoList();
     data->addVideoList(entry);
     data->addVideoList(static_cast<SelectVideoList*>(nullptr));

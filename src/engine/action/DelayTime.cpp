@@ -1,15 +1,11 @@
 #include "engine/action/DelayTime.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 DelayTime* DelayTime::create(float duration) {
-    auto* action = new DelayTime();
-    if (action->init(duration)) {
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
+    return Factory::create<DelayTime>(&DelayTime::init, duration);
 }
 
 bool DelayTime::init(float duration) {

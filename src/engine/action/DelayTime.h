@@ -12,6 +12,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend class engine::Factory;
     DelayTime() = default;
     ~DelayTime() override = default;
     bool init(float duration);

@@ -1,17 +1,13 @@
 #include "engine/action/EaseBackIn.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
 
 EaseBackIn* EaseBackIn::create(ActionInterval* action) {
-    auto* ease = new EaseBackIn();
-    if (ease->initWithAction(action)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseBackIn>(&EaseBackIn::initWithAction, action);
 }
 
 float EaseBackIn::ease(float t) const {

@@ -1,17 +1,13 @@
 #include "engine/action/EaseBackOut.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
 
 EaseBackOut* EaseBackOut::create(ActionInterval* action) {
-    auto* ease = new EaseBackOut();
-    if (ease->initWithAction(action)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseBackOut>(&EaseBackOut::initWithAction, action);
 }
 
 float EaseBackOut::ease(float t) const {

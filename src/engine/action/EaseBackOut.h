@@ -11,6 +11,7 @@ public:
     float ease(float t) const override;
 
 protected:
+    friend class engine::Factory;
     EaseBackOut() = default;
     ~EaseBackOut() override = default;
 };

@@ -1,17 +1,13 @@
 #include "engine/action/EaseExponentialIn.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
 
 EaseExponentialIn* EaseExponentialIn::create(ActionInterval* action) {
-    auto* ease = new EaseExponentialIn();
-    if (ease->initWithAction(action)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseExponentialIn>(&EaseExponentialIn::initWithAction, action);
 }
 
 float EaseExponentialIn::ease(float t) const {

@@ -1,17 +1,13 @@
 #include "engine/action/EaseExponentialInOut.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
 
 EaseExponentialInOut* EaseExponentialInOut::create(ActionInterval* action) {
-    auto* ease = new EaseExponentialInOut();
-    if (ease->initWithAction(action)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseExponentialInOut>(&EaseExponentialInOut::initWithAction, action);
 }
 
 float EaseExponentialInOut::ease(float t) const {

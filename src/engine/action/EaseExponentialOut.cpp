@@ -1,17 +1,13 @@
 #include "engine/action/EaseExponentialOut.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
 
 EaseExponentialOut* EaseExponentialOut::create(ActionInterval* action) {
-    auto* ease = new EaseExponentialOut();
-    if (ease->initWithAction(action)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseExponentialOut>(&EaseExponentialOut::initWithAction, action);
 }
 
 float EaseExponentialOut::ease(float t) const {

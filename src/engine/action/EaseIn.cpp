@@ -1,17 +1,13 @@
 #include "engine/action/EaseIn.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
 
 EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    auto* ease = new EaseIn();
-    if (ease->initWithAction(action, rate)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseIn>(&EaseIn::initWithAction, action, rate);
 }
 
 float EaseIn::ease(float t) const {

@@ -1,17 +1,13 @@
 #include "engine/action/EaseInOut.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
-    auto* ease = new EaseInOut();
-    if (ease->initWithAction(action, rate)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseInOut>(&EaseInOut::initWithAction, action, rate);
 }
 
 float EaseInOut::ease(float t) const {

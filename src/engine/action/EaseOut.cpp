@@ -1,17 +1,13 @@
 #include "engine/action/EaseOut.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
-    auto* ease = new EaseOut();
-    if (ease->initWithAction(action, rate)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseOut>(&EaseOut::initWithAction, action, rate);
 }
 
 float EaseOut::ease(float t) const {

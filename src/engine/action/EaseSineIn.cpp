@@ -1,5 +1,7 @@
 #include "engine/action/EaseSineIn.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
@@ -11,13 +13,7 @@ constexpr float kHalfPi = 1.57079632679489661923f;
 }  // namespace
 
 EaseSineIn* EaseSineIn::create(ActionInterval* action) {
-    auto* ease = new EaseSineIn();
-    if (ease->initWithAction(action)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseSineIn>(&EaseSineIn::initWithAction, action);
 }
 
 float EaseSineIn::ease(float t) const {

@@ -1,5 +1,7 @@
 #include "engine/action/EaseSineInOut.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
@@ -11,13 +13,7 @@ constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
-    auto* ease = new EaseSineInOut();
-    if (ease->initWithAction(action)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseSineInOut>(&EaseSineInOut::initWithAction, action);
 }
 
 float EaseSineInOut::ease(float t) const {

@@ -1,5 +1,7 @@
 #include "engine/action/EaseSineOut.h"
 
+#include "engine/base/Factory.h"
+
 #include <cmath>
 
 namespace engine {
@@ -11,13 +13,7 @@ constexpr float kHalfPi = 1.57079632679489661923f;
 }  // namespace
 
 EaseSineOut* EaseSineOut::create(ActionInterval* action) {
-    auto* ease = new EaseSineOut();
-    if (ease->initWithAction(action)) {
-        ease->autorelease();
-        return ease;
-    }
-    ease->release();
-    return nullptr;
+    return Factory::create<EaseSineOut>(&EaseSineOut::initWithAction, action);
 }
 
 float EaseSineOut::ease(float t) const {

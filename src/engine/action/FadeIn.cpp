@@ -1,15 +1,11 @@
 #include "engine/action/FadeIn.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 FadeIn* FadeIn::create(float duration) {
-    auto* action = new FadeIn();
-    if (action->init(duration, 255)) {
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
+    return Factory::create<FadeIn>(&FadeIn::init, duration, 255);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@ public:
     static FadeIn* create(float duration);
 
 protected:
+    friend class engine::Factory;
     FadeIn() = default;
     ~FadeIn() override = default;
 };

@@ -1,15 +1,11 @@
 #include "engine/action/FadeOut.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 FadeOut* FadeOut::create(float duration) {
-    auto* action = new FadeOut();
-    if (action->init(duration, 0)) {
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
+    return Factory::create<FadeOut>(&FadeOut::init, duration, 0);
 }
 
 }  // namespace engine

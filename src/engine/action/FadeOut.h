@@ -10,6 +10,7 @@ public:
     static FadeOut* create(float duration);
 
 protected:
+    friend class engine::Factory;
     FadeOut() = default;
     ~FadeOut() override = default;
 };

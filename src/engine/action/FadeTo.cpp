@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* action = new FadeTo();
-    if (action->init(duration, opacity)) {
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
+    return Factory::create<FadeTo>(&FadeTo::init, duration, opacity);
 }
 
 bool FadeTo::init(float duration, uint8_t opacity) {

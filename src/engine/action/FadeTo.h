@@ -16,6 +16,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend class engine::Factory;
     FadeTo() = default;
     ~FadeTo() override = default;
     bool init(float duration, uint8_t opacity);

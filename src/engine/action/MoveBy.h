@@ -17,6 +17,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend class engine::Factory;
     MoveBy() = default;
     ~MoveBy() override = default;
     bool init(float duration, const Vec2& delta);

@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* action = new MoveTo();
-    if (action->init(duration, position)) {
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
+    return Factory::create<MoveTo>(&MoveTo::init, duration, position);
 }
 
 bool MoveTo::init(float duration, const Vec2& position) {

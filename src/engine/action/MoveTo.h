@@ -16,6 +16,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend class engine::Factory;
     MoveTo() = default;
     ~MoveTo() override = default;
     bool init(float duration, const Vec2& position);

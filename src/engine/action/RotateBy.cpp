@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
-    auto* action = new RotateBy();
-    if (action->init(duration, deltaAngle)) {
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
+    return Factory::create<RotateBy>(&RotateBy::init, duration, deltaAngle);
 }
 
 bool RotateBy::init(float duration, float deltaAngle) {

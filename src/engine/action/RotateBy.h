@@ -16,6 +16,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend class engine::Factory;
     RotateBy() = default;
     ~RotateBy() override = default;
     bool init(float duration, float deltaAngle);

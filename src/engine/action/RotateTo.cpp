@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 RotateTo* RotateTo::create(float duration, float angle) {
-    auto* action = new RotateTo();
-    if (action->init(duration, angle)) {
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
+    return Factory::create<RotateTo>(&RotateTo::init, duration, angle);
 }
 
 bool RotateTo::init(float duration, float angle) {

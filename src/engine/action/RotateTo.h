@@ -17,6 +17,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend class engine::Factory;
     RotateTo() = default;
     ~RotateTo() override = default;
     bool init(float duration, float angle);

@@ -1,5 +1,6 @@
 #include "engine/action/ScaleBy.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -9,15 +10,11 @@ ScaleBy* ScaleBy::create(float duration, float scale) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-    auto* action = new ScaleBy();
-    if (action->init(duration, scaleX, scaleY)) {
-        action->_factorX = scaleX;
-        action->_factorY = scaleY;
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
+    ScaleBy* action = Factory::create<ScaleBy>(&ScaleBy::init, duration, scaleX, scaleY);
+    if (!action) return nullptr;
+    action->_factorX = scaleX;
+    action->_factorY = scaleY;
+    return action;
 }
 
 void ScaleBy::startWithTarget(Node* target) {

@@ -13,6 +13,7 @@ public:
     void startWithTarget(Node* target) override;
 
 protected:
+    friend class engine::Factory;
     ScaleBy() = default;
     ~ScaleBy() override = default;
 

@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    auto* action = new ScaleTo();
-    if (action->init(duration, scaleX, scaleY)) {
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
+    return Factory::create<ScaleTo>(&ScaleTo::init, duration, scaleX, scaleY);
 }
 
 ScaleTo* ScaleTo::create(float duration, float scale) {

@@ -17,6 +17,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend class engine::Factory;
     ScaleTo() = default;
     ~ScaleTo() override = default;
     bool init(float duration, float scaleX, float scaleY);

@@ -1,5 +1,7 @@
 #include "engine/action/Sequence.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 namespace {
@@ -25,13 +27,7 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
     }
     if (list.empty())
         return nullptr;
-    auto* sequence = new Sequence();
-    if (sequence->initWithActions(list)) {
-        sequence->autorelease();
-        return sequence;
-    }
-    sequence->release();
-    return nullptr;
+    return Factory::create<Sequence>(&Sequence::initWithActions, list);
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {

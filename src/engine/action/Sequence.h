@@ -29,6 +29,7 @@ public:
     const Vector<FiniteTimeAction*>& getActions() const { return _actions; }
 
 protected:
+    friend class engine::Factory;
     Sequence() = default;
     ~Sequence() override = default;
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);

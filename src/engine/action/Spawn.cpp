@@ -1,5 +1,7 @@
 #include "engine/action/Spawn.h"
 
+#include "engine/base/Factory.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -27,13 +29,7 @@ Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
     }
     if (list.empty())
         return nullptr;
-    auto* spawn = new Spawn();
-    if (spawn->initWithActions(list)) {
-        spawn->autorelease();
-        return spawn;
-    }
-    spawn->release();
-    return nullptr;
+    return Factory::create<Spawn>(&Spawn::initWithActions, list);
 }
 
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {

@@ -25,6 +25,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend class engine::Factory;
     Spawn() = default;
     ~Spawn() override = default;
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/action/ScaleTo.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
 #include "engine/core/Director.h"
@@ -21,13 +22,7 @@ constexpr int kFocusScaleActionTag = 0x5C41E;
 }  // namespace
 
 UIList* UIList::create() {
-    auto* list = new UIList();
-    if (list->init()) {
-        list->autorelease();
-        return list;
-    }
-    delete list;
-    return nullptr;
+    return engine::Factory::create<UIList>();
 }
 
 UIList::~UIList() {

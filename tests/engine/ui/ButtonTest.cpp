@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Label.h"
@@ -51,15 +52,7 @@ std::string shownPicture(Button* button) {
 // Records the hooks a restyling subclass (a tab) relies on.
 class HookedButton : public Button {
 public:
-    static HookedButton* create() {
-        auto* button = new HookedButton();
-        if (button->init()) {
-            button->autorelease();
-            return button;
-        }
-        delete button;
-        return nullptr;
-    }
+    static HookedButton* create() { return engine::Factory::create<HookedButton>(); }
     std::vector<std::string> calls;
 
 protected:
@@ -171,15 +164,7 @@ TEST_F(ButtonTest, PressStateAndSizeHooksRunForSubclassesWithTheFocusAlreadySet)
 // later must not move the title back to the centre.
 class TitlePlacingButton : public Button {
 public:
-    static TitlePlacingButton* create() {
-        auto* button = new TitlePlacingButton();
-        if (button->init()) {
-            button->autorelease();
-            return button;
-        }
-        delete button;
-        return nullptr;
-    }
+    static TitlePlacingButton* create() { return engine::Factory::create<TitlePlacingButton>(); }
 
 protected:
     void onSizeChanged() override {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Factory.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widget.h"
@@ -220,12 +221,7 @@ TEST_F(WidgetFocusTest, FocusListenerMayRemoveTheWidgetItNotifies) {
 // Records the restyling hooks and the focus flag each one saw.
 class StyledWidget : public Widget {
 public:
-    static StyledWidget* create() {
-        auto* w = new StyledWidget();
-        w->init();
-        w->autorelease();
-        return w;
-    }
+    static StyledWidget* create() { return engine::Factory::create<StyledWidget>(); }
     std::string hooks;
 
 protected:
