@@ -21,10 +21,9 @@ TEST(RecordsTest, CreateIsAutoreleased) {
 TEST(RecordsTest, AppendingAPageToItselfDoublesIt) {
     auto data = engine::adoptRef(new VideoData());
     for (int i = 0; i < 3; ++i) {
-        auto* entry = new VideoList();
+        auto entry = engine::adoptRef(new VideoList());
         entry->setId(std::to_string(i));
-        data->addVideoList(entry);
-        entry->release();
+        data->addVideoList(entry.get());
     }
     data->addVideoList(data->getVideoList());
     auto list = data->getVideoList();
@@ -36,8 +35,8 @@ TEST(RecordsTest, AppendingAPageToItselfDoublesIt) {
 
 TEST(RecordsTest, GettersHandOutRetainingCopiesAndNullEntriesAreIgnored) {
     auto data = engine::adoptRef(new SelectVideoData());
-    auto* entry = new SelectVideoList();
-    data->addVideoList(entry);
+    auto entry = engine::adoptRef(new SelectVideoList());
+    data->addVideoList(entry.get());
     data->addVideoList(static_cast<SelectVideoList*>(nullptr));
     EXPECT_EQ(entry->getReferenceCount(), 2u);
     {
@@ -46,7 +45,7 @@ TEST(RecordsTest, GettersHandOutRetainingCopiesAndNullEntriesAreIgnored) {
         EXPECT_EQ(entry->getReferenceCount(), 3u);
     }
     EXPECT_EQ(entry->getReferenceCount(), 2u);
-    entry->release();
+    entry = nullptr;
     data.reset();
 }
 
