@@ -1,5 +1,5 @@
 // The library's exported JNI entry points. Each copies its arguments and hands them to the plain
-// C++ entry of bridge/HostEntry.h; none keeps a Java reference.
+// C++ entry of entry/HostEntry.h; none keeps a Java reference.
 #include <jni.h>
 
 #include "app/AppShell.h"
