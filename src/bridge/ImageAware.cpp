@@ -11,11 +11,6 @@
 
 namespace {
 
-template <class T>
-T* createAware() {
-    return engine::Factory::create<T>();
-}
-
 engine::TextureCache* textureCache() { return engine::Director::getInstance()->getTextureCache(); }
 
 void showOnSprite(engine::Sprite* sprite, engine::Texture2D* texture) {
@@ -44,7 +39,7 @@ void ImageAware::setView(engine::Ref* view) {
     _view = view;
 }
 
-SpriteAware* SpriteAware::create() { return createAware<SpriteAware>(); }
+SpriteAware* SpriteAware::create() { return engine::Factory::create<SpriteAware>(); }
 
 void SpriteAware::onComplete(const std::string& path) {
     if (engine::Texture2D* cached = textureCache()->getTextureForKey(path)) {
@@ -59,7 +54,7 @@ void SpriteAware::onComplete(const std::string& path) {
     });
 }
 
-ImagetViewAware* ImagetViewAware::create() { return createAware<ImagetViewAware>(); }
+ImagetViewAware* ImagetViewAware::create() { return engine::Factory::create<ImagetViewAware>(); }
 
 void ImagetViewAware::onComplete(const std::string& path) {
     auto* imageView = dynamic_cast<engine::ui::ImageView*>(_view);
@@ -76,7 +71,7 @@ void ImagetViewAware::onComplete(const std::string& path) {
     });
 }
 
-NullViewAware* NullViewAware::create() { return createAware<NullViewAware>(); }
+NullViewAware* NullViewAware::create() { return engine::Factory::create<NullViewAware>(); }
 
 void NullViewAware::onComplete(const std::string& path) {
     if (textureCache()->getTextureForKey(path)) return;
