@@ -96,7 +96,7 @@ private:
 
     TVPageView* pageView = nullptr;  // in the tree, not retained
     TabWidget* tabWidget = nullptr;  // in the tree, not retained
-    // Kept past their removal from the tree: the refreshes below may run while the screen goes.
+    // Held by the screen as well as by the tree: a refresh from a listener never reaches a freed node.
     engine::RefPtr<engine::Sprite> wifiIcon;
     engine::RefPtr<engine::Label> timeLabel;
     engine::RefPtr<engine::Label> pollTitleLabel;
