@@ -3,8 +3,8 @@
 // and no renderer: the cost the scene graph adds to every frame before any drawing.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/ActionManager.h"
-#include "engine/core/Actions.h"
+#include "engine/action/ActionManager.h"
+#include "engine/action/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/scene/Node.h"

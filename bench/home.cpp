@@ -11,6 +11,7 @@
 #include "bridge/HostBridge.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/platform/HeadlessSurface.h"
@@ -101,9 +102,8 @@ engine::HeadlessSurface* surface() {
 // The home screen running, its first focus given, every entry transition over.
 MainScene* runHome(const std::string& reply) {
     Environment::installView();
-    MainData* data = MainDataReader::paserJson(reply);
-    engine::Scene* scene = MainScene::scene(data);
-    if (data) data->release();
+    auto data = engine::adoptRef(MainDataReader::paserJson(reply));
+    engine::Scene* scene = MainScene::scene(data.get());
     MainScene* home = nullptr;
     for (engine::Node* child : scene->getChildren())
         if (auto* layer = dynamic_cast<MainScene*>(child)) home = layer;
@@ -135,10 +135,10 @@ void BM_HomeBuild(benchmark::State& state) {
     const std::string reply = fullHomeReply();
     Environment::installView();
     for (auto _ : state) {
-        MainData* data = MainDataReader::paserJson(reply);
-        engine::Scene* scene = MainScene::scene(data);
+        auto data = engine::adoptRef(MainDataReader::paserJson(reply));
+        engine::Scene* scene = MainScene::scene(data.get());
         benchmark::DoNotOptimize(scene);
-        if (data) data->release();
+        data = nullptr;
         state.PauseTiming();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
@@ -150,15 +150,14 @@ BENCHMARK(BM_HomeBuild)->Unit(benchmark::kMillisecond);
 void BM_HomeSceneFromData(benchmark::State& state) {
     environment();
     Environment::installView();
-    MainData* data = MainDataReader::paserJson(fullHomeReply());
+    auto data = engine::adoptRef(MainDataReader::paserJson(fullHomeReply()));
     for (auto _ : state) {
-        engine::Scene* scene = MainScene::scene(data);
+        engine::Scene* scene = MainScene::scene(data.get());
         benchmark::DoNotOptimize(scene);
         state.PauseTiming();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
     }
-    if (data) data->release();
 }
 BENCHMARK(BM_HomeSceneFromData)->Unit(benchmark::kMillisecond);
 

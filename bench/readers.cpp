@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "model/DetailDataReader.h"
 #include "model/MainDataReader.h"
 #include "model/VideoDataReader.h"
@@ -106,9 +107,8 @@ void BM_Reader(benchmark::State& state) {
     quietLog();
     const std::string& json = text(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto* record = Reader::paserJson(json);
-        benchmark::DoNotOptimize(record);
-        record->release();
+        auto record = engine::adoptRef(Reader::paserJson(json));
+        benchmark::DoNotOptimize(record.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * json.size()));
 }

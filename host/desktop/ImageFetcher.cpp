@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "Trace.h"
-#include "bridge/HostEntry.h"
 #include "engine/render/Image.h"
+#include "entry/HostEntry.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/TimeUtil.h"
 #include "bridge/ImageLoader.h"
 #include "bridge/OnSharedPreferenceChangeListener.h"
 #include "bridge/SharedPreferences.h"
 #include "bridge/Toast.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/TransitionFade.h"
@@ -18,6 +18,7 @@
 #include "model/MainData.h"
 #include "model/MainDataReader.h"
 #include "scenes/MainScene.h"
+#include "scenes/TimeUtil.h"
 
 namespace {
 
@@ -37,29 +38,19 @@ engine::Scene* SplashScene::scene() {
 }
 
 SplashScene* SplashScene::create() {
-    auto* layer = new SplashScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::Factory::create<SplashScene>();
 }
 
 SplashScene::SplashScene() {
-    prefListener = OnSharedPreferenceChangeListener::create();
-    prefListener->retain();
+    prefListener.reset(OnSharedPreferenceChangeListener::create());
     prefListener->setCallback([this](const std::string& key) { OnSharedPreferenceChange(key); });
-    SharedPreferences::getInstance()->registerOnSharedPreferenceChangeListener(prefListener);
+    SharedPreferences::getInstance()->registerOnSharedPreferenceChangeListener(prefListener.get());
 }
 
 SplashScene::~SplashScene() {
     // A notification already queued may still run this callback; it must find nothing to call.
     prefListener->setCallback(nullptr);
-    SharedPreferences::getInstance()->unregisterOnSharedPreferenceChangeListener(prefListener);
-    prefListener->release();
-    // The home screen keeps the records it shows on its tiles, not the home data itself.
-    if (mainData) mainData->release();
+    SharedPreferences::getInstance()->unregisterOnSharedPreferenceChangeListener(prefListener.get());
 }
 
 bool SplashScene::init() {
@@ -117,7 +108,7 @@ void SplashScene::loadMainData() {
         engine::log("watingData");
         return;
     }
-    MainData* data = MainDataReader::paserJson(text);
+    engine::RefPtr<MainData> data = engine::adoptRef(MainDataReader::paserJson(text));
     if (!data) {
         // The reader has logged why. Nothing more is scheduled; the toast at least says the start failed.
         Toast::show(kFailureToast, Toast::Long);
@@ -130,8 +121,7 @@ void SplashScene::loadMainData() {
 
     scheduleOnce([this](float) { startMain(); }, kStartDelay, "startMain");
     // A repeated data step (the host wrote "main_data" again) replaces the earlier record.
-    if (mainData) mainData->release();
-    mainData = data;
+    mainData = std::move(data);
 }
 
 void SplashScene::OnSharedPreferenceChange(const std::string& key) {
@@ -151,7 +141,7 @@ void SplashScene::startMain() {
         return;
     }
     const int64_t begin = TimeUtil::getCurrentTime();
-    engine::Scene* home = MainScene::scene(mainData);
+    engine::Scene* home = MainScene::scene(mainData.get());
     if (!home) {
         engine::log("SplashScene: the home screen could not be built");
         Toast::show(kFailureToast, Toast::Long);

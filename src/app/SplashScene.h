@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/LifetimeToken.h"
+#include "engine/base/RefPtr.h"
 #include "ui/focus/UILayer.h"
 
 class MainData;
@@ -35,9 +36,10 @@ public:
     bool isResourceLoaded() const { return resourceLoaded; }
     bool isStartPending() const { return startPending; }
     bool isWaitingForData() const { return waitingForData; }
-    MainData* getMainData() const { return mainData; }
+    MainData* getMainData() const { return mainData.get(); }
 
 protected:
+    friend class engine::Factory;
     SplashScene();
     ~SplashScene() override;
 
@@ -47,8 +49,9 @@ private:
     bool resourceLoaded = false;
     bool startPending = false;
     bool waitingForData = false;
-    MainData* mainData = nullptr;  // one reference, released by the destructor
-    OnSharedPreferenceChangeListener* prefListener = nullptr;  // owned
+    // The home screen keeps the records it shows on its tiles, not the home data itself.
+    engine::RefPtr<MainData> mainData;
+    engine::RefPtr<OnSharedPreferenceChangeListener> prefListener;
     // Set once the home screen is on its way: a later data step or atlas completion builds no second one.
     bool handedOver = false;
     engine::LifetimeToken _lifetime;

@@ -1,6 +1,8 @@
 #include "bridge/ImageAware.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -8,17 +10,6 @@
 #include "engine/ui/ImageView.h"
 
 namespace {
-
-template <class T>
-T* createAware() {
-    auto* aware = new T();
-    if (!aware->init()) {
-        delete aware;
-        return nullptr;
-    }
-    aware->autorelease();
-    return aware;
-}
 
 engine::TextureCache* textureCache() { return engine::Director::getInstance()->getTextureCache(); }
 
@@ -32,10 +23,8 @@ void showOnSprite(engine::Sprite* sprite, engine::Texture2D* texture) {
 // until its own completion has run.
 template <class Fn>
 void loadAsync(ImageAware* request, const std::string& path, Fn done) {
-    request->retain();
-    textureCache()->addImageAsync(path, [request, done](engine::Texture2D* texture) {
+    textureCache()->addImageAsync(path, [keep = engine::RefPtr<ImageAware>(request), done](engine::Texture2D* texture) {
         done(texture);
-        request->release();
     });
 }
 
@@ -50,7 +39,7 @@ void ImageAware::setView(engine::Ref* view) {
     _view = view;
 }
 
-SpriteAware* SpriteAware::create() { return createAware<SpriteAware>(); }
+SpriteAware* SpriteAware::create() { return engine::Factory::create<SpriteAware>(); }
 
 void SpriteAware::onComplete(const std::string& path) {
     if (engine::Texture2D* cached = textureCache()->getTextureForKey(path)) {
@@ -65,7 +54,7 @@ void SpriteAware::onComplete(const std::string& path) {
     });
 }
 
-ImagetViewAware* ImagetViewAware::create() { return createAware<ImagetViewAware>(); }
+ImagetViewAware* ImagetViewAware::create() { return engine::Factory::create<ImagetViewAware>(); }
 
 void ImagetViewAware::onComplete(const std::string& path) {
     auto* imageView = dynamic_cast<engine::ui::ImageView*>(_view);
@@ -82,7 +71,7 @@ void ImagetViewAware::onComplete(const std::string& path) {
     });
 }
 
-NullViewAware* NullViewAware::create() { return createAware<NullViewAware>(); }
+NullViewAware* NullViewAware::create() { return engine::Factory::create<NullViewAware>(); }
 
 void NullViewAware::onComplete(const std::string& path) {
     if (textureCache()->getTextureForKey(path)) return;

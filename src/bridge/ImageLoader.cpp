@@ -34,17 +34,16 @@ void ImageLoader::start(ImageAware* request, const std::string& url, engine::Ref
 
 int64_t ImageLoader::track(ImageAware* request) {
     int64_t handle = _nextHandle++;
-    request->retain();
-    _live[handle] = request;
+    _live[handle].reset(request);
     return handle;
 }
 
 void ImageLoader::untrack(int64_t requestHandle) {
     auto found = _live.find(requestHandle);
     if (found == _live.end()) return;
-    ImageAware* request = found->second;
+    // Out of the table before the last reference goes: the request's destructor may call back in.
+    engine::RefPtr<ImageAware> request = std::move(found->second);
     _live.erase(found);
-    request->release();
 }
 
 void ImageLoader::loaderFinish(ImageAware* request, const std::string& path) {
@@ -58,7 +57,7 @@ void ImageLoader::loaderFinish(int64_t requestHandle, const std::string& path) {
                     static_cast<long long>(requestHandle));
         return;
     }
-    loaderFinish(found->second, path);
+    loaderFinish(found->second.get(), path);
 }
 
 void ImageLoader::destory(int64_t requestHandle) {
@@ -67,9 +66,9 @@ void ImageLoader::destory(int64_t requestHandle) {
         if (found == _live.end()) {
             engine::log("ImageLoader: ignoring destory for unknown request %lld", static_cast<long long>(requestHandle));
         } else {
-            ImageAware* request = found->second;
+            engine::RefPtr<ImageAware> request = std::move(found->second);
             _live.erase(found);
-            request->release();
+            request = nullptr;
             engine::log("natvie destory");
         }
     }

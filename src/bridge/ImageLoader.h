@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/base/RefPtr.h"
+
 class ImageAware;
 namespace engine {
 class Ref;
@@ -50,7 +52,7 @@ private:
     void start(ImageAware* request, const std::string& url, engine::Ref* view);
 
     int64_t _nextHandle = 1;
-    std::unordered_map<int64_t, ImageAware*> _live;
+    std::unordered_map<int64_t, engine::RefPtr<ImageAware>> _live;
 };
 
 // Starts a request with the host: retains the request once more when the host call was made.

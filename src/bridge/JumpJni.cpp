@@ -3,6 +3,7 @@
 #include "bridge/HostBridge.h"
 #include "bridge/NativePlayInfo.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 
@@ -35,12 +36,10 @@ HostPlayRecord toHostRecord(const NativePlayInfo& info) {
 
 void JumpJni::jumpPlayActivity(NativePlayInfo* info) {
     if (!info) return;
-    info->retain();
-    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread([info] {
+    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread([info = engine::RefPtr<NativePlayInfo>(info)] {
         if (HostBridge::getInstance()->startPlayActivity(toHostRecord(*info))) {
             engine::log("function jumpActivity() was called");
         }
-        info->release();
     });
 }
 

@@ -8,7 +8,7 @@
 // A channel tile of the home screen.
 class Channel : public engine::Ref {
 public:
-    CREATE_FUNC(Channel)
+    static Channel* create();
     Channel() = default;
     ~Channel() override;
     bool init() { return true; }

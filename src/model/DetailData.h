@@ -11,7 +11,7 @@
 // One video's details with its related videos and its play sources (one entry per quality).
 class DetailData : public engine::Ref {
 public:
-    CREATE_FUNC(DetailData)
+    static DetailData* create();
     DetailData() = default;
     ~DetailData() override;
     bool init() { return true; }

@@ -12,7 +12,7 @@
 // The home reply: live switch, channels, recommendations and rankings.
 class MainData : public engine::Ref {
 public:
-    CREATE_FUNC(MainData)
+    static MainData* create();
     MainData() = default;
     ~MainData() override;
     bool init() { return true; }

@@ -1,3 +1,7 @@
 #include "model/Rank.h"
 
+#include "engine/base/Factory.h"
+
 Rank::~Rank() = default;
+
+Rank* Rank::create() { return engine::Factory::create<Rank>(); }

@@ -8,7 +8,7 @@
 // A ranking tile of the home screen.
 class Rank : public engine::Ref {
 public:
-    CREATE_FUNC(Rank)
+    static Rank* create();
     Rank() = default;
     ~Rank() override;
     bool init() { return true; }

@@ -10,7 +10,7 @@
 // One ranking with its videos.
 class RankData : public engine::Ref {
 public:
-    CREATE_FUNC(RankData)
+    static RankData* create();
     RankData() = default;
     ~RankData() override;
     bool init() { return true; }

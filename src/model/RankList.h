@@ -8,7 +8,7 @@
 // One ranked video.
 class RankList : public engine::Ref {
 public:
-    CREATE_FUNC(RankList)
+    static RankList* create();
     RankList() = default;
     ~RankList() override;
     bool init() { return true; }

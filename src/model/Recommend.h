@@ -8,7 +8,7 @@
 // A recommendation tile of the home screen.
 class Recommend : public engine::Ref {
 public:
-    CREATE_FUNC(Recommend)
+    static Recommend* create();
     Recommend() = default;
     ~Recommend() override;
     bool init() { return true; }

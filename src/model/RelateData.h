@@ -8,7 +8,7 @@
 // A related video on the detail screen.
 class RelateData : public engine::Ref {
 public:
-    CREATE_FUNC(RelateData)
+    static RelateData* create();
     RelateData() = default;
     ~RelateData() override;
     bool init() { return true; }

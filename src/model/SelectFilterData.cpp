@@ -1,3 +1,7 @@
 #include "model/SelectFilterData.h"
 
+#include "engine/base/Factory.h"
+
 SelectFilterData::~SelectFilterData() = default;
+
+SelectFilterData* SelectFilterData::create() { return engine::Factory::create<SelectFilterData>(); }

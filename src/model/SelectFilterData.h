@@ -9,7 +9,7 @@
 // The choices a channel offers the filter screen, each entry "label_value".
 class SelectFilterData : public engine::Ref {
 public:
-    CREATE_FUNC(SelectFilterData)
+    static SelectFilterData* create();
     SelectFilterData() = default;
     ~SelectFilterData() override;
     bool init() { return true; }

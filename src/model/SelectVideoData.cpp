@@ -1,5 +1,7 @@
 #include "model/SelectVideoData.h"
 
+#include "engine/base/Factory.h"
+
 SelectVideoData::~SelectVideoData() = default;
 
 void SelectVideoData::addVideoList(const engine::Vector<SelectVideoList*>& entries) {
@@ -10,3 +12,5 @@ void SelectVideoData::addVideoList(const engine::Vector<SelectVideoList*>& entri
         addVideoList(entry);
     }
 }
+
+SelectVideoData* SelectVideoData::create() { return engine::Factory::create<SelectVideoData>(); }

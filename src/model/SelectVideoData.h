@@ -10,7 +10,7 @@
 // One page of filter matches; count is the total number of matches.
 class SelectVideoData : public engine::Ref {
 public:
-    CREATE_FUNC(SelectVideoData)
+    static SelectVideoData* create();
     SelectVideoData() = default;
     ~SelectVideoData() override;
     bool init() { return true; }

@@ -1,3 +1,7 @@
 #include "model/SelectVideoList.h"
 
+#include "engine/base/Factory.h"
+
 SelectVideoList::~SelectVideoList() = default;
+
+SelectVideoList* SelectVideoList::create() { return engine::Factory::create<SelectVideoList>(); }

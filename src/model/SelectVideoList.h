@@ -9,7 +9,7 @@
 // One filter match.
 class SelectVideoList : public engine::Ref {
 public:
-    CREATE_FUNC(SelectVideoList)
+    static SelectVideoList* create();
     SelectVideoList() = default;
     ~SelectVideoList() override;
     bool init() { return true; }

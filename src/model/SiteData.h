@@ -8,7 +8,7 @@
 // One play source at one picture quality.
 class SiteData : public engine::Ref {
 public:
-    CREATE_FUNC(SiteData)
+    static SiteData* create();
     SiteData() = default;
     ~SiteData() override;
     bool init() { return true; }

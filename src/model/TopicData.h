@@ -10,7 +10,7 @@
 // One topic with its videos.
 class TopicData : public engine::Ref {
 public:
-    CREATE_FUNC(TopicData)
+    static TopicData* create();
     TopicData() = default;
     ~TopicData() override;
     bool init() { return true; }

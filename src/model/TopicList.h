@@ -8,7 +8,7 @@
 // One video of a topic.
 class TopicList : public engine::Ref {
 public:
-    CREATE_FUNC(TopicList)
+    static TopicList* create();
     TopicList() = default;
     ~TopicList() override;
     bool init() { return true; }

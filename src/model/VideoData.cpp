@@ -1,5 +1,7 @@
 #include "model/VideoData.h"
 
+#include "engine/base/Factory.h"
+
 VideoData::~VideoData() = default;
 
 void VideoData::addVideoList(const engine::Vector<VideoList*>& entries) {
@@ -11,3 +13,5 @@ void VideoData::addVideoList(const engine::Vector<VideoList*>& entries) {
         addVideoList(entry);
     }
 }
+
+VideoData* VideoData::create() { return engine::Factory::create<VideoData>(); }

@@ -10,7 +10,7 @@
 // One page of a tag's videos; count is the tag's total, not the page's.
 class VideoData : public engine::Ref {
 public:
-    CREATE_FUNC(VideoData)
+    static VideoData* create();
     VideoData() = default;
     ~VideoData() override;
     bool init() { return true; }

@@ -1,3 +1,7 @@
 #include "model/VideoList.h"
 
+#include "engine/base/Factory.h"
+
 VideoList::~VideoList() = default;
+
+VideoList* VideoList::create() { return engine::Factory::create<VideoList>(); }

@@ -8,7 +8,7 @@
 // One video of a tag's page.
 class VideoList : public engine::Ref {
 public:
-    CREATE_FUNC(VideoList)
+    static VideoList* create();
     VideoList() = default;
     ~VideoList() override;
     bool init() { return true; }

@@ -8,7 +8,7 @@
 // One tag of a channel.
 class VideoTab : public engine::Ref {
 public:
-    CREATE_FUNC(VideoTab)
+    static VideoTab* create();
     VideoTab() = default;
     ~VideoTab() override;
     bool init() { return true; }

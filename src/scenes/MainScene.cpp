@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/TimeUtil.h"
 #include "bridge/ConnectivityManager.h"
 #include "bridge/ImageLoader.h"
 #include "bridge/JumpJni.h"
@@ -13,11 +12,12 @@
 #include "bridge/SharedPreferences.h"
 #include "bridge/Statistics.h"
 #include "bridge/Toast.h"
+#include "engine/action/ScaleTo.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/Vector.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
-#include "engine/core/ScaleTo.h"
 #include "engine/core/TransitionFade.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
@@ -30,6 +30,7 @@
 #include "model/MainData.h"
 #include "scenes/RankingScene.h"
 #include "scenes/Settings.h"
+#include "scenes/TimeUtil.h"
 #include "scenes/TopicScene.h"
 #include "ui/widgets/PageLayout.h"
 #include "ui/widgets/SelectedButton.h"
@@ -220,23 +221,16 @@ engine::Scene* MainScene::scene(MainData* data) {
 }
 
 MainScene* MainScene::create() {
-    auto* layer = new MainScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::Factory::create<MainScene>();
 }
 
 MainScene::MainScene() {
     networkListenerOwner = this;
     ConnectivityManager::getInstance()->setOnNetworkStateChangeListener(
         [this](bool connected) { onNetworkSateChange(connected); });
-    prefListener = OnSharedPreferenceChangeListener::create();
-    prefListener->retain();
+    prefListener.reset(OnSharedPreferenceChangeListener::create());
     prefListener->setCallback([this](const std::string& key) { OnSharedPreferenceChange(key); });
-    SharedPreferences::getInstance()->registerOnSharedPreferenceChangeListener(prefListener);
+    SharedPreferences::getInstance()->registerOnSharedPreferenceChangeListener(prefListener.get());
 }
 
 MainScene::~MainScene() {
@@ -247,14 +241,8 @@ MainScene::~MainScene() {
     if (prefListener) {
         // The registry may outlive this screen; the callback must not reach it any more.
         prefListener->setCallback(nullptr);
-        SharedPreferences::getInstance()->unregisterOnSharedPreferenceChangeListener(prefListener);
-        prefListener->release();
+        SharedPreferences::getInstance()->unregisterOnSharedPreferenceChangeListener(prefListener.get());
     }
-    if (wifiIcon) wifiIcon->release();
-    if (timeLabel) timeLabel->release();
-    if (liveTitleLabel) liveTitleLabel->release();
-    if (pollTitleLabel) pollTitleLabel->release();
-    if (liveTile) liveTile->release();
 }
 
 bool MainScene::init() {
@@ -335,17 +323,15 @@ void MainScene::buildHeader() {
     addChild(logo);
 
     const bool connected = ConnectivityManager::getInstance()->isConnected();
-    wifiIcon = Sprite::createWithSpriteFrameName(connected ? "main_wifi.png" : "main_wifi_not_connected.png");
-    if (!wifiIcon) wifiIcon = Sprite::create();
-    wifiIcon->retain();
+    wifiIcon.reset(Sprite::createWithSpriteFrameName(connected ? "main_wifi.png" : "main_wifi_not_connected.png"));
+    if (!wifiIcon) wifiIcon.reset(Sprite::create());
     wifiIcon->setPosition(Vec2(1865, 1045));
-    addChild(wifiIcon);
+    addChild(wifiIcon.get());
 
-    timeLabel = systemLabel("", 28);
-    timeLabel->retain();
+    timeLabel.reset(systemLabel("", 28));
     timeLabel->setTextColor(Color4B::WHITE);
     timeLabel->setPosition(Vec2(1788, 1045));
-    addChild(timeLabel);
+    addChild(timeLabel.get());
     updateTime();
     schedule([this](float) { updateTime(); }, kClockPeriod, "updateTime");
 
@@ -390,20 +376,18 @@ void MainScene::buildRecommendPage(Layout* page, MainData* data) {
                 programme->setAnchorPoint(Vec2(0, 1));
                 programme->setPosition(Vec2(168, 130));
                 tile->addChild(programme);
-                programme->retain();
                 if (live) {
-                    liveTitleLabel = programme;
+                    liveTitleLabel.reset(programme);
                     updateLiveTitle();
                 } else {
-                    pollTitleLabel = programme;
+                    pollTitleLabel.reset(programme);
                     updatePollTitle();
                 }
                 addChildPage(page, position, tile, frameSize, focus, live ? kTagLive : kTagPoll, click, nullptr);
                 if (live) {
                     const intptr_t on = (data && data->getLiveSwitch() == 1) ? 1 : 0;
                     tile->setUserData(reinterpret_cast<void*>(on));
-                    tile->retain();
-                    liveTile = tile;
+                    liveTile.reset(tile);
                 }
                 break;
             }

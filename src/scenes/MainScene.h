@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/ui/Widget.h"
 #include "ui/focus/UILayer.h"
 
@@ -76,14 +77,15 @@ public:
 
     TVPageView* getPageView() const { return pageView; }
     TabWidget* getTabWidget() const { return tabWidget; }
-    engine::Sprite* getWifiIcon() const { return wifiIcon; }
-    engine::Label* getTimeLabel() const { return timeLabel; }
-    engine::Label* getLiveTitleLabel() const { return liveTitleLabel; }
-    engine::Label* getPollTitleLabel() const { return pollTitleLabel; }
-    engine::ui::Widget* getLiveTile() const { return liveTile; }
+    engine::Sprite* getWifiIcon() const { return wifiIcon.get(); }
+    engine::Label* getTimeLabel() const { return timeLabel.get(); }
+    engine::Label* getLiveTitleLabel() const { return liveTitleLabel.get(); }
+    engine::Label* getPollTitleLabel() const { return pollTitleLabel.get(); }
+    engine::ui::Widget* getLiveTile() const { return liveTile.get(); }
     bool isExitPending() const { return exitPending; }
 
 protected:
+    friend class engine::Factory;
     MainScene();
 
 private:
@@ -94,12 +96,13 @@ private:
 
     TVPageView* pageView = nullptr;  // in the tree, not retained
     TabWidget* tabWidget = nullptr;  // in the tree, not retained
-    engine::Sprite* wifiIcon = nullptr;
-    engine::Label* timeLabel = nullptr;
-    engine::Label* pollTitleLabel = nullptr;
-    engine::Label* liveTitleLabel = nullptr;
-    engine::ui::Widget* liveTile = nullptr;
-    OnSharedPreferenceChangeListener* prefListener = nullptr;
+    // Held by the screen as well as by the tree: a refresh from a listener never reaches a freed node.
+    engine::RefPtr<engine::Sprite> wifiIcon;
+    engine::RefPtr<engine::Label> timeLabel;
+    engine::RefPtr<engine::Label> pollTitleLabel;
+    engine::RefPtr<engine::Label> liveTitleLabel;
+    engine::RefPtr<engine::ui::Widget> liveTile;
+    engine::RefPtr<OnSharedPreferenceChangeListener> prefListener;
     bool exitPending = false;
     bool firstEnter = true;
 };

@@ -6,6 +6,7 @@
 #include "bridge/OnSharedPreferenceChangeListener.h"
 #include "bridge/SharedPreferences.h"
 #include "bridge/Statistics.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/UserDefault.h"
@@ -93,27 +94,19 @@ engine::Scene* Settings::createScene() {
 }
 
 Settings* Settings::create() {
-    auto* layer = new Settings();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::Factory::create<Settings>();
 }
 
 Settings::Settings() : qualityKey(PreferenceKey::SettingKeyQuality) {
-    prefListener = OnSharedPreferenceChangeListener::create();
-    prefListener->retain();
+    prefListener.reset(OnSharedPreferenceChangeListener::create());
     prefListener->setCallback([this](const std::string& key) { OnSharedPreferenceChange(key); });
-    SharedPreferences::getInstance()->registerOnSharedPreferenceChangeListener(prefListener);
+    SharedPreferences::getInstance()->registerOnSharedPreferenceChangeListener(prefListener.get());
 }
 
 Settings::~Settings() {
     // A notification already queued may still reach the listener; it must find nothing to call.
     prefListener->setCallback(nullptr);
-    SharedPreferences::getInstance()->unregisterOnSharedPreferenceChangeListener(prefListener);
-    prefListener->release();
+    SharedPreferences::getInstance()->unregisterOnSharedPreferenceChangeListener(prefListener.get());
 }
 
 std::string Settings::feedbackGroupNumber() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "ui/focus/UILayer.h"
 
 class OnSharedPreferenceChangeListener;
@@ -62,6 +63,7 @@ public:
     bool isUpgradeAvailable() const { return upgradeAvailable; }
 
 protected:
+    friend class engine::Factory;
     Settings();
     ~Settings() override;
 
@@ -81,5 +83,5 @@ private:
     engine::ui::Layout* contactPanel = nullptr;
     bool upgradeAvailable = false;
     std::string qualityKey;
-    OnSharedPreferenceChangeListener* prefListener = nullptr;  // owned
+    engine::RefPtr<OnSharedPreferenceChangeListener> prefListener;
 };

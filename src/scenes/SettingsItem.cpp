@@ -1,5 +1,6 @@
 #include "scenes/SettingsItem.h"
 
+#include "engine/base/Factory.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 
@@ -25,13 +26,7 @@ engine::ui::ImageView* fixedSizePicture(const char* file, float side) {
 SettingsItem* SettingsItem::create() { return create(false); }
 
 SettingsItem* SettingsItem::create(bool showArrow) {
-    auto* item = new SettingsItem(showArrow);
-    if (item->init()) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return engine::Factory::create<SettingsItem>(engine::Factory::constructWith(showArrow));
 }
 
 bool SettingsItem::init() {

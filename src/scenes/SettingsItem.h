@@ -40,6 +40,7 @@ public:
     bool isSelected() const;
 
 protected:
+    friend class engine::Factory;
     explicit SettingsItem(bool showArrow) : showArrow(showArrow) {}
     ~SettingsItem() override = default;
 

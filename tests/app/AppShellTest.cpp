@@ -5,9 +5,9 @@
 
 #include "app/AppTestSupport.h"
 #include "app/SplashScene.h"
-#include "bridge/HostEntry.h"
 #include "engine/core/GLView.h"
 #include "engine/scene/Scene.h"
+#include "entry/HostEntry.h"
 
 using app_test::AppTest;
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
 #include "support/TestPaths.h"
 
@@ -161,12 +162,9 @@ bool parseRect(const std::string& s, IntRect& r) {
 }
 
 struct LoadedImage {
-    engine::Image* image = nullptr;
-    ~LoadedImage() {
-        if (image) image->release();
-    }
+    engine::RefPtr<engine::Image> image;
     bool load(const std::string& path) {
-        image = new engine::Image();
+        image = engine::adoptRef(new engine::Image());
         return image->initWithImageFile(path);
     }
     const unsigned char* pixel(int x, int y) const {

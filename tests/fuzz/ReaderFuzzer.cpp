@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "model/DetailDataReader.h"
 #include "model/MainDataReader.h"
 #include "model/RankDataReader.h"
@@ -61,10 +62,9 @@ void visit(SelectVideoData* record) {
 }
 
 template <class Record>
-void consume(Record* record) {
-    if (!record) return;
-    visit(record);
-    record->release();
+void consume(Record* result) {
+    engine::RefPtr<Record> record = engine::adoptRef(result);
+    if (record) visit(record.get());
 }
 void consume(const engine::Vector<VideoTab*>& tabs) {
     for (VideoTab* tab : tabs) visit(tab);

@@ -4,7 +4,7 @@
 
 #include "model/ReaderTestSupport.h"
 
-using reader_test::adopt;
+using engine::adoptRef;
 using reader_test::reply;
 
 namespace {
@@ -25,7 +25,7 @@ const char* const kDetail = R"({"error":0,"data":{
   ]}})";
 
 TEST(DetailDataReaderTest, ReadsScalars) {
-    auto detail = adopt(DetailDataReader::paserJson(kDetail));
+    auto detail = adoptRef(DetailDataReader::paserJson(kDetail));
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->getId(), "d42");
     EXPECT_EQ(detail->getCat(), 2);
@@ -43,7 +43,7 @@ TEST(DetailDataReaderTest, ReadsScalars) {
 }
 
 TEST(DetailDataReaderTest, DefaultsOfAnEmptyDetail) {
-    auto detail = adopt(DetailDataReader::paserJson(reply("{}")));
+    auto detail = adoptRef(DetailDataReader::paserJson(reply("{}")));
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->getCat(), -1);
     EXPECT_EQ(detail->getSerieCount(), 0);
@@ -72,18 +72,18 @@ TEST(DetailDataReaderTest, JoinsNameLists) {
         {R"({"actor":["","甲"]})", "/甲", ""},
     };
     for (const auto& c : cases) {
-        auto detail = adopt(DetailDataReader::paserJson(reply(c.json)));
+        auto detail = adoptRef(DetailDataReader::paserJson(reply(c.json)));
         ASSERT_NE(detail, nullptr) << c.json;
         EXPECT_EQ(detail->getActor(), c.actor) << c.json;
         EXPECT_EQ(detail->getArea(), c.area) << c.json;
     }
-    auto detail = adopt(DetailDataReader::paserJson(kDetail));
+    auto detail = adoptRef(DetailDataReader::paserJson(kDetail));
     EXPECT_EQ(detail->getDirector(), "丁");
     EXPECT_EQ(detail->getMoviecat(), "古装、悬疑");
 }
 
 TEST(DetailDataReaderTest, ReadsRelatedVideos) {
-    auto detail = adopt(DetailDataReader::paserJson(kDetail));
+    auto detail = adoptRef(DetailDataReader::paserJson(kDetail));
     ASSERT_NE(detail, nullptr);
     auto related = detail->getExtData();
     ASSERT_EQ(related.size(), 2u);
@@ -99,7 +99,7 @@ TEST(DetailDataReaderTest, ReadsRelatedVideos) {
 }
 
 TEST(DetailDataReaderTest, ExpandsSourcesIntoOneEntryPerQuality) {
-    auto detail = adopt(DetailDataReader::paserJson(kDetail));
+    auto detail = adoptRef(DetailDataReader::paserJson(kDetail));
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->isHasYunpan());
     auto sites = detail->getSites();
@@ -144,7 +144,7 @@ TEST(DetailDataReaderTest, HasYunpanOnlyForTheExactSiteCode) {
         {R"({"sites":[{"site":"yunpan"}]})", true},
     };
     for (const auto& c : cases) {
-        auto detail = adopt(DetailDataReader::paserJson(reply(c.first)));
+        auto detail = adoptRef(DetailDataReader::paserJson(reply(c.first)));
         ASSERT_NE(detail, nullptr);
         EXPECT_EQ(detail->isHasYunpan(), c.second) << c.first;
     }

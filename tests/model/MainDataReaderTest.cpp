@@ -6,7 +6,7 @@
 
 #include "model/ReaderTestSupport.h"
 
-using reader_test::adopt;
+using engine::adoptRef;
 using reader_test::LogCapture;
 using reader_test::reply;
 
@@ -31,7 +31,7 @@ const char* const kHome = R"({"error":0,"data":{
 
 TEST(MainDataReaderTest, ReadsEveryListInReplyOrder) {
     LogCapture log;
-    auto data = adopt(MainDataReader::paserJson(kHome));
+    auto data = adoptRef(MainDataReader::paserJson(kHome));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->getLiveSwitch(), 1);
 
@@ -77,7 +77,7 @@ TEST(MainDataReaderTest, ReadsEveryListInReplyOrder) {
 }
 
 TEST(MainDataReaderTest, EmptyDataGivesDefaults) {
-    auto data = adopt(MainDataReader::paserJson(R"({"error":0,"data":{}})"));
+    auto data = adoptRef(MainDataReader::paserJson(R"({"error":0,"data":{}})"));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->getLiveSwitch(), 0);
     EXPECT_TRUE(data->getRecommend().empty());
@@ -99,14 +99,14 @@ TEST(MainDataReaderTest, SwitchIsReadAsText) {
         {"null", 0}, {"[\"1\"]", 0},
     };
     for (const auto& c : cases) {
-        auto data = adopt(MainDataReader::paserJson(reply(std::string(R"({"switch":)") + c.first + "}")));
+        auto data = adoptRef(MainDataReader::paserJson(reply(std::string(R"({"switch":)") + c.first + "}")));
         ASSERT_NE(data, nullptr) << c.first;
         EXPECT_EQ(data->getLiveSwitch(), c.second) << c.first;
     }
 }
 
 TEST(MainDataReaderTest, WrongTypesFallBackToDefaults) {
-    auto data = adopt(MainDataReader::paserJson(reply(R"({
+    auto data = adoptRef(MainDataReader::paserJson(reply(R"({
         "recom":{"id":"x"},
         "channellist":[7,{"channelId":5,"isMini":"1","channelName":["a"]}],
         "rank":[{"id":"4","name":4,"cover":null}]})")));
@@ -126,16 +126,15 @@ TEST(MainDataReaderTest, WrongTypesFallBackToDefaults) {
 }
 
 TEST(MainDataReaderTest, RootHoldsTheOnlyReferenceToItsElements) {
-    MainData* data = MainDataReader::paserJson(kHome);
+    auto data = adoptRef(MainDataReader::paserJson(kHome));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->getReferenceCount(), 1u);
-    Channel* channel = data->getChannels().at(0);
-    EXPECT_EQ(channel->getReferenceCount(), 1u);
-    channel->retain();  // a screen keeping one element alive past the root
-    data->release();
+    Channel* element = data->getChannels().at(0);
+    EXPECT_EQ(element->getReferenceCount(), 1u);
+    engine::RefPtr<Channel> channel(element);  // a screen keeping one element alive past the root
+    data = nullptr;
     EXPECT_EQ(channel->getReferenceCount(), 1u);
     EXPECT_EQ(channel->getChannelId(), "c1");
-    channel->release();
 }
 
 }  // namespace

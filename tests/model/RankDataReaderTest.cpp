@@ -4,7 +4,7 @@
 
 #include "model/ReaderTestSupport.h"
 
-using reader_test::adopt;
+using engine::adoptRef;
 using reader_test::LogCapture;
 using reader_test::reply;
 
@@ -12,7 +12,7 @@ namespace {
 
 TEST(RankDataReaderTest, ReadsRankingAndEntries) {
     LogCapture log;
-    auto rank = adopt(RankDataReader::paserJson(reply(R"({
+    auto rank = adoptRef(RankDataReader::paserJson(reply(R"({
         "title":"热播榜","channelId":3,"cat":2,"cover":"http://img/k.jpg","uptime":"今日更新",
         "list":[{"id":"a","cat":2,"title":"一","cover":"http://img/a.jpg","score":"8.0","upinfo":"12","finish":1},
                 {"id":"b"}]})")));
@@ -39,7 +39,7 @@ TEST(RankDataReaderTest, ReadsRankingAndEntries) {
 TEST(RankDataReaderTest, NoListLogsMinusOneAndGivesNoEntries) {
     for (const char* data : {"{}", R"({"list":"x"})"}) {
         LogCapture log;
-        auto rank = adopt(RankDataReader::paserJson(reply(data)));
+        auto rank = adoptRef(RankDataReader::paserJson(reply(data)));
         ASSERT_NE(rank, nullptr);
         EXPECT_TRUE(rank->getRankList().empty());
         EXPECT_EQ(rank->getChannelId(), 0);

@@ -28,7 +28,7 @@ struct Reader {
 template <class R>
 Reader rootReader(const char* name) {
     return {name, [](const std::string& text) {
-                auto record = reader_test::adopt(R::paserJson(text));
+                auto record = engine::adoptRef(R::paserJson(text));
                 // One reference, for the caller; nothing left in the autorelease pool.
                 if (record) {
                     EXPECT_EQ(record->getReferenceCount(), 1u) << text;

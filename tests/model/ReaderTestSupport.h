@@ -1,13 +1,12 @@
 #pragma once
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"  // the readers hand back one reference: take it with adoptRef
 
 namespace reader_test {
 
@@ -49,19 +48,6 @@ private:
     mutable std::mutex _mutex;
     std::vector<std::string> _lines;
 };
-
-struct Releaser {
-    void operator()(engine::Ref* object) const {
-        if (object) object->release();
-    }
-};
-// Takes over the one reference a reader hands to its caller.
-template <class T>
-using Owned = std::unique_ptr<T, Releaser>;
-template <class T>
-Owned<T> adopt(T* object) {
-    return Owned<T>(object);
-}
 
 // A reply text: {"error":0,"data":<data>}.
 inline std::string reply(const std::string& data) { return R"({"error":0,"data":)" + data + "}"; }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "model/ReaderTestSupport.h"
 #include "model/SelectVideoData.h"
 #include "model/VideoData.h"
-#include "model/ReaderTestSupport.h"
 
 namespace {
 
@@ -19,12 +19,11 @@ TEST(RecordsTest, CreateIsAutoreleased) {
 // The screens grow their page with the entries of the next one; growing a page by itself must not
 // read entries it is adding at the same time.
 TEST(RecordsTest, AppendingAPageToItselfDoublesIt) {
-    auto data = reader_test::adopt(new VideoData());
+    auto data = engine::adoptRef(new VideoData());
     for (int i = 0; i < 3; ++i) {
-        auto* entry = new VideoList();
+        auto entry = engine::adoptRef(new VideoList());
         entry->setId(std::to_string(i));
-        data->addVideoList(entry);
-        entry->release();
+        data->addVideoList(entry.get());
     }
     data->addVideoList(data->getVideoList());
     auto list = data->getVideoList();
@@ -35,9 +34,9 @@ TEST(RecordsTest, AppendingAPageToItselfDoublesIt) {
 }
 
 TEST(RecordsTest, GettersHandOutRetainingCopiesAndNullEntriesAreIgnored) {
-    auto data = reader_test::adopt(new SelectVideoData());
-    auto* entry = new SelectVideoList();
-    data->addVideoList(entry);
+    auto data = engine::adoptRef(new SelectVideoData());
+    auto entry = engine::adoptRef(new SelectVideoList());
+    data->addVideoList(entry.get());
     data->addVideoList(static_cast<SelectVideoList*>(nullptr));
     EXPECT_EQ(entry->getReferenceCount(), 2u);
     {
@@ -46,7 +45,7 @@ TEST(RecordsTest, GettersHandOutRetainingCopiesAndNullEntriesAreIgnored) {
         EXPECT_EQ(entry->getReferenceCount(), 3u);
     }
     EXPECT_EQ(entry->getReferenceCount(), 2u);
-    entry->release();
+    entry = nullptr;
     data.reset();
 }
 

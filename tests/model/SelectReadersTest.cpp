@@ -4,7 +4,7 @@
 #include "model/SelectFilterDataReader.h"
 #include "model/SelectVideoDataReader.h"
 
-using reader_test::adopt;
+using engine::adoptRef;
 using reader_test::LogCapture;
 using reader_test::reply;
 
@@ -13,7 +13,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 TEST(SelectFilterDataReaderTest, KeepsChoicesInLabelValueForm) {
-    auto filter = adopt(SelectFilterDataReader::paserJson(reply(R"({
+    auto filter = adoptRef(SelectFilterDataReader::paserJson(reply(R"({
         "sort":["最新_time","最热_hot"],"cate":["全部_","爱情_aiqing"],
         "area":["全部_","内地_nei_di"],"year":["2024_2024","其他_lt_year"]})")));
     ASSERT_NE(filter, nullptr);
@@ -24,7 +24,7 @@ TEST(SelectFilterDataReaderTest, KeepsChoicesInLabelValueForm) {
 }
 
 TEST(SelectFilterDataReaderTest, MissingOrOddListsAndElements) {
-    auto filter = adopt(SelectFilterDataReader::paserJson(reply(R"({"sort":"a_b","cate":[1,"x_y",null]})")));
+    auto filter = adoptRef(SelectFilterDataReader::paserJson(reply(R"({"sort":"a_b","cate":[1,"x_y",null]})")));
     ASSERT_NE(filter, nullptr);
     EXPECT_TRUE(filter->getSort().empty());
     EXPECT_EQ(filter->getCate(), (Strings{"", "x_y", ""}));  // each element taken as a string
@@ -43,13 +43,13 @@ std::string searchPage(int count, int first, int n) {
 
 TEST(SelectVideoDataReaderTest, CountIsTheTotalAndPagesAppend) {
     LogCapture log;
-    auto data = adopt(SelectVideoDataReader::paserJson(searchPage(130, 0, 40)));
+    auto data = adoptRef(SelectVideoDataReader::paserJson(searchPage(130, 0, 40)));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->getCount(), 130);
     EXPECT_EQ(data->getVideoList().size(), 40u);
     EXPECT_EQ(log.startingWith("SelectVideoDataReader data="), Strings{"SelectVideoDataReader data=130"});
 
-    auto next = adopt(SelectVideoDataReader::paserJson(searchPage(130, 40, 40)));
+    auto next = adoptRef(SelectVideoDataReader::paserJson(searchPage(130, 40, 40)));
     ASSERT_NE(next, nullptr);
     data->addVideoList(next->getVideoList());
     auto list = data->getVideoList();
@@ -58,7 +58,7 @@ TEST(SelectVideoDataReaderTest, CountIsTheTotalAndPagesAppend) {
 }
 
 TEST(SelectVideoDataReaderTest, ReadsEveryFieldOfAMatch) {
-    auto data = adopt(SelectVideoDataReader::paserJson(reply(R"({"count":2,"list":[
+    auto data = adoptRef(SelectVideoDataReader::paserJson(reply(R"({"count":2,"list":[
         {"id":"m1","cat":3,"title":"笑","cover":"http://img/m1.jpg","score":"6.1","year":"2020",
          "area":["内地","香港"],"upinfo":"20200101","finish":0},
         {"id":"m2","area":"内地"}]})")));
@@ -82,11 +82,11 @@ TEST(SelectVideoDataReaderTest, ReadsEveryFieldOfAMatch) {
 
 TEST(SelectVideoDataReaderTest, NoListGivesCountAndNoEntries) {
     LogCapture log;
-    auto data = adopt(SelectVideoDataReader::paserJson(reply(R"({"count":12})")));
+    auto data = adoptRef(SelectVideoDataReader::paserJson(reply(R"({"count":12})")));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->getCount(), 12);
     EXPECT_TRUE(data->getVideoList().empty());
-    auto none = adopt(SelectVideoDataReader::paserJson(reply("{}")));
+    auto none = adoptRef(SelectVideoDataReader::paserJson(reply("{}")));
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->getCount(), -1);
     EXPECT_EQ(log.startingWith("SelectVideoDataReader data="),

@@ -4,7 +4,7 @@
 
 #include "model/ReaderTestSupport.h"
 
-using reader_test::adopt;
+using engine::adoptRef;
 using reader_test::LogCapture;
 using reader_test::reply;
 
@@ -12,7 +12,7 @@ namespace {
 
 TEST(TopicDataReaderTest, ReadsTopicAndEntries) {
     LogCapture log;
-    auto topic = adopt(TopicDataReader::paserJson(reply(R"({"title":"春节专题","list":[
+    auto topic = adoptRef(TopicDataReader::paserJson(reply(R"({"title":"春节专题","list":[
         {"id":"t1","cat":1,"name":"团圆","intr":"一家人","img":"http://img/t1.jpg","score":"7.5"},
         {"id":"t2","name":"守岁"},
         {"id":"t3"}]})")));
@@ -34,7 +34,7 @@ TEST(TopicDataReaderTest, ReadsTopicAndEntries) {
 
 TEST(TopicDataReaderTest, NoListLogsMinusOne) {
     LogCapture log;
-    auto topic = adopt(TopicDataReader::paserJson(reply(R"({"title":"空"})")));
+    auto topic = adoptRef(TopicDataReader::paserJson(reply(R"({"title":"空"})")));
     ASSERT_NE(topic, nullptr);
     EXPECT_TRUE(topic->getTopicList().empty());
     EXPECT_EQ(log.startingWith("video count = "), std::vector<std::string>{"video count = -1"});

@@ -4,7 +4,7 @@
 
 #include "model/ReaderTestSupport.h"
 
-using reader_test::adopt;
+using engine::adoptRef;
 using reader_test::reply;
 
 namespace {
@@ -20,7 +20,7 @@ std::string page(int count, int first, int n) {
 }
 
 TEST(VideoDataReaderTest, CountIsTheTotalNotThePage) {
-    auto data = adopt(VideoDataReader::paserJson(page(95, 0, 40)));
+    auto data = adoptRef(VideoDataReader::paserJson(page(95, 0, 40)));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->getCount(), 95);
     EXPECT_EQ(data->getTagId(), 17);
@@ -31,7 +31,7 @@ TEST(VideoDataReaderTest, CountIsTheTotalNotThePage) {
 }
 
 TEST(VideoDataReaderTest, ReadsEveryFieldOfAnEntry) {
-    auto data = adopt(VideoDataReader::paserJson(reply(R"({"list":[
+    auto data = adoptRef(VideoDataReader::paserJson(reply(R"({"list":[
         {"id":"a1","cat":2,"title":"山海","cover":"http://img/a1.jpg","score":"8.6","year":"2019",
          "upinfo":"24","finish":1,"desc":"故事","duration":2700,"link":"http://play/a1","xstmExt":"{\"k\":1}"},
         {"id":"a2"}]})")));
@@ -62,8 +62,8 @@ TEST(VideoDataReaderTest, ReadsEveryFieldOfAnEntry) {
 }
 
 TEST(VideoDataReaderTest, AFurtherPageAppendsInReplyOrder) {
-    auto first = adopt(VideoDataReader::paserJson(page(95, 0, 40)));
-    auto second = adopt(VideoDataReader::paserJson(page(95, 40, 40)));
+    auto first = adoptRef(VideoDataReader::paserJson(page(95, 0, 40)));
+    auto second = adoptRef(VideoDataReader::paserJson(page(95, 40, 40)));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     first->addVideoList(second->getVideoList());
@@ -78,7 +78,7 @@ TEST(VideoDataReaderTest, AFurtherPageAppendsInReplyOrder) {
 
 TEST(VideoDataReaderTest, NoListGivesNoEntries) {
     for (const char* list : {"", R"(,"list":{})", R"(,"list":null)", R"(,"list":[])"}) {
-        auto data = adopt(VideoDataReader::paserJson(reply(std::string(R"({"count":3)") + list + "}")));
+        auto data = adoptRef(VideoDataReader::paserJson(reply(std::string(R"({"count":3)") + list + "}")));
         ASSERT_NE(data, nullptr) << list;
         EXPECT_EQ(data->getCount(), 3);
         EXPECT_TRUE(data->getVideoList().empty());

@@ -114,7 +114,7 @@ TEST_F(EndpointBaseAddressTest, RequestCarriesUrlTagTypeAndOwner) {
     engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, "http://h:1");
     int calls = 0;
     auto owner = std::make_unique<engine::LifetimeToken>();
-    auto request = reader_test::adopt(ContentRequest::makeRequest(
+    auto request = engine::adoptRef(ContentRequest::makeRequest(
         Endpoint::VideosByTag, {17, 40, 40}, *owner,
         [&calls](engine::network::HttpClient*, engine::network::HttpResponse*) { ++calls; }));
     ASSERT_NE(request, nullptr);

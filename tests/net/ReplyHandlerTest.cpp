@@ -11,7 +11,7 @@
 
 using engine::network::HttpRequest;
 using engine::network::HttpResponse;
-using reader_test::adopt;
+using engine::adoptRef;
 using reader_test::LogCapture;
 using Lines = std::vector<std::string>;
 
@@ -21,11 +21,11 @@ const std::string kPrefix = "0123456789abcdef0123456789ABCDEF";  // 32 character
 const std::string kRankJson = R"({"error":0,"data":{"title":"热播榜","list":[{"id":"a"}]}})";
 
 // A response as the client delivers it.
-reader_test::Owned<HttpResponse> response(const std::string& tag, bool succeed, int code, const std::string& body,
+engine::RefPtr<HttpResponse> response(const std::string& tag, bool succeed, int code, const std::string& body,
                                           const std::string& error = "") {
-    auto request = adopt(new HttpRequest());
+    auto request = adoptRef(new HttpRequest());
     request->setTag(tag);
-    auto made = adopt(new HttpResponse(request.get()));
+    auto made = adoptRef(new HttpResponse(request.get()));
     made->setSucceed(succeed);
     made->setResponseCode(code);
     made->setErrorBuffer(error);
@@ -43,7 +43,7 @@ TEST(ReplyHandlerTest, DropsThePrefixAndHandsTheRestToTheReader) {
     EXPECT_EQ(log.lines(), (Lines{"rank http completed", "HTTP Status Code: 200, tag = rank http"}));
 
     ReplyHandler::Status status = ReplyHandler::Status::Failed;
-    auto rank = adopt(ReplyHandler::read<RankDataReader>(reply.get(), &status));
+    auto rank = adoptRef(ReplyHandler::read<RankDataReader>(reply.get(), &status));
     EXPECT_EQ(status, ReplyHandler::Status::Received);
     ASSERT_NE(rank, nullptr);
     EXPECT_EQ(rank->getTitle(), "热播榜");
@@ -113,7 +113,7 @@ TEST(ReplyHandlerTest, NoResponseStopsSilently) {
 
 TEST(ReplyHandlerTest, UntaggedRequestsLogOnlyTheStatusLine) {
     auto reply = response("", true, 200, kPrefix + "{}");
-    auto orphan = adopt(new HttpResponse(nullptr));  // a response that lost its request
+    auto orphan = adoptRef(new HttpResponse(nullptr));  // a response that lost its request
     orphan->setSucceed(true);
     orphan->setResponseCode(200);
     orphan->setResponseData(std::vector<char>(kPrefix.begin(), kPrefix.end()));

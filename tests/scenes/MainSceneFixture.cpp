@@ -63,9 +63,7 @@ MainSceneTest::~MainSceneTest() {
 }
 
 MainScene* MainSceneTest::show(const std::string& json) {
-    MainData* data = MainDataReader::paserJson(json);
-    engine::Scene* scene = MainScene::scene(data);
-    if (data) data->release();
+    engine::Scene* scene = MainScene::scene(engine::adoptRef(MainDataReader::paserJson(json)).get());
     home = nullptr;
     for (engine::Node* child : scene->getChildren()) {
         if (auto* layer = dynamic_cast<MainScene*>(child)) home = layer;

@@ -10,13 +10,13 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TransitionFade.h"
-#include "model/MainData.h"
-#include "model/MainDataReader.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "model/MainData.h"
+#include "model/MainDataReader.h"
 #include "scenes/MainScene.h"
 #include "scenes/RankingScene.h"
 #include "scenes/Settings.h"
@@ -361,9 +361,7 @@ TEST_F(MainSceneTest, FirstFocusGoesToTheLiveTileAfterTheEntry) {
         app.reset();
         // The splash screen's place; it runs before the home scene exists, as at start-up.
         if (c.fade > 0) app.runScene(engine::Scene::create());
-        MainData* data = MainDataReader::paserJson(homeJson(HomeCounts()));
-        engine::Scene* scene = MainScene::scene(data);
-        data->release();
+        engine::Scene* scene = MainScene::scene(engine::adoptRef(MainDataReader::paserJson(homeJson(HomeCounts()))).get());
         MainScene* layer = nullptr;
         for (engine::Node* child : scene->getChildren())
             if (auto* l = dynamic_cast<MainScene*>(child)) layer = l;

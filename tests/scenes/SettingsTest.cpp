@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "bridge/HostEntry.h"
 #include "engine/core/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
@@ -20,6 +19,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "entry/HostEntry.h"
 #include "scenes/SettingsItem.h"
 #include "support/HeadlessApp.h"
 #include "support/RecordingHost.h"

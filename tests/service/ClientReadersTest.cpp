@@ -3,6 +3,7 @@
 
 #include "content/Catalogue.h"
 #include "content/ContentService.h"
+#include "engine/base/RefPtr.h"
 #include "model/DetailDataReader.h"
 #include "model/MainDataReader.h"
 #include "model/RankDataReader.h"
@@ -19,15 +20,6 @@ using namespace service_test;
 namespace {
 
 // Owns the reference a reader hands over.
-template <typename T> struct Owned {
-    T* record;
-    explicit Owned(T* r) : record(r) {}
-    ~Owned() {
-        if (record) record->release();
-    }
-    T* operator->() const { return record; }
-    explicit operator bool() const { return record != nullptr; }
-};
 
 class ClientReadersTest : public ::testing::Test {
 protected:
@@ -55,7 +47,7 @@ ContentService* ClientReadersTest::service_ = nullptr;
 int ClientReadersTest::port_ = 0;
 
 TEST_F(ClientReadersTest, HomeDataParsesIntoTheTilesRecords) {
-    Owned<MainData> home(MainDataReader::paserJson(get(port_, "/nimbus/home").body));
+    auto home = engine::adoptRef(MainDataReader::paserJson(get(port_, "/nimbus/home").body));
     ASSERT_TRUE(home);
     EXPECT_EQ(home->getLiveSwitch(), 1);
     EXPECT_EQ(home->getRecommend().size(), 12u);
@@ -71,29 +63,29 @@ TEST_F(ClientReadersTest, ListReadersGetTotalsAndPages) {
     ASSERT_GE(tabs.size(), 3u);
     EXPECT_EQ(tabs.at(0)->getCat(), 2);
 
-    Owned<VideoData> last(VideoDataReader::paserJson(json("/nimbus/getvideobytag?tagId=101&bgn=80&cnt=40")));
+    auto last = engine::adoptRef(VideoDataReader::paserJson(json("/nimbus/getvideobytag?tagId=101&bgn=80&cnt=40")));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->getCount(), 95);
     EXPECT_EQ(last->getVideoList().size(), 15u);
     EXPECT_GT(last->getVideoList().at(0)->getDuration(), 0);
 
-    Owned<SelectFilterData> filter(SelectFilterDataReader::paserJson(json("/nimbus/getFilterByChannel?channelId=65")));
+    auto filter = engine::adoptRef(SelectFilterDataReader::paserJson(json("/nimbus/getFilterByChannel?channelId=65")));
     ASSERT_TRUE(filter);
     EXPECT_EQ(filter->getArea().front(), "全部_all");
     EXPECT_EQ(filter->getYear().back(), "更早_other");
 
-    Owned<SelectVideoData> found(SelectVideoDataReader::paserJson(
+    auto found = engine::adoptRef(SelectVideoDataReader::paserJson(
         json("/nimbus/searchVideoByCat?cat=2&tag=&sort=&area=" + encode("美国") + "&year=&bgn=0&cnt=40")));
     ASSERT_TRUE(found);
     EXPECT_GT(found->getCount(), 0);
     EXPECT_EQ(int(found->getVideoList().size()), std::min(found->getCount(), 40));
 
-    Owned<RankData> rank(RankDataReader::paserJson(json("/nimbus/rank?rankid=2")));
+    auto rank = engine::adoptRef(RankDataReader::paserJson(json("/nimbus/rank?rankid=2")));
     ASSERT_TRUE(rank);
     EXPECT_EQ(rank->getCat(), 2);
     EXPECT_GE(rank->getRankList().size(), 10u);
 
-    Owned<TopicData> topic(TopicDataReader::paserJson(json("/nimbus/zt?id=1")));
+    auto topic = engine::adoptRef(TopicDataReader::paserJson(json("/nimbus/zt?id=1")));
     ASSERT_TRUE(topic);
     EXPECT_FALSE(topic->getTitle().empty());
     EXPECT_GT(topic->getTopicList().size(), 3u);
@@ -106,7 +98,7 @@ TEST_F(ClientReadersTest, EveryDetailExpandsIntoOneSourcePerQuality) {
     int checked = 0;
     for (const auto& v : catalogue.videos()) {
         SCOPED_TRACE("video " + v.id);
-        Owned<DetailData> detail(
+        auto detail = engine::adoptRef(
             DetailDataReader::paserJson(json("/nimbus/videoDetail?id=" + v.id + "&cat=" + std::to_string(v.cat) + "&fp=sy")));
         ASSERT_TRUE(detail);
         size_t sources = 0;

@@ -2,6 +2,10 @@
 
 namespace engine {
 
+// Runs the two-step construction of Ref types (engine/base/Factory.h); classes with a protected
+// constructor befriend it.
+class Factory;
+
 // Intrusive reference count. A new object holds one reference; release() deletes at zero.
 class Ref {
 public:
@@ -23,18 +27,6 @@ private:
     unsigned int _referenceCount = 1;
 };
 
-// The usual factory shape: new, init, autorelease; null (and the object deleted) when init fails.
-template <typename T, typename... Args>
-T* createAutoreleased(bool (T::*init)(Args...), Args... args) {
-    T* object = new T();
-    if ((object->*init)(args...)) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
-}
-
 }  // namespace engine
 
 #define ENGINE_SAFE_RETAIN(p) \
@@ -52,15 +44,3 @@ T* createAutoreleased(bool (T::*init)(Args...), Args... args) {
             (p) = nullptr;          \
         }                           \
     } while (0)
-
-// CREATE_FUNC(T): static T* create() running bool init().
-#define CREATE_FUNC(T)                 \
-    static T* create() {               \
-        T* object = new T();           \
-        if (object->init()) {          \
-            object->autorelease();     \
-            return object;             \
-        }                              \
-        delete object;                 \
-        return nullptr;                \
-    }

@@ -1,5 +1,7 @@
 #include "engine/core/GLView.h"
 
+#include "engine/base/Factory.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,13 +17,7 @@ GLContextAttrs& contextAttrs() {
 }  // namespace
 
 GLView* GLView::create(const std::string& viewName) {
-    auto* view = new GLView();
-    if (view->initWithName(viewName)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return Factory::create<GLView>(&GLView::initWithName, viewName);
 }
 
 GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect) {

@@ -65,6 +65,7 @@ public:
     virtual void pollEvents() {}
 
 protected:
+    friend class engine::Factory;
     GLView() = default;
     ~GLView() override = default;
     bool initWithName(const std::string& viewName);

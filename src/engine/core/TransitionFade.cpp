@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/scene/LayerColor.h"
 
 namespace engine {
@@ -11,13 +12,7 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    auto* transition = new TransitionFade();
-    if (transition->initWithDuration(duration, scene, color)) {
-        transition->autorelease();
-        return transition;
-    }
-    delete transition;
-    return nullptr;
+    return Factory::create<TransitionFade>(&TransitionFade::initWithDuration, duration, scene, color);
 }
 
 bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3B& color) {

@@ -19,6 +19,7 @@ public:
     LayerColor* getFadeLayer() const { return _fadeLayer; }
 
 protected:
+    friend class engine::Factory;
     TransitionFade() = default;
     ~TransitionFade() override = default;
     bool initWithDuration(float duration, Scene* scene, const Color3B& color);

@@ -1,5 +1,7 @@
 #include "engine/scene/ClippingNode.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 ClippingNode::ClippingNode() {
@@ -18,13 +20,7 @@ ClippingNode* ClippingNode::create() {
 }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-    auto* node = new ClippingNode();
-    if (node->init(stencil)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return Factory::create<ClippingNode>([stencil](ClippingNode* node) { return node->init(stencil); });
 }
 
 bool ClippingNode::init() {

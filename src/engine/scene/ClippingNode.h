@@ -30,6 +30,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     ClippingNode();
     ~ClippingNode() override;
 

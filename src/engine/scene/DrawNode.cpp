@@ -1,5 +1,7 @@
 #include "engine/scene/DrawNode.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 DrawNode::DrawNode() {
@@ -7,13 +9,7 @@ DrawNode::DrawNode() {
 }
 
 DrawNode* DrawNode::create() {
-    auto* node = new DrawNode();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return Factory::create<DrawNode>();
 }
 
 void DrawNode::clear() {

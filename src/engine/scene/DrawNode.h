@@ -46,6 +46,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     DrawNode();
     ~DrawNode() override = default;
 

@@ -1,5 +1,7 @@
 #include "engine/scene/Label.h"
 
+#include "engine/base/Factory.h"
+
 namespace engine {
 
 Label::Label() {
@@ -8,23 +10,14 @@ Label::Label() {
 }
 
 Label* Label::create() {
-    auto* label = new Label();
-    if (label->init()) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return Factory::create<Label>();
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment,
                                    TextVAlignment vAlignment) {
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
+    Label* label = Factory::create<Label>();
+    if (!label) return nullptr;
     label->_definition.text = text;
     label->_definition.fontName = font;
     label->_definition.fontSize = fontSize;
@@ -32,7 +25,6 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     label->_definition.hAlign = hAlignment;
     label->_definition.vAlign = vAlignment;
     label->definitionChanged();
-    label->autorelease();
     return label;
 }
 

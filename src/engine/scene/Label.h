@@ -61,6 +61,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     Label();
     ~Label() override = default;
     // Bumps the revision and re-measures.

@@ -26,6 +26,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     Layer();
     ~Layer() override;
 

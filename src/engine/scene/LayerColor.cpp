@@ -1,5 +1,6 @@
 #include "engine/scene/LayerColor.h"
 
+#include "engine/base/Factory.h"
 #include "engine/core/Director.h"
 
 namespace engine {
@@ -9,13 +10,7 @@ LayerColor::LayerColor() {
 }
 
 LayerColor* LayerColor::create() {
-    auto* layer = new LayerColor();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return Factory::create<LayerColor>();
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
@@ -24,13 +19,7 @@ LayerColor* LayerColor::create(const Color4B& color) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* layer = new LayerColor();
-    if (layer->initWithColor(color, width, height)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return Factory::create<LayerColor>(&LayerColor::initWithColor, color, width, height);
 }
 
 bool LayerColor::init() {

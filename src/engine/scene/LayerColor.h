@@ -23,6 +23,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     LayerColor();
     ~LayerColor() override = default;
 };

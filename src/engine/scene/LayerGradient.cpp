@@ -1,5 +1,6 @@
 #include "engine/scene/LayerGradient.h"
 
+#include "engine/base/Factory.h"
 #include "engine/core/Director.h"
 
 namespace engine {
@@ -9,13 +10,7 @@ LayerGradient::LayerGradient() {
 }
 
 LayerGradient* LayerGradient::create() {
-    auto* layer = new LayerGradient();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return Factory::create<LayerGradient>();
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end) {
@@ -23,13 +18,7 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end) {
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& vector) {
-    auto* layer = new LayerGradient();
-    if (layer->initWithColor(start, end, vector)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return Factory::create<LayerGradient>(&LayerGradient::initWithColor, start, end, vector);
 }
 
 bool LayerGradient::init() {

@@ -37,6 +37,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     LayerGradient();
     ~LayerGradient() override = default;
 

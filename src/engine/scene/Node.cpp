@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
-#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
@@ -41,13 +42,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    Node* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return Factory::create<Node>();
 }
 
 bool Node::init() {

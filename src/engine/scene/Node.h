@@ -233,6 +233,7 @@ public:
     virtual std::string getDescription() const;
 
 protected:
+    friend class engine::Factory;
     Node();
     ~Node() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
@@ -13,15 +14,6 @@ namespace engine {
 namespace ui {
 
 namespace {
-
-Scale9Sprite* finish(Scale9Sprite* sprite, bool ok) {
-    if (ok) {
-        sprite->autorelease();
-        return sprite;
-    }
-    sprite->release();  // the destructor is protected; release deletes through Ref
-    return nullptr;
-}
 
 SpriteFrame* frameFromFile(const std::string& file, const Rect* rect) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(file);
@@ -45,8 +37,7 @@ Scale9Sprite::~Scale9Sprite() {
 }
 
 Scale9Sprite* Scale9Sprite::create() {
-    auto* sprite = new Scale9Sprite();
-    return finish(sprite, sprite->init());
+    return Factory::create<Scale9Sprite>();
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file) {
@@ -82,8 +73,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     if (!frame)
         return nullptr;
-    auto* sprite = new Scale9Sprite();
-    return finish(sprite, sprite->initWithSpriteFrame(frame, capInsets));
+    return Factory::create<Scale9Sprite>(&Scale9Sprite::initWithSpriteFrame, frame, capInsets);
 }
 
 bool Scale9Sprite::init() {

@@ -72,6 +72,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     Scale9Sprite();
     ~Scale9Sprite() override;
 

@@ -1,5 +1,6 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/base/Factory.h"
 #include "engine/core/Director.h"
 
 namespace engine {
@@ -12,23 +13,11 @@ Scene::Scene() {
 Scene::~Scene() = default;
 
 Scene* Scene::create() {
-    auto* scene = new Scene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return Factory::create<Scene>();
 }
 
 Scene* Scene::createWithSize(const Size& size) {
-    auto* scene = new Scene();
-    if (scene->initWithSize(size)) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return Factory::create<Scene>(&Scene::initWithSize, size);
 }
 
 bool Scene::init() {

@@ -19,6 +19,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     Scene();
     ~Scene() override;
 };

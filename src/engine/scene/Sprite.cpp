@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
@@ -8,20 +9,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
-
-namespace {
-
-template <typename InitFn>
-Sprite* makeSprite(Sprite* sprite, InitFn init) {
-    if (init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    sprite->release();  // the destructor is protected; release deletes through Ref
-    return nullptr;
-}
-
-}  // namespace
 
 Sprite::Sprite() {
     _drawKind = DrawKind::Sprite;
@@ -34,7 +21,7 @@ Sprite::~Sprite() {
 }
 
 Sprite* Sprite::create() {
-    return makeSprite(new Sprite(), [](Sprite* s) { return s->init(); });
+    return Factory::create<Sprite>();
 }
 
 Sprite* Sprite::create(const std::string& filename) {
@@ -65,7 +52,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     if (!frame)
         return nullptr;
-    return makeSprite(new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return Factory::create<Sprite>(&Sprite::initWithSpriteFrame, frame);
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
@@ -78,7 +65,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!texture)
         return nullptr;
-    return makeSprite(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return Factory::create<Sprite>(&Sprite::initWithTexture, texture, rect, rotated);
 }
 
 bool Sprite::init() {

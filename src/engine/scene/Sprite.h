@@ -57,6 +57,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     Sprite();
     ~Sprite() override;
     void updateOffsetPosition();

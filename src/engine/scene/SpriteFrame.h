@@ -43,6 +43,7 @@ public:
     const std::string& getTextureFilename() const { return _textureFilename; }
 
 protected:
+    friend class engine::Factory;
     SpriteFrame() = default;
     ~SpriteFrame() override;
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,

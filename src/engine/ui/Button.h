@@ -81,6 +81,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     Button();
     ~Button() override;
 

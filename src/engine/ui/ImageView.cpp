@@ -1,5 +1,6 @@
 #include "engine/ui/ImageView.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -16,23 +17,11 @@ constexpr int kRendererZ = -1;
 }  // namespace
 
 ImageView* ImageView::create() {
-    auto* view = new ImageView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return Factory::create<ImageView>();
 }
 
 ImageView* ImageView::create(const std::string& imageFileName, TextureResType texType) {
-    auto* view = new ImageView();
-    if (view->init(imageFileName, texType)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return Factory::create<ImageView>([&](ImageView* view) { return view->init(imageFileName, texType); });
 }
 
 ImageView::ImageView() {

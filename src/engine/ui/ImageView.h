@@ -49,6 +49,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     ImageView();
     ~ImageView() override;
 

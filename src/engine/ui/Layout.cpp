@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/EventKeyboard.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -26,13 +27,7 @@ constexpr int kMaxFocusRepairs = 8;
 }  // namespace
 
 Layout* Layout::create() {
-    auto* layout = new Layout();
-    if (layout->init()) {
-        layout->autorelease();
-        return layout;
-    }
-    delete layout;
-    return nullptr;
+    return Factory::create<Layout>();
 }
 
 Layout::Layout() { setAnchorPoint(Vec2(0.0f, 0.0f)); }

@@ -121,6 +121,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     Layout();
     ~Layout() override;
 

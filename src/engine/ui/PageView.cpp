@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
@@ -22,13 +23,7 @@ constexpr Rect kEmptyRect(0, 0, 0, 0);
 }  // namespace
 
 PageView* PageView::create() {
-    auto* view = new PageView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return Factory::create<PageView>();
 }
 
 PageView::PageView() = default;

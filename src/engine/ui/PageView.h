@@ -132,6 +132,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     PageView();
     ~PageView() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
@@ -39,13 +40,7 @@ constexpr float kMinInertiaDragTime = 0.016f;
 }  // namespace
 
 ScrollView* ScrollView::create() {
-    auto* view = new ScrollView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return Factory::create<ScrollView>();
 }
 
 ScrollView::ScrollView() = default;

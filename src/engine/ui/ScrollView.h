@@ -196,6 +196,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     ScrollView();
     ~ScrollView() override;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Label.h"
 
 namespace engine {
@@ -13,23 +14,11 @@ constexpr int kLabelZ = -1;
 }  // namespace
 
 Text* Text::create() {
-    auto* text = new Text();
-    if (text->init()) {
-        text->autorelease();
-        return text;
-    }
-    delete text;
-    return nullptr;
+    return Factory::create<Text>();
 }
 
 Text* Text::create(const std::string& textContent, const std::string& fontName, float fontSize) {
-    auto* text = new Text();
-    if (text->init(textContent, fontName, fontSize)) {
-        text->autorelease();
-        return text;
-    }
-    delete text;
-    return nullptr;
+    return Factory::create<Text>([&](Text* text) { return text->init(textContent, fontName, fontSize); });
 }
 
 Text::Text() {

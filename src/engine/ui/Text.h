@@ -54,6 +54,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     Text();
     ~Text() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
@@ -18,13 +19,7 @@ Widget::FocusRootPredicate focusRootPredicate = nullptr;
 }  // namespace
 
 Widget* Widget::create() {
-    auto* widget = new Widget();
-    if (widget->init()) {
-        widget->autorelease();
-        return widget;
-    }
-    delete widget;
-    return nullptr;
+    return Factory::create<Widget>();
 }
 
 // Widgets sit on their centre by default; containers on their bottom-left corner (Layout).

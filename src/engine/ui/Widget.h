@@ -119,6 +119,7 @@ public:
     static void setFocusRootPredicate(FocusRootPredicate predicate);
 
 protected:
+    friend class engine::Factory;
     Widget();
     ~Widget() override;
 

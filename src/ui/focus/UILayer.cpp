@@ -1,5 +1,6 @@
 #include "ui/focus/UILayer.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Layout.h"
@@ -24,13 +25,7 @@ bool directionOf(EventKeyboard::KeyCode keyCode, FocusDirection* direction) {
 }  // namespace
 
 UILayer* UILayer::create() {
-    auto* layer = new UILayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::Factory::create<UILayer>();
 }
 
 UILayer::UILayer() {

@@ -35,6 +35,7 @@ public:
     static bool isRootLayer(const engine::Node* node);
 
 protected:
+    friend class engine::Factory;
     UILayer();
 
     bool _firstEntry = true;

@@ -1,7 +1,8 @@
 #include "ui/widgets/DetailButton.h"
 
+#include "engine/action/ScaleTo.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/core/ScaleTo.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 
@@ -46,13 +47,7 @@ DetailButton::~DetailButton() = default;
 DetailButton* DetailButton::create() { return create(true, false); }
 
 DetailButton* DetailButton::create(bool shown, bool hasDesc) {
-    auto* button = new DetailButton(shown, hasDesc);
-    if (button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return engine::Factory::create<DetailButton>(engine::Factory::constructWith(shown, hasDesc));
 }
 
 bool DetailButton::init() {

@@ -1,13 +1,9 @@
 #include "ui/widgets/DetailScrollView.h"
 
+#include "engine/base/Factory.h"
+
 DetailScrollView* DetailScrollView::create() {
-    auto* view = new DetailScrollView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return engine::Factory::create<DetailScrollView>();
 }
 
 DetailScrollView::~DetailScrollView() = default;

@@ -20,6 +20,7 @@ public:
     const engine::Vec2& getSavedPosition() const { return _savedPosition; }
 
 protected:
+    friend class engine::Factory;
     DetailScrollView() = default;
 
     engine::Vec2 _savedPosition;

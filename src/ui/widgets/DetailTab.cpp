@@ -1,5 +1,6 @@
 #include "ui/widgets/DetailTab.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
@@ -38,13 +39,7 @@ DetailTab::~DetailTab() = default;
 DetailTab* DetailTab::create() { return create(STATE_NORMAL); }
 
 DetailTab* DetailTab::create(StateType state) {
-    auto* tab = new DetailTab(state);
-    if (tab->init()) {
-        tab->autorelease();
-        return tab;
-    }
-    delete tab;
-    return nullptr;
+    return engine::Factory::create<DetailTab>(engine::Factory::constructWith(state));
 }
 
 bool DetailTab::init() {

@@ -1,5 +1,6 @@
 #include "ui/widgets/EpisodeView.h"
 
+#include "engine/base/Factory.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -23,13 +24,7 @@ EpisodeView::EpisodeView(NativePlayInfo* info) : _playInfo(info) {}
 EpisodeView::~EpisodeView() = default;
 
 EpisodeView* EpisodeView::create(NativePlayInfo* info) {
-    auto* view = new EpisodeView(info);
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return engine::Factory::create<EpisodeView>(engine::Factory::constructWith(info));
 }
 
 bool EpisodeView::init() {

@@ -1,5 +1,6 @@
 #include "ui/widgets/LoadingUI.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "ui/widgets/LoadingView.h"
@@ -15,13 +16,7 @@ const engine::Size kErrorTextSize(600, 300);
 }  // namespace
 
 LoadingUI* LoadingUI::create() {
-    auto* view = new LoadingUI();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return engine::Factory::create<LoadingUI>();
 }
 
 bool LoadingUI::init() {

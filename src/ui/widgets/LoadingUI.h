@@ -25,6 +25,7 @@ public:
     bool isBackImageVisible() const { return _backImageVisible; }
 
 protected:
+    friend class engine::Factory;
     LoadingUI() = default;
     ~LoadingUI() override = default;
 

@@ -1,7 +1,8 @@
 #include "ui/widgets/LoadingView.h"
 
-#include "engine/core/RepeatForever.h"
-#include "engine/core/RotateBy.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/action/RotateBy.h"
+#include "engine/base/Factory.h"
 
 namespace {
 
@@ -12,13 +13,7 @@ constexpr float kTurnSeconds = 1.0f;
 }  // namespace
 
 LoadingView* LoadingView::create() {
-    auto* view = new LoadingView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return engine::Factory::create<LoadingView>();
 }
 
 bool LoadingView::init() {

@@ -13,6 +13,7 @@ public:
     void visible(bool on);
 
 protected:
+    friend class engine::Factory;
     LoadingView() = default;
     ~LoadingView() override = default;
 };

@@ -1,5 +1,6 @@
 #include "ui/widgets/PageLayout.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
 #include "engine/base/Vector.h"
@@ -13,23 +14,11 @@ using engine::Size;
 using engine::ui::Widget;
 
 PageLayout* PageLayout::create() {
-    auto* page = new PageLayout();
-    if (page->init()) {
-        page->autorelease();
-        return page;
-    }
-    delete page;
-    return nullptr;
+    return engine::Factory::create<PageLayout>();
 }
 
 PageLayout* PageLayout::create(const Size& size) {
-    auto* page = new PageLayout();
-    if (page->initWithSize(size)) {
-        page->autorelease();
-        return page;
-    }
-    delete page;
-    return nullptr;
+    return engine::Factory::create<PageLayout>(&PageLayout::initWithSize, size);
 }
 
 bool PageLayout::init() {

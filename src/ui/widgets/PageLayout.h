@@ -20,6 +20,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     PageLayout() = default;
     ~PageLayout() override = default;
 };

@@ -1,6 +1,7 @@
 #include "ui/widgets/RankingItem.h"
 
 #include "bridge/ImageLoader.h"
+#include "engine/base/Factory.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/ui/ImageView.h"
@@ -33,13 +34,7 @@ const Vec2 kBottomLeft(0, 0);
 }  // namespace
 
 RankingItem* RankingItem::create() {
-    auto* item = new RankingItem();
-    if (item->init()) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return engine::Factory::create<RankingItem>();
 }
 
 RankingItem::RankingItem() : _width(kWidth), _height(kHeight) {}

@@ -53,6 +53,7 @@ public:
     engine::ui::Layout* getEntranceTile() const { return _entrance; }
 
 protected:
+    friend class engine::Factory;
     RankingItem();
     ~RankingItem() override;
 

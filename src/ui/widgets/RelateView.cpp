@@ -1,8 +1,9 @@
 #include "ui/widgets/RelateView.h"
 
 #include "bridge/ImageLoader.h"
+#include "engine/action/ScaleTo.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/core/ScaleTo.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -26,13 +27,7 @@ constexpr int kTitleRightMargin = 50;
 RelateView::~RelateView() = default;
 
 RelateView* RelateView::create() {
-    auto* view = new RelateView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return engine::Factory::create<RelateView>();
 }
 
 bool RelateView::init() {

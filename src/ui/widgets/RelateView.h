@@ -44,6 +44,7 @@ public:
     static constexpr float kFocusTime = 0.2f;
 
 protected:
+    friend class engine::Factory;
     RelateView() = default;
 
     // Where the title's top sits: 30 units above the shadow's bottom edge.

@@ -1,5 +1,6 @@
 #include "ui/widgets/ScrollText.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
@@ -17,13 +18,7 @@ constexpr float kStepPerFrame = 2;
 }  // namespace
 
 ScrollText* ScrollText::create() {
-    auto* text = new ScrollText();
-    if (text->init()) {
-        text->autorelease();
-        return text;
-    }
-    delete text;
-    return nullptr;
+    return engine::Factory::create<ScrollText>();
 }
 
 bool ScrollText::init() {

@@ -31,6 +31,7 @@ public:
     engine::ClippingNode* getClippingNode() const { return _clipper; }
 
 protected:
+    friend class engine::Factory;
     ScrollText() = default;
     ~ScrollText() override = default;
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/SelectButton.h"
 
+#include "engine/base/Factory.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -9,13 +10,7 @@ constexpr float kFontSize = 30;
 }  // namespace
 
 SelectButton* SelectButton::create(const engine::Size& size) {
-    auto* button = new SelectButton(size);
-    if (button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return engine::Factory::create<SelectButton>(engine::Factory::constructWith(size));
 }
 
 bool SelectButton::init() {

@@ -37,6 +37,7 @@ public:
     const std::string& getFocusedImage() const { return _focusedImage; }
 
 protected:
+    friend class engine::Factory;
     explicit SelectButton(const engine::Size& size) : _size(size) {}
     ~SelectButton() override = default;
 

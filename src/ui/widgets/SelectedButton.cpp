@@ -1,5 +1,6 @@
 #include "ui/widgets/SelectedButton.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -36,13 +37,7 @@ bool loadIcon(Scale9Sprite* icon, const std::string& name) {
 }  // namespace
 
 SelectedButton* SelectedButton::create() {
-    auto* button = new SelectedButton();
-    if (button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return engine::Factory::create<SelectedButton>();
 }
 
 std::string SelectedButton::getDescription() const {

@@ -45,6 +45,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     SelectedButton() = default;
     ~SelectedButton() override = default;
 

@@ -1,27 +1,17 @@
 #include "ui/widgets/TVPageView.h"
 
+#include "engine/base/Factory.h"
+
 using engine::Size;
 using engine::Vec2;
 using engine::ui::Layout;
 
 TVPageView* TVPageView::create() {
-    auto* view = new TVPageView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return engine::Factory::create<TVPageView>();
 }
 
 TVPageView* TVPageView::create(const Size& size) {
-    auto* view = new TVPageView();
-    if (view->initWithSize(size)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return engine::Factory::create<TVPageView>(&TVPageView::initWithSize, size);
 }
 
 bool TVPageView::init() {

@@ -21,6 +21,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     TVPageView() = default;
     ~TVPageView() override = default;
 };

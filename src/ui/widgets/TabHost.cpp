@@ -1,5 +1,6 @@
 #include "ui/widgets/TabHost.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
 #include "ui/widgets/TabWidget.h"
@@ -8,13 +9,7 @@ using engine::EventKeyboard;
 using engine::ui::Layout;
 
 TabHost* TabHost::create() {
-    auto* host = new TabHost();
-    if (host->init()) {
-        host->autorelease();
-        return host;
-    }
-    delete host;
-    return nullptr;
+    return engine::Factory::create<TabHost>();
 }
 
 bool TabHost::init() {

@@ -24,6 +24,7 @@ public:
     std::string getDescription() const override;
 
 protected:
+    friend class engine::Factory;
     TabHost() = default;
     ~TabHost() override = default;
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/TabWidget.h"
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
@@ -13,13 +14,7 @@ using engine::Size;
 using engine::ui::Widget;
 
 TabWidget* TabWidget::create() {
-    auto* strip = new TabWidget();
-    if (strip->init()) {
-        strip->autorelease();
-        return strip;
-    }
-    delete strip;
-    return nullptr;
+    return engine::Factory::create<TabWidget>();
 }
 
 bool TabWidget::init() {

@@ -1,5 +1,6 @@
 #include "ui/widgets/TextView.h"
 
+#include "engine/base/Factory.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -10,13 +11,7 @@ constexpr float kFontSize = 50;
 }  // namespace
 
 TextView* TextView::create(const engine::Size& size) {
-    auto* view = new TextView(size);
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return engine::Factory::create<TextView>(engine::Factory::constructWith(size));
 }
 
 bool TextView::init() {

@@ -32,6 +32,7 @@ public:
     engine::ui::Text* getTextWidget() const { return _text; }
 
 protected:
+    friend class engine::Factory;
     explicit TextView(const engine::Size& size) : _size(size) {}
     ~TextView() override = default;
 

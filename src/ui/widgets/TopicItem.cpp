@@ -1,7 +1,8 @@
 #include "ui/widgets/TopicItem.h"
 
 #include "bridge/ImageLoader.h"
-#include "engine/core/MoveBy.h"
+#include "engine/action/MoveBy.h"
+#include "engine/base/Factory.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -31,13 +32,7 @@ constexpr float kBoxRise = 120, kBoxSeconds = 0.25f;
 }  // namespace
 
 TopicItem* TopicItem::create() {
-    auto* item = new TopicItem();
-    if (item->init()) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return engine::Factory::create<TopicItem>();
 }
 
 TopicItem::~TopicItem() = default;

@@ -43,6 +43,7 @@ public:
     engine::ui::Text* getWordText() const { return _wordText; }
 
 protected:
+    friend class engine::Factory;
     TopicItem() = default;
     ~TopicItem() override;
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/action/ScaleTo.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
 #include "engine/core/Director.h"
-#include "engine/core/ScaleTo.h"
 #include "ui/focus/FocusFinder.h"
 #include "ui/widgets/UIBaseAdapter.h"
 
@@ -21,13 +22,7 @@ constexpr int kFocusScaleActionTag = 0x5C41E;
 }  // namespace
 
 UIList* UIList::create() {
-    auto* list = new UIList();
-    if (list->init()) {
-        list->autorelease();
-        return list;
-    }
-    delete list;
-    return nullptr;
+    return engine::Factory::create<UIList>();
 }
 
 UIList::~UIList() {

@@ -82,6 +82,7 @@ public:
     Widget* getRecordedCell(int position) const;
 
 protected:
+    friend class engine::Factory;
     UIList() = default;
     ~UIList() override;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Map.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
@@ -13,7 +14,7 @@ struct Counted : engine::Ref {
     Counted() { ++liveObjects; }
     ~Counted() override { --liveObjects; }
     bool init() { return true; }
-    CREATE_FUNC(Counted)
+    static Counted* create() { return engine::Factory::create<Counted>(); }
 };
 
 class RefTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Factory.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/EventListenerKeyboard.h"
@@ -138,7 +139,7 @@ TEST_F(EventDispatcherTest, FixedPriorityListenersSurroundTheSceneGraph) {
 
 class KeyLayer : public Layer {
 public:
-    CREATE_FUNC(KeyLayer)
+    static KeyLayer* create() { return engine::Factory::create<KeyLayer>(); }
     void onKeyPressed(KeyCode key, Event* event) override {
         log.push_back("down " + std::to_string(int(key)));
         if (key == KeyCode::KEY_BACK)

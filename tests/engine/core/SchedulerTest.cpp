@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Factory.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -177,7 +178,7 @@ TEST_F(SchedulerTest, SchedulesPauseWhileTheNodeIsNotRunningAndEndWithIt) {
 
 class UpdatingNode : public Node {
 public:
-    CREATE_FUNC(UpdatingNode)
+    static UpdatingNode* create() { return engine::Factory::create<UpdatingNode>(); }
     void update(float dt) override { seen.push_back(dt); }
     std::vector<float> seen;
 };

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/MoveBy.h"
 #include "engine/core/Director.h"
-#include "engine/core/MoveBy.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include "engine/base/RetainScope.h"
 #include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Label.h"
@@ -51,15 +53,7 @@ std::string shownPicture(Button* button) {
 // Records the hooks a restyling subclass (a tab) relies on.
 class HookedButton : public Button {
 public:
-    static HookedButton* create() {
-        auto* button = new HookedButton();
-        if (button->init()) {
-            button->autorelease();
-            return button;
-        }
-        delete button;
-        return nullptr;
-    }
+    static HookedButton* create() { return engine::Factory::create<HookedButton>(); }
     std::vector<std::string> calls;
 
 protected:
@@ -120,7 +114,7 @@ TEST_F(ButtonTest, BrightStyleSwitchesBetweenThePictures) {
 
 TEST_F(ButtonTest, FocusedButtonShowsItsPressedPicture) {
     Layout* row = nimbus_test::box(1, Rect(0, 0, 400, 100));
-    row->retain();
+    engine::RetainScope keepRow(row);
     Button* a = Button::create(normal, pressed);
     Button* b = Button::create(normal, pressed);
     row->addChild(a);
@@ -130,7 +124,6 @@ TEST_F(ButtonTest, FocusedButtonShowsItsPressedPicture) {
     ASSERT_TRUE(b->requestFocus());
     EXPECT_EQ(shownPicture(a), "normal") << "the look returns to normal when the focus leaves";
     EXPECT_EQ(shownPicture(b), "pressed");
-    row->release();
 }
 
 TEST_F(ButtonTest, MissingLooksFallBackToTheNormalPicture) {
@@ -156,7 +149,7 @@ TEST_F(ButtonTest, MissingLooksFallBackToTheNormalPicture) {
 
 TEST_F(ButtonTest, PressStateAndSizeHooksRunForSubclassesWithTheFocusAlreadySet) {
     Layout* row = nimbus_test::box(1, Rect(0, 0, 400, 100));
-    row->retain();
+    engine::RetainScope keepRow(row);
     HookedButton* tab = HookedButton::create();
     row->addChild(tab);
     tab->calls.clear();
@@ -164,22 +157,13 @@ TEST_F(ButtonTest, PressStateAndSizeHooksRunForSubclassesWithTheFocusAlreadySet)
     ASSERT_TRUE(tab->requestFocus());
     tab->unFocus();
     EXPECT_EQ(tab->calls, (std::vector<std::string>{"size", "pressed focused=1", "normal focused=0"}));
-    row->release();
 }
 
 // A tab places its title at its own position whenever its size changes; loading the other looks
 // later must not move the title back to the centre.
 class TitlePlacingButton : public Button {
 public:
-    static TitlePlacingButton* create() {
-        auto* button = new TitlePlacingButton();
-        if (button->init()) {
-            button->autorelease();
-            return button;
-        }
-        delete button;
-        return nullptr;
-    }
+    static TitlePlacingButton* create() { return engine::Factory::create<TitlePlacingButton>(); }
 
 protected:
     void onSizeChanged() override {

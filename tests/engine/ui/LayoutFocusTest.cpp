@@ -1,6 +1,7 @@
 // Container focus: the focus path, focus entering containers, keys down the path, removal repair.
 #include <gtest/gtest.h>
 
+#include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
@@ -234,12 +235,11 @@ TEST_F(LayoutFocusTest, RemovingAFocusedInternalChildRepairsThePath) {
 TEST_F(LayoutFocusTest, RequestsOnRemovedOrHiddenWidgetsLeaveTheScreenFocusAlone) {
     ASSERT_TRUE(b1->requestFocus());
     Widget* removed = b2;
-    removed->retain();
+    engine::RetainScope keepRemoved(removed);
     removed->removeFromParent();
     removed->requestFocus();  // focusable on its own, but no longer part of the screen
     EXPECT_EQ(b1, top->findFocus()) << where();
     EXPECT_EQ(b1, rowB->getFocusedWidget());
-    removed->release();
 
     a2->setVisible(false);
     EXPECT_FALSE(a2->requestFocus());

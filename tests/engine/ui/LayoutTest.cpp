@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/RetainScope.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/ui/Layout.h"
@@ -248,18 +249,16 @@ TEST_F(LayoutTest, InternalChildrenShareTheContainersLifecycle) {
     app.frames(3);
     EXPECT_EQ(3, ticks) << "its schedules run like an ordinary child's";
 
-    late->retain();
+    engine::RetainScope keepLate(late);
     layout->removeProtectedChild(late);
     EXPECT_FALSE(late->isRunning());
     app.frames(2);
     EXPECT_EQ(3, ticks) << "cleanup ended its schedules";
-    late->release();
 
-    early->retain();  // the old scene goes away with the replacement
+    engine::RetainScope keepEarly(early);  // the old scene goes away with the replacement
     app.director()->replaceScene(engine::Scene::create());
     app.frames(1);
     EXPECT_FALSE(early->isRunning()) << "left with the container";
-    early->release();
 }
 
 TEST_F(LayoutTest, ClippingSettingsAreExposedForTheRenderer) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Factory.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widget.h"
@@ -23,8 +25,7 @@ using KeyCode = EventKeyboard::KeyCode;
 class WidgetFocusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = box(1, Rect(0, 0, 1920, 1080));
-        root->retain();
+        root.reset(box(1, Rect(0, 0, 1920, 1080)));
         a = tile(10, Rect(100, 100, 200, 100));
         b = tile(11, Rect(400, 100, 200, 100));
         root->addChild(a);
@@ -33,10 +34,10 @@ protected:
         log.watch(b);
     }
     void TearDown() override {
-        root->release();
+        root = nullptr;
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
     }
-    Layout* root = nullptr;
+    engine::RefPtr<Layout> root;
     Widget* a = nullptr;
     Widget* b = nullptr;
     FocusLog log;
@@ -145,7 +146,7 @@ TEST_F(WidgetFocusTest, FindUserSetNextFocusMapsEachDirectionToItsLink) {
     a->setNextFocusUpWidget(u);
     a->setNextFocusBottomWidget(d);
     EXPECT_EQ(l, a->findUserSetNextFocus(nullptr, FocusDirection::LEFT));
-    EXPECT_EQ(r, a->findUserSetNextFocus(root, FocusDirection::RIGHT));
+    EXPECT_EQ(r, a->findUserSetNextFocus(root.get(), FocusDirection::RIGHT));
     EXPECT_EQ(u, a->findUserSetNextFocus(nullptr, FocusDirection::UP));
     EXPECT_EQ(d, a->findUserSetNextFocus(nullptr, FocusDirection::DOWN));
 }
@@ -154,9 +155,9 @@ TEST_F(WidgetFocusTest, FindViewInsideOutShouldExistChecksTheCandidates) {
     Widget* hidden = tile(12, Rect(0, 0, 10, 10));
     hidden->setVisible(false);
     root->addChild(hidden);
-    EXPECT_EQ(b, a->findViewInsideOutShouldExist(root, b, FocusDirection::RIGHT));
-    EXPECT_EQ(nullptr, a->findViewInsideOutShouldExist(root, hidden, FocusDirection::RIGHT));
-    EXPECT_EQ(nullptr, a->findViewInsideOutShouldExist(root, nullptr, FocusDirection::RIGHT));
+    EXPECT_EQ(b, a->findViewInsideOutShouldExist(root.get(), b, FocusDirection::RIGHT));
+    EXPECT_EQ(nullptr, a->findViewInsideOutShouldExist(root.get(), hidden, FocusDirection::RIGHT));
+    EXPECT_EQ(nullptr, a->findViewInsideOutShouldExist(root.get(), nullptr, FocusDirection::RIGHT));
 }
 
 struct KeyCase {
@@ -214,18 +215,13 @@ TEST_F(WidgetFocusTest, FocusListenerMayRemoveTheWidgetItNotifies) {
     ASSERT_TRUE(b->requestFocus());
     EXPECT_EQ(nullptr, root->getChildByTag(10));
     EXPECT_TRUE(b->isFocused());
-    EXPECT_EQ(b, root->getFocusedWidget()) << describeFocus(root);
+    EXPECT_EQ(b, root->getFocusedWidget()) << describeFocus(root.get());
 }
 
 // Records the restyling hooks and the focus flag each one saw.
 class StyledWidget : public Widget {
 public:
-    static StyledWidget* create() {
-        auto* w = new StyledWidget();
-        w->init();
-        w->autorelease();
-        return w;
-    }
+    static StyledWidget* create() { return engine::Factory::create<StyledWidget>(); }
     std::string hooks;
 
 protected:

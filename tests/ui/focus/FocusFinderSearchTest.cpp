@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
 #include "engine/ui/Layout.h"
 #include "support/FocusTree.h"
 #include "ui/focus/FocusFinder.h"
@@ -19,43 +20,42 @@ std::string tagOf(Widget* w) { return w ? std::to_string(w->getTag()) : "null"; 
 class FocusFinderSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = box(1, Rect(0, 0, 1920, 1080));
-        root->retain();
+        root.reset(box(1, Rect(0, 0, 1920, 1080)));
     }
     void TearDown() override {
-        root->release();
+        root = nullptr;
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
     }
     Widget* add(Layout* parent, Widget* w) {
         parent->addChild(w);
         return w;
     }
-    Widget* find(Widget* focused, FocusDirection d) { return finder->findNextFocus(root, focused, d); }
+    Widget* find(Widget* focused, FocusDirection d) { return finder->findNextFocus(root.get(), focused, d); }
 
     FocusFinder* finder = FocusFinder::getInstance();
-    Layout* root = nullptr;
+    engine::RefPtr<Layout> root;
 };
 
 TEST_F(FocusFinderSearchTest, IsOneLastingInstance) { EXPECT_EQ(FocusFinder::getInstance(), finder); }
 
 TEST_F(FocusFinderSearchTest, ExplicitLinkWinsUncheckedAndItsRequestThenFails) {
-    Widget* a = add(root, tile(2, Rect(100, 100, 100, 100)));
-    add(root, tile(3, Rect(300, 100, 100, 100)));
+    Widget* a = add(root.get(), tile(2, Rect(100, 100, 100, 100)));
+    add(root.get(), tile(3, Rect(300, 100, 100, 100)));
     Widget* elsewhere = tile(9, Rect(0, 900, 10, 10), false);  // not focusable, not under root
     elsewhere->setVisible(false);
     a->setNextFocusRightWidget(elsewhere);
     EXPECT_EQ(elsewhere, find(a, FocusDirection::RIGHT));
     EXPECT_FALSE(elsewhere->requestFocus());
     EXPECT_EQ(nullptr, find(a, FocusDirection::UP)) << "other directions still use geometry";
-    EXPECT_EQ(nullptr, finder->findNextUserSpecifiedFocus(root, nullptr, FocusDirection::RIGHT));
+    EXPECT_EQ(nullptr, finder->findNextUserSpecifiedFocus(root.get(), nullptr, FocusDirection::RIGHT));
     // Without a focused widget there is nobody's link to follow.
-    EXPECT_EQ("3", tagOf(finder->findNextFocusFromRect(root, Rect(100, 100, 100, 100), FocusDirection::RIGHT)));
+    EXPECT_EQ("3", tagOf(finder->findNextFocusFromRect(root.get(), Rect(100, 100, 100, 100), FocusDirection::RIGHT)));
 }
 
 TEST_F(FocusFinderSearchTest, NothingFocusedStartsFromTheBottomLeftCorner) {
-    add(root, tile(2, Rect(100, 100, 50, 50)));
-    add(root, tile(3, Rect(500, 0, 50, 50)));
-    add(root, tile(4, Rect(0, 500, 50, 50)));
+    add(root.get(), tile(2, Rect(100, 100, 50, 50)));
+    add(root.get(), tile(3, Rect(500, 0, 50, 50)));
+    add(root.get(), tile(4, Rect(0, 500, 50, 50)));
     // Right: 3 lies in the corner's beam (y 0), which beats any distance sideways.
     EXPECT_EQ("3", tagOf(find(nullptr, FocusDirection::RIGHT)));
     // Up: 4 is in the beam, but 2 is wholly above too and far nearer by the weighted distance.
@@ -63,7 +63,7 @@ TEST_F(FocusFinderSearchTest, NothingFocusedStartsFromTheBottomLeftCorner) {
     EXPECT_EQ("null", tagOf(find(nullptr, FocusDirection::LEFT)));
     EXPECT_EQ("null", tagOf(find(nullptr, FocusDirection::DOWN)));
     // An invalid rectangle is the same as none.
-    EXPECT_EQ("3", tagOf(finder->findNextFocusFromRect(root, engine::ui::INVALID_RECT, FocusDirection::RIGHT)));
+    EXPECT_EQ("3", tagOf(finder->findNextFocusFromRect(root.get(), engine::ui::INVALID_RECT, FocusDirection::RIGHT)));
 }
 
 TEST_F(FocusFinderSearchTest, CandidatesBelowTheOriginAreFoundLeftAndDown) {
@@ -75,11 +75,11 @@ TEST_F(FocusFinderSearchTest, CandidatesBelowTheOriginAreFoundLeftAndDown) {
 }
 
 TEST_F(FocusFinderSearchTest, FocusedWidgetWinsOverTheGivenRectangle) {
-    Widget* a = add(root, tile(2, Rect(100, 100, 100, 100)));
-    add(root, tile(3, Rect(300, 100, 100, 100)));
-    add(root, tile(4, Rect(1500, 100, 100, 100)));
-    EXPECT_EQ("3", tagOf(finder->findNextFocus(root, a, Rect(1000, 100, 100, 100), FocusDirection::RIGHT)));
-    EXPECT_EQ("4", tagOf(finder->findNextFocusFromRect(root, Rect(1000, 100, 100, 100), FocusDirection::RIGHT)));
+    Widget* a = add(root.get(), tile(2, Rect(100, 100, 100, 100)));
+    add(root.get(), tile(3, Rect(300, 100, 100, 100)));
+    add(root.get(), tile(4, Rect(1500, 100, 100, 100)));
+    EXPECT_EQ("3", tagOf(finder->findNextFocus(root.get(), a, Rect(1000, 100, 100, 100), FocusDirection::RIGHT)));
+    EXPECT_EQ("4", tagOf(finder->findNextFocusFromRect(root.get(), Rect(1000, 100, 100, 100), FocusDirection::RIGHT)));
 }
 
 TEST_F(FocusFinderSearchTest, EqualDistancesKeepListOrder) {
@@ -99,7 +99,7 @@ TEST_F(FocusFinderSearchTest, EqualDistancesKeepListOrder) {
 }
 
 TEST_F(FocusFinderSearchTest, ChildOrderFollowsZOrderNotArrival) {
-    Widget* source = add(root, tile(2, Rect(500, 500, 100, 100)));
+    Widget* source = add(root.get(), tile(2, Rect(500, 500, 100, 100)));
     Widget* upper = tile(3, Rect(700, 650, 100, 100));
     Widget* lower = tile(4, Rect(700, 350, 100, 100));
     root->addChild(upper, 5);
@@ -125,20 +125,20 @@ TEST_F(FocusFinderSearchTest, ScaledContainerMovesPositionsButNotSizes) {
     // The search sees it at its scaled position: left from x 160..260, the child (x 200..300) is
     // not a candidate; unscaled (x 150..250) it would have been the nearest.
     inner->setScale(1.0f);
-    Widget* source = add(root, tile(2, Rect(160, 200, 100, 100)));
-    add(root, tile(3, Rect(0, 200, 100, 100)));
+    Widget* source = add(root.get(), tile(2, Rect(160, 200, 100, 100)));
+    add(root.get(), tile(3, Rect(0, 200, 100, 100)));
     EXPECT_EQ("3", tagOf(find(source, FocusDirection::LEFT)));
 }
 
 TEST_F(FocusFinderSearchTest, CollectsVisibleFocusableLeavesAndFocusEnabledContainersOnly) {
-    Widget* source = add(root, tile(2, Rect(0, 500, 100, 100)));
+    Widget* source = add(root.get(), tile(2, Rect(0, 500, 100, 100)));
     Layout* hiddenBox = box(10, Rect(200, 500, 100, 100));
     hiddenBox->setVisible(false);
     root->addChild(hiddenBox);
     add(hiddenBox, tile(11, Rect(0, 0, 100, 100)));  // under a hidden container
-    Widget* hidden = add(root, tile(12, Rect(400, 500, 100, 100)));
+    Widget* hidden = add(root.get(), tile(12, Rect(400, 500, 100, 100)));
     hidden->setVisible(false);
-    add(root, tile(13, Rect(600, 500, 100, 100), false));  // not focus enabled
+    add(root.get(), tile(13, Rect(600, 500, 100, 100), false));  // not focus enabled
     Layout* composite = box(14, Rect(800, 500, 300, 100));
     composite->setFocusEnabled(true);
     root->addChild(composite);
@@ -153,9 +153,9 @@ TEST_F(FocusFinderSearchTest, CollectsVisibleFocusableLeavesAndFocusEnabledConta
 }
 
 TEST_F(FocusFinderSearchTest, NeverReturnsTheRootOrTheFocusedWidget) {
-    Widget* only = add(root, tile(2, Rect(100, 100, 100, 100)));
+    Widget* only = add(root.get(), tile(2, Rect(100, 100, 100, 100)));
     EXPECT_EQ(nullptr, find(only, FocusDirection::RIGHT));
-    root->setFocusEnabled(true);  // the root alone is its own candidate list
+    root->setFocusEnabled(true);  // the root.get() alone is its own candidate list
     EXPECT_EQ(nullptr, find(nullptr, FocusDirection::RIGHT));
     EXPECT_EQ(nullptr, finder->findNextFocus(nullptr, nullptr, FocusDirection::RIGHT));
 }

@@ -1,6 +1,7 @@
 // Keys through the real path: EventDispatcher → the running screen's UILayer → the focus path.
 #include <gtest/gtest.h>
 
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
@@ -33,11 +34,10 @@ int focusedTag() {
 class KeyEater : public Widget {
 public:
     static KeyEater* create(KeyCode key) {
-        auto* w = new KeyEater();
-        w->_key = key;
-        w->init();
-        w->autorelease();
-        return w;
+        return engine::Factory::create<KeyEater>([key](KeyEater* w) {
+            w->_key = key;
+            return w->init();
+        });
     }
     bool dispatchKeyEvent(engine::EventKeyboard* event) override {
         if (event->getKeyCode() == _key) return true;

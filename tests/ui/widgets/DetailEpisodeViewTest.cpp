@@ -2,6 +2,7 @@
 
 #include "DetailTestScreen.h"
 #include "bridge/NativePlayInfo.h"
+#include "engine/base/Factory.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/DetailButton.h"
@@ -87,12 +88,7 @@ TEST_F(DetailEpisodeViewTest, VisibleOverlayHandlesEveryKeyHiddenOneOnlyItsClick
 // dispatched while it shows, and back closes it and returns the focus to the button.
 class OverlayOwner : public UILayer {
 public:
-    static OverlayOwner* create() {
-        auto* layer = new OverlayOwner();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
+    static OverlayOwner* create() { return engine::Factory::create<OverlayOwner>(); }
     void onKeyReleased(KeyCode code, engine::Event* event) override {
         if (!overlay->isVisible()) {
             UILayer::onKeyReleased(code, event);

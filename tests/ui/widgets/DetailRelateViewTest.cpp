@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "DetailTestScreen.h"
+#include "engine/base/RetainScope.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ImageView.h"
 #include "bridge/ImageLoader.h"
@@ -117,7 +118,7 @@ TEST_F(DetailRelateViewTest, SubTitleColourAndShadowSwitch) {
 TEST_F(DetailRelateViewTest, CoverIsAskedOfTheHostAndThePlaceholderStaysUntilItArrives) {
     nimbus_test::RecordingHost host;
     RelateView* cell = RelateView::create();
-    cell->retain();
+    engine::RetainScope keepCell(cell);
     cell->setCover("http://img.example/cover/1.jpg");
     ASSERT_EQ(1u, host.imageRequests.size());
     EXPECT_EQ("http://img.example/cover/1.jpg", host.imageRequests[0].url);
@@ -139,7 +140,6 @@ TEST_F(DetailRelateViewTest, CoverIsAskedOfTheHostAndThePlaceholderStaysUntilItA
     cell->setCover("http://img.example/cover/2.jpg");
     app.frames(2);
     EXPECT_EQ(file, cell->getPosterImage()->getTextureFile());
-    cell->release();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/RetainScope.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
@@ -189,7 +190,7 @@ TYPED_TEST(PosterAdapterTest, RecycledCellTakesTheNewItemsTextsAndColour) {
     for (const InfoCase& c : kInfoCases) cases.push_back(&c);
     TypeParam adapter(this->recordsFor(cases));
     Widget* cell = adapter.getView(nullptr, 0);
-    cell->retain();
+    engine::RetainScope keepCell(cell);
     for (size_t i = 1; i < cases.size(); ++i) {
         const std::string previous = this->info(cell)->getString();
         EXPECT_EQ(cell, adapter.getView(cell, static_cast<int>(i))) << "the given cell is reused";
@@ -208,7 +209,6 @@ TYPED_TEST(PosterAdapterTest, RecycledCellTakesTheNewItemsTextsAndColour) {
     EXPECT_EQ("249,64,42", rgb(this->info(cell)->getTextColor()));
     EXPECT_EQ(cell, adapter.getView(cell, 6));
     EXPECT_EQ("255,255,255", rgb(this->info(cell)->getTextColor()));
-    cell->release();
 }
 
 TYPED_TEST(PosterAdapterTest, BadRecordsAndPositions) {
@@ -280,7 +280,7 @@ TEST_F(ShortAdapterTest, LandscapeCellLayoutAndRebind) {
     ASSERT_EQ(2, adapter.getCount());
     Widget* cell = adapter.getView(nullptr, 0);
     ASSERT_NE(nullptr, cell);
-    cell->retain();
+    engine::RetainScope keepCell(cell);
     ASSERT_EQ(4, cell->getChildrenCount());
     const int order[] = {ShortBaseAdapter::kPosterTag, ShortBaseAdapter::kFocusFrameTag,
                          ShortBaseAdapter::kPlayIconTag, ShortBaseAdapter::kDescTag};
@@ -325,7 +325,6 @@ TEST_F(ShortAdapterTest, LandscapeCellLayoutAndRebind) {
 
     EXPECT_EQ(nullptr, adapter.getView(cell, 2));
     EXPECT_EQ(1, cell->getTag());
-    cell->release();
 }
 
 TEST_F(ShortAdapterTest, EmptyAndMissingRecords) {

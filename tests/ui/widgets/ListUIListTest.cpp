@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/RetainScope.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
@@ -638,14 +639,13 @@ TEST_F(UIListBadInputTest, ListenersThatRemoveTheList) {
         build(100);
         // Near the end, so that the scroll listener is asked.
         for (int p = 0; p < 23 && focusedTag() < 94; ++p) key(R);
-        list->retain();  // the test still looks at it afterwards
+        engine::RetainScope keepList(list);  // the test still looks at it afterwards
         c.install(list);
         press(c.key);
         if (!c.pressOnly) release(c.key);
         app.frames(2);
         EXPECT_EQ(nullptr, list->getParent()) << c.name;
         EXPECT_FALSE(press(R)) << c.name << ": focus at " << focusDump();
-        list->release();
     }
 }
 
@@ -656,14 +656,13 @@ namespace {
 TEST_F(UIListBadInputTest, CellOutlivingItsList) {
     build(100);
     Widget* cell = list->getRecordedCell(3);
-    cell->retain();
+    engine::RetainScope keepCell(cell);
     top->removeChild(list);
     app.frames(1);
     EXPECT_EQ(nullptr, cell->getParent());
     EXPECT_TRUE(cell->requestFocus()) << "focus listener left pointing at the gone list";
     engine::EventKeyboard ok(KeyCode::KEY_DPAD_CENTER, false);
     EXPECT_FALSE(cell->dispatchKeyEvent(&ok)) << "click listener left pointing at the gone list";
-    cell->release();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RetainScope.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -124,7 +125,7 @@ TEST_F(PagedContainerTest, PageEnteredSidewaysStartsAtTheUpperTileOfTheNearEdge)
     };
     for (const Case& c : cases) {
         Layout* world = box(100, Rect(c.pageX, 0, 1920, 604));
-        world->retain();
+        engine::RetainScope keepWorld(world);
         PageLayout* p = page(1920);
         world->addChild(p);
         p->addChild(tile(1, Rect(0, 0, 400, 302)));
@@ -134,13 +135,12 @@ TEST_F(PagedContainerTest, PageEnteredSidewaysStartsAtTheUpperTileOfTheNearEdge)
         EXPECT_TRUE(p->requestFocus(c.direction, Rect(0, 0, 0, 0))) << c.why;
         Widget* focused = p->findFocus();
         EXPECT_EQ(focused ? focused->getTag() : -1, c.expected) << c.why;
-        world->release();
     }
 }
 
 TEST_F(PagedContainerTest, UpOnTheTopRowIsNotConsumedByThePage) {
     PageLayout* p = page(1920);
-    p->retain();
+    engine::RetainScope keepP(p);
     Widget* top = tile(1, Rect(0, 302, 400, 302));
     Widget* bottom = tile(2, Rect(0, 0, 400, 302));
     p->addChild(top);
@@ -155,7 +155,6 @@ TEST_F(PagedContainerTest, UpOnTheTopRowIsNotConsumedByThePage) {
     EXPECT_TRUE(top->isFocused());
     EXPECT_FALSE(p->dispatchKeyEvent(&up));
     EXPECT_TRUE(top->isFocused());
-    p->release();
 }
 
 // A small home screen: a tab host with the tabs 11 12 at the top and a page view (tag 1002) of two

@@ -1,0 +1,70 @@
+# Checks every quoted include below SOURCE_DIR against the layers: a folder may include itself and
+# the folders listed for it, nothing else. Run with cmake -DSOURCE_DIR=... -P CheckLayers.cmake.
+#
+# entry → app → scenes → ui/widgets → ui/focus → engine; scenes → net → model; app, scenes, ui →
+# bridge → engine. The bridge may read the records it hands to the host (the play hand-off takes a
+# video list); the records know only the engine.
+
+# Longest prefix first: ui/widgets and ui/focus before any shorter match.
+set(layers entry app scenes ui/widgets ui/focus net model bridge engine)
+set(allowed_entry app scenes ui/widgets ui/focus net model bridge engine)
+set(allowed_app scenes ui/widgets ui/focus net model bridge engine)
+set(allowed_scenes ui/widgets ui/focus net model bridge engine)
+set(allowed_ui/widgets ui/focus model bridge engine)
+set(allowed_ui/focus bridge engine)
+set(allowed_net model engine)
+set(allowed_model engine)
+set(allowed_bridge model engine)
+set(allowed_engine "")
+
+function(layer_of path out)
+  foreach(layer ${layers})
+    string(LENGTH "${layer}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${layer}/")
+      set(${out} ${layer} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+if(NOT IS_DIRECTORY "${SOURCE_DIR}")
+  message(FATAL_ERROR "SOURCE_DIR must name the src folder, got '${SOURCE_DIR}'")
+endif()
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+set(failures "")
+set(checked 0)
+foreach(source ${sources})
+  layer_of("${source}" from)
+  if(from STREQUAL "")
+    string(APPEND failures "\n  ${source}: not in any layer; add its folder to tests/layers/CheckLayers.cmake")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+    math(EXPR checked "${checked} + 1")
+    # Quoted includes outside src/ (a header beside the file, a third-party header) are not ours.
+    if(NOT EXISTS "${SOURCE_DIR}/${included}")
+      continue()
+    endif()
+    layer_of("${included}" to)
+    if(to STREQUAL from)
+      continue()
+    endif()
+    list(FIND allowed_${from} "${to}" index)
+    if(index EQUAL -1)
+      if(to STREQUAL "")
+        set(to "no layer")
+      endif()
+      string(APPEND failures "\n  ${source}: #include \"${included}\" (${from} may not include ${to})")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "Includes against the layers (a folder includes only the layers below it):${failures}")
+endif()
+message(STATUS "layers: ${checked} includes in ${SOURCE_DIR} follow the layers")
