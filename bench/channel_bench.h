@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bridge/HostBridge.h"
-#include "bridge/HostEntry.h"
+#include "entry/HostEntry.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
