@@ -1,6 +1,7 @@
 #include "scenes/DetailScene.h"
 
 #include "bridge/ImageLoader.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
@@ -126,15 +127,7 @@ engine::Scene* DetailScene::createScene(const std::string& id, int cat, const st
     return scene;
 }
 
-DetailScene* DetailScene::create() {
-    auto* layer = new DetailScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+DetailScene* DetailScene::create() { return engine::Factory::create<DetailScene>(); }
 
 // No page statistics: the host knows no page name for this screen.
 bool DetailScene::init() { return UILayer::init(); }

@@ -104,6 +104,7 @@ public:
     static constexpr float kRelateY = 500;
 
 protected:
+    friend class engine::Factory;
     DetailScene() = default;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "bridge/ImageLoader.h"
 #include "bridge/JumpJni.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
@@ -52,15 +53,7 @@ engine::Scene* RankingScene::createScene(int id) {
     return scene;
 }
 
-RankingScene* RankingScene::create() {
-    auto* layer = new RankingScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+RankingScene* RankingScene::create() { return engine::Factory::create<RankingScene>(); }
 
 RankingScene::RankingScene() : PosterRowScreen(kRankingStyle), _id(rankID) {}
 

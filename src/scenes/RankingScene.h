@@ -40,6 +40,7 @@ public:
     int getId() const { return _id; }
 
 protected:
+    friend class engine::Factory;
     RankingScene();
     ~RankingScene() override = default;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/JumpJni.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/network/HttpClient.h"
@@ -79,13 +80,7 @@ engine::Scene* SelectScene::createScene(int channelId, int category) {
 }
 
 SelectScene* SelectScene::create(int channelId, int category) {
-    auto* layer = new SelectScene(channelId, category);
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::Factory::create<SelectScene>(engine::Factory::constructWith(channelId, category));
 }
 
 SelectScene::SelectScene(int channel, int cat) : channelId(channel), category(cat) {}

@@ -96,6 +96,7 @@ public:
     SelectListViewAdapter* getAdapter() const { return adapter.get(); }
 
 protected:
+    friend class engine::Factory;
     SelectScene(int channel, int cat);
     ~SelectScene() override;
 

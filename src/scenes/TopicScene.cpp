@@ -1,5 +1,6 @@
 #include "scenes/TopicScene.h"
 
+#include "engine/base/Factory.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -45,15 +46,7 @@ engine::Scene* TopicScene::createScene(int id) {
     return scene;
 }
 
-TopicScene* TopicScene::create() {
-    auto* layer = new TopicScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+TopicScene* TopicScene::create() { return engine::Factory::create<TopicScene>(); }
 
 TopicScene::TopicScene() : PosterRowScreen(kTopicStyle), _id(tagID) {}
 

@@ -33,6 +33,7 @@ public:
     int getId() const { return _id; }
 
 protected:
+    friend class engine::Factory;
     TopicScene();
     ~TopicScene() override = default;
 

@@ -6,6 +6,7 @@
 
 #include "bridge/JumpJni.h"
 #include "bridge/Statistics.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/TransitionFade.h"
@@ -57,15 +58,7 @@ engine::Scene* VideoListScene::createScene(int, const std::string& channelId, co
     return scene;
 }
 
-VideoListScene* VideoListScene::create() {
-    auto* layer = new VideoListScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+VideoListScene* VideoListScene::create() { return engine::Factory::create<VideoListScene>(); }
 
 bool VideoListScene::init() {
     return initChannelScreen();

@@ -35,6 +35,7 @@ public:
     SelectedButton* getSearchButton() const { return searchButton; }
 
 protected:
+    friend class engine::Factory;
     VideoListScene() : ChannelVideoScreen(kProfile) {}
     ~VideoListScene() override = default;
 

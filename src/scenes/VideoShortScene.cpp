@@ -4,6 +4,7 @@
 
 #include "bridge/JumpJni.h"
 #include "bridge/NativePlayInfo.h"
+#include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "ui/widgets/SelectedButton.h"
@@ -36,15 +37,7 @@ engine::Scene* VideoShortScene::createScene(int, const std::string& channelId, c
     return scene;
 }
 
-VideoShortScene* VideoShortScene::create() {
-    auto* layer = new VideoShortScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+VideoShortScene* VideoShortScene::create() { return engine::Factory::create<VideoShortScene>(); }
 
 bool VideoShortScene::init() {
     return initChannelScreen();

@@ -36,6 +36,7 @@ public:
     SelectedButton* getRandomButton() const { return randomButton; }
 
 protected:
+    friend class engine::Factory;
     VideoShortScene() : ChannelVideoScreen(kProfile) {}
     ~VideoShortScene() override = default;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Factory.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "model/RankData.h"
@@ -31,15 +32,7 @@ using nimbus_test::RecordingHost;
 // A screen that asks for one ranking and writes down what came back.
 class ProbeScreen : public ContentScreen {
 public:
-    static ProbeScreen* create() {
-        auto* screen = new ProbeScreen();
-        if (screen->init()) {
-            screen->autorelease();
-            return screen;
-        }
-        delete screen;
-        return nullptr;
-    }
+    static ProbeScreen* create() { return engine::Factory::create<ProbeScreen>(); }
     bool init() override {
         if (!initContentScreen("ProbeActivity")) return false;
         addChild(createLoadingUI());
