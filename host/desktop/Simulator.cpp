@@ -148,6 +148,7 @@ bool Simulator::setUp(Config config) {
     mServiceUrl = mConfig.serviceUrl;
     if (mServiceUrl.empty()) {
         content::FaultPlan plan;
+        plan.setSeed(mConfig.faultSeed);
         for (const std::string& fault : mConfig.faults) {
             std::string error;
             if (!plan.add(fault, error)) {
@@ -400,6 +401,11 @@ void Simulator::countFocus(int& focusedTips, int& focusable) const {
     if (!layer) return;
     bool below = false;
     countFocusBelow(layer, focusedTips, focusable, below);
+    // Only what the layer's focus search can reach could take the focus: a widget beside the top
+    // widget (the loading view's error text on most screens) is never offered to a key.
+    focusable = 0;
+    int tipsBelowTop = 0;
+    if (engine::ui::Widget* top = layer->getTopWidget()) countFocusBelow(top, tipsBelowTop, focusable, below);
 }
 
 bool Simulator::ended() const { return Director::getInstance()->isEnded(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "Monkey.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "Tour.h"
@@ -23,7 +24,12 @@ const char kUsage[] =
     "  --headless            no window: the virtual clock (also the default without a display)\n"
     "  --script FILE         run the driver script (headless)\n"
     "  --trace FILE          write the JSON-lines trace\n"
-    "  --seed N --monkey N   N seeded random remote keys with focus checks (headless)\n"
+    "  --seed N --monkey N   N seeded random remote keys with focus checks (headless), steered\n"
+    "                        into every screen; --seed also seeds the --fault rate draws\n"
+    "  --memory-every N      with --monkey: every N keys go home, settle and sample memory\n"
+    "  --expect-every-screen with --monkey: fail unless every screen was entered\n"
+    "  --expect-no-growth    with --memory-every: fail when a sample has more live nodes than the\n"
+    "                        first one, or a request pending on the settled home screen\n"
     "  --tour DIR            screenshot every reachable screen into DIR (headless; the default\n"
     "                        without a script, into ./nimbus-tour)\n"
     "  --service URL         use this content service instead of starting one\n"
@@ -143,6 +149,9 @@ int main(int argc, char** argv) {
     std::string tourDir;
     unsigned seed = 1;
     long monkey = 0;
+    long memoryEvery = 0;
+    bool everyScreen = false;
+    bool noGrowth = false;
     float scale = 0.5f;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -166,7 +175,10 @@ int main(int argc, char** argv) {
         if (arg == "--headless") headless = true;
         else if (arg == "--script") script = value("a file");
         else if (arg == "--trace") config.tracePath = value("a file");
-        else if (arg == "--seed") seed = static_cast<unsigned>(number("a number"));
+        else if (arg == "--seed") config.faultSeed = seed = static_cast<unsigned>(number("a number"));
+        else if (arg == "--memory-every") memoryEvery = static_cast<long>(number("a count"));
+        else if (arg == "--expect-every-screen") everyScreen = true;
+        else if (arg == "--expect-no-growth") noGrowth = true;
         else if (arg == "--monkey") monkey = static_cast<long>(number("a count"));
         else if (arg == "--tour") tourDir = value("a folder");
         else if (arg == "--service") config.serviceUrl = value("a URL");
@@ -233,8 +245,20 @@ int main(int argc, char** argv) {
         }
     }
     if (status == 0 && monkey > 0) {
-        if (!runner.monkey(seed, static_cast<int>(monkey))) {
-            std::fprintf(stderr, "nimbus-sim: %s\n", runner.error().c_str());
+        Monkey keys(sim, seed);
+        bool passed = keys.run(monkey, memoryEvery);
+        std::printf("nimbus-sim: monkey (seed %u), keys per screen:\n%s", seed, keys.summary().c_str());
+        std::vector<std::string> missing = everyScreen ? keys.missingScreens() : std::vector<std::string>();
+        if (!passed) {
+            std::fprintf(stderr, "nimbus-sim: %s\n", keys.error().c_str());
+            status = 1;
+        } else if (!missing.empty()) {
+            std::string names;
+            for (const std::string& name : missing) names += " " + name;
+            std::fprintf(stderr, "nimbus-sim: monkey (seed %u) never entered:%s\n", seed, names.c_str());
+            status = 1;
+        } else if (noGrowth && !keys.growth().empty()) {
+            std::fprintf(stderr, "nimbus-sim: monkey (seed %u): memory grew: %s\n", seed, keys.growth().c_str());
             status = 1;
         } else {
             std::printf("nimbus-sim: monkey of %ld keys (seed %u) passed\n", monkey, seed);
