@@ -13,6 +13,7 @@
 #include <ctime>
 #include <typeinfo>
 
+#include "FrameChart.h"
 #include "ImageFetcher.h"
 #include "Trace.h"
 #include "app/AppShell.h"
@@ -100,6 +101,7 @@ Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
     Director::getInstance()->getScheduler()->setTimerObserver(nullptr);
+    if (mChart) Director::getInstance()->setSceneDrawer(nullptr);  // it draws into our surface
     engine::setLogSink(nullptr);
     HostBridge::setInstance(nullptr);
     engine::network::HttpClient::destroyInstance();
@@ -226,7 +228,13 @@ void Simulator::frame(double dt) {
     waitForWorkers();
     // A paused library runs no frames; the host's clock and page go on.
     if (libraryPaused()) mPausedTime += dt;
-    Director::getInstance()->mainLoop(static_cast<float>(dt));
+    if (mChart && !libraryPaused() && !ended()) {
+        auto start = std::chrono::steady_clock::now();
+        Director::getInstance()->mainLoop(static_cast<float>(dt));
+        mChart->add(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count());
+    } else {
+        Director::getInstance()->mainLoop(static_cast<float>(dt));
+    }
     Trace::setTime(time());  // what the host does in this frame carries this frame's time
     mHost->tick(dt);
     afterFrame();
@@ -318,7 +326,7 @@ bool Simulator::key(int androidKeyCode, bool pressed) {
     return used;
 }
 
-bool Simulator::screenshot(const std::string& path) {
+bool Simulator::ensureSurface() {
     if (!mSurface && !mSurfaceTried) {
         mSurfaceTried = true;
         engine::GLView* view = Director::getInstance()->getOpenGLView();
@@ -331,6 +339,11 @@ bool Simulator::screenshot(const std::string& path) {
         return false;
     }
     mSurface->makeCurrent();
+    return true;
+}
+
+bool Simulator::screenshot(const std::string& path) {
+    if (!ensureSurface()) return false;
     engine::GLRenderer* renderer = mSurface->getRenderer();
     renderer->syncWithView(Director::getInstance()->getOpenGLView());
     // The library's frame, then the host's page above it.
@@ -343,6 +356,41 @@ bool Simulator::screenshot(const std::string& path) {
     TraceLine("screenshot").str("path", path).flag("ok", ok);
     if (!ok) mError = "cannot write " + path;
     return ok;
+}
+
+bool Simulator::renderToFile(engine::Node* root, const std::string& path) {
+    if (!root || !ensureSurface()) return false;
+    engine::GLRenderer* renderer = mSurface->getRenderer();
+    renderer->syncWithView(Director::getInstance()->getOpenGLView());
+    renderer->beginFrame();
+    root->visit(renderer, engine::Mat4(), 0);
+    renderer->endFrame();
+    renderer->finish();
+    if (!mSurface->screenshot(path)) {
+        mError = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool Simulator::recordFrames(FrameChart* chart) {
+    mChart = chart;
+    if (!chart) {
+        Director::getInstance()->setSceneDrawer(nullptr);
+        return true;
+    }
+    if (!ensureSurface()) return false;
+    engine::HeadlessSurface* surface = mSurface.get();
+    // Drawn and finished inside the frame, so the time is the frame's whole cost on this CPU.
+    Director::getInstance()->setSceneDrawer([surface](engine::Scene* scene) {
+        engine::GLRenderer* renderer = surface->getRenderer();
+        renderer->syncWithView(Director::getInstance()->getOpenGLView());
+        renderer->beginFrame();
+        if (scene) scene->visit(renderer, engine::Mat4(), 0);
+        renderer->endFrame();
+        renderer->finish();
+    });
+    return true;
 }
 
 engine::Node* Simulator::topNode() const {

@@ -10,6 +10,7 @@
 #include "DesktopHost.h"
 
 class ContentService;
+class FrameChart;
 namespace engine {
 class HeadlessSurface;
 class Node;
@@ -77,6 +78,12 @@ public:
 
     // Renders the running scene offscreen and writes a PNG. False (with error()) on failure.
     bool screenshot(const std::string& path);
+    // The same for a node tree of our own (a chart), drawn alone at the surface's size.
+    bool renderToFile(engine::Node* root, const std::string& path);
+    // From now on every library frame is drawn offscreen and its CPU time (the main loop with its
+    // drawing) goes into the chart; null stops it. The chart must outlive the recording.
+    bool recordFrames(FrameChart* chart);
+    FrameChart* frameChart() const { return mChart; }
 
     // The running screen's name: the class of its root layer ("MainScene"), or of the scene;
     // "StandInPage" while a host page covers the library.
@@ -124,6 +131,8 @@ private:
     std::unique_ptr<DesktopHost> mHost;
     std::unique_ptr<engine::HeadlessSurface> mSurface;
     bool mSurfaceTried = false;
+    bool ensureSurface();
+    FrameChart* mChart = nullptr;
     double mPausedTime = 0;  // virtual time the library's frames did not see
     bool mSettled = false;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "FrameChart.h"
 #include "Monkey.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
@@ -32,6 +33,8 @@ const char kUsage[] =
     "                        first one, or a request pending on the settled home screen\n"
     "  --tour DIR            screenshot every reachable screen into DIR (headless; the default\n"
     "                        without a script, into ./nimbus-tour)\n"
+    "  --frame-chart FILE    with the tour: every frame drawn offscreen and timed, then a PNG chart\n"
+    "                        of the frame CPU times against the 16.7 ms budget into FILE\n"
     "  --service URL         use this content service instead of starting one\n"
     "  --fault SPEC          the in-process content service answers with this fault (repeatable;\n"
     "                        PATTERN:ACTION[,ACTION...], as nimbus-content-service --fault, e.g.\n"
@@ -147,6 +150,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::string script;
     std::string tourDir;
+    std::string chartPath;
     unsigned seed = 1;
     long monkey = 0;
     long memoryEvery = 0;
@@ -181,6 +185,7 @@ int main(int argc, char** argv) {
         else if (arg == "--expect-no-growth") noGrowth = true;
         else if (arg == "--monkey") monkey = static_cast<long>(number("a count"));
         else if (arg == "--tour") tourDir = value("a folder");
+        else if (arg == "--frame-chart") chartPath = value("a PNG file");
         else if (arg == "--service") config.serviceUrl = value("a URL");
         else if (arg == "--fault") config.faults.push_back(value("PATTERN:ACTION[,ACTION...]"));
         else if (arg == "--catalogue") config.catalogueDir = value("a folder");
@@ -216,7 +221,7 @@ int main(int argc, char** argv) {
                              "not to --service %s\n", config.serviceUrl.c_str());
         return 2;
     }
-    if (!script.empty() || monkey > 0 || !tourDir.empty()) headless = true;
+    if (!script.empty() || monkey > 0 || !tourDir.empty() || !chartPath.empty()) headless = true;
     if (!headless && !hasDisplay()) {
         std::printf("nimbus-sim: no display, running headless\n");
         headless = true;
@@ -266,10 +271,25 @@ int main(int argc, char** argv) {
     }
     if (status == 0 && script.empty() && monkey == 0) {
         if (tourDir.empty()) tourDir = "nimbus-tour";
+        FrameChart chart;
+        if (!chartPath.empty() && !sim.recordFrames(&chart)) {
+            std::fprintf(stderr, "nimbus-sim: --frame-chart: %s\n", sim.error().c_str());
+            return 1;
+        }
         Tour tour(sim, tourDir);
         if (!tour.run()) {
             std::fprintf(stderr, "nimbus-sim: tour: %s\n", tour.error().c_str());
             status = 1;
+        }
+        if (!chartPath.empty()) {
+            sim.recordFrames(nullptr);
+            engine::Node* picture = chart.build(1920, 1080, "Frame CPU time per frame: the tour through every screen");
+            if (!sim.renderToFile(picture, chartPath)) {
+                std::fprintf(stderr, "nimbus-sim: --frame-chart: %s\n", sim.error().c_str());
+                status = 1;
+            } else {
+                std::printf("nimbus-sim: frame chart %s: %s\n", chartPath.c_str(), chart.summary().c_str());
+            }
         }
         std::printf("nimbus-sim: screenshots of every screen in %s\n", tourDir.c_str());
         for (const std::string& shot : tour.shots()) std::printf("  %s\n", shot.c_str());
