@@ -12,9 +12,9 @@ namespace {
 
 const engine::Color4F kBackground(0.08f, 0.09f, 0.11f, 1);
 const engine::Color4F kGrid(0.25f, 0.27f, 0.31f, 1);
-const engine::Color4F kPeak(0.45f, 0.62f, 0.85f, 1);   // the slowest frame of a column
-const engine::Color4F kMean(0.20f, 0.42f, 0.75f, 1);   // the column's mean
-const engine::Color4F kOver(0.90f, 0.30f, 0.25f, 1);   // a column whose slowest frame missed the budget
+const engine::Color4F kPeak(0.45f, 0.62f, 0.85f, 1);  // the slowest frame of a column
+const engine::Color4F kMean(0.20f, 0.42f, 0.75f, 1);  // the column's mean
+const engine::Color4F kOver(0.90f, 0.30f, 0.25f, 1);  // a column whose slowest frame missed the budget
 const engine::Color4F kBudget(0.95f, 0.35f, 0.30f, 1);
 const engine::Color4F kMarkLine(0.55f, 0.57f, 0.60f, 1);
 
@@ -23,16 +23,19 @@ engine::Color4B bytes(const engine::Color4F& c) {
     return engine::Color4B(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 
-engine::Label* text(const std::string& string, float size, const engine::Color4B& colour = engine::Color4B::WHITE) {
+engine::Label* text(const std::string& string, float size,
+                    const engine::Color4B& colour = engine::Color4B::WHITE) {
     engine::Label* label = engine::Label::createWithSystemFont(string, "", size);
-    if (label) label->setTextColor(colour);
+    if (label)
+        label->setTextColor(colour);
     return label;
 }
 
 }  // namespace
 
 float FrameChart::quantile(double q) const {
-    if (mMs.empty()) return 0;
+    if (mMs.empty())
+        return 0;
     std::vector<float> sorted = mMs;
     std::sort(sorted.begin(), sorted.end());
     size_t index = static_cast<size_t>(std::lround(q * static_cast<double>(sorted.size() - 1)));
@@ -40,12 +43,14 @@ float FrameChart::quantile(double q) const {
 }
 
 size_t FrameChart::overBudget() const {
-    return static_cast<size_t>(std::count_if(mMs.begin(), mMs.end(), [](float ms) { return ms > kBudgetMs; }));
+    return static_cast<size_t>(
+        std::count_if(mMs.begin(), mMs.end(), [](float ms) { return ms > kBudgetMs; }));
 }
 
 std::string FrameChart::summary() const {
     char line[200];
-    std::snprintf(line, sizeof line, "%zu frames: median %.2f ms, 99th percentile %.2f ms, max %.2f ms; %zu over 16.7 ms",
+    std::snprintf(line, sizeof line,
+                  "%zu frames: median %.2f ms, 99th percentile %.2f ms, max %.2f ms; %zu over 16.7 ms",
                   mMs.size(), quantile(0.5), quantile(0.99), quantile(1), overBudget());
     return line;
 }
@@ -53,7 +58,8 @@ std::string FrameChart::summary() const {
 engine::Node* FrameChart::build(float width, float height, const std::string& title) const {
     engine::LayerColor* root = engine::LayerColor::create(bytes(kBackground), width, height);
     engine::DrawNode* draw = engine::DrawNode::create();
-    if (!root || !draw) return nullptr;
+    if (!root || !draw)
+        return nullptr;
     root->addChild(draw);
 
     const float left = 110, right = width - 50, bottom = 300, top = height - 210;
@@ -76,9 +82,12 @@ engine::Node* FrameChart::build(float width, float height, const std::string& ti
 
     // One column per pixel when there are more frames than pixels: its slowest frame and its mean.
     const size_t count = mMs.size();
-    const int columns = count == 0 ? 0 : static_cast<int>(std::min<size_t>(count, static_cast<size_t>(plotWidth)));
+    const int columns =
+        count == 0 ? 0 : static_cast<int>(std::min<size_t>(count, static_cast<size_t>(plotWidth)));
     const float columnWidth = columns > 0 ? plotWidth / static_cast<float>(columns) : 0;
-    auto xOfFrame = [&](size_t frame) { return left + plotWidth * static_cast<float>(frame) / static_cast<float>(std::max<size_t>(count, 1)); };
+    auto xOfFrame = [&](size_t frame) {
+        return left + plotWidth * static_cast<float>(frame) / static_cast<float>(std::max<size_t>(count, 1));
+    };
     for (int c = 0; c < columns; ++c) {
         size_t from = count * static_cast<size_t>(c) / static_cast<size_t>(columns);
         size_t to = std::max(from + 1, count * static_cast<size_t>(c + 1) / static_cast<size_t>(columns));
@@ -90,7 +99,8 @@ engine::Node* FrameChart::build(float width, float height, const std::string& ti
         float mean = sum / static_cast<float>(to - from);
         float x = left + columnWidth * static_cast<float>(c);
         float w = std::max(1.0f, columnWidth - (columnWidth > 3 ? 1 : 0));
-        draw->drawSolidRect(engine::Vec2(x, bottom), engine::Vec2(x + w, yOf(peak)), peak > kBudgetMs ? kOver : kPeak);
+        draw->drawSolidRect(engine::Vec2(x, bottom), engine::Vec2(x + w, yOf(peak)),
+                            peak > kBudgetMs ? kOver : kPeak);
         draw->drawSolidRect(engine::Vec2(x, bottom), engine::Vec2(x + w, yOf(mean)), kMean);
     }
 
@@ -123,7 +133,8 @@ engine::Node* FrameChart::build(float width, float height, const std::string& ti
         }
         int column = static_cast<int>(i) / std::max(keyRows, 1);
         int row = static_cast<int>(i) % std::max(keyRows, 1);
-        if (engine::Label* label = text(number + "  " + mMarks[i].second, 22, engine::Color4B(200, 204, 210, 255))) {
+        if (engine::Label* label =
+                text(number + "  " + mMarks[i].second, 22, engine::Color4B(200, 204, 210, 255))) {
             label->setAnchorPoint(engine::Vec2(0, 1));
             label->setPosition(engine::Vec2(left + plotWidth / keyColumns * static_cast<float>(column),
                                             keyTop - keyPitch * static_cast<float>(row)));
@@ -143,8 +154,8 @@ engine::Node* FrameChart::build(float width, float height, const std::string& ti
         label->setPosition(engine::Vec2(left, height - 40));
         root->addChild(label);
     }
-    const std::string lines[] = {summary(),
-                                 "per column of frames: the slowest (light; red when over budget) and the mean (dark)"};
+    const std::string lines[] = {
+        summary(), "per column of frames: the slowest (light; red when over budget) and the mean (dark)"};
     for (int i = 0; i < 2; ++i) {
         if (engine::Label* label = text(lines[i], 22, engine::Color4B(190, 195, 205, 255))) {
             label->setAnchorPoint(engine::Vec2(0, 1));

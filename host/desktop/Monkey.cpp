@@ -39,25 +39,31 @@ const char kRelated[] = "DetailScene/related";
 // Shown on screen: the node and every parent visible.
 bool shown(const engine::Node* node) {
     for (; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
+        if (!node->isVisible())
+            return false;
     }
     return true;
 }
 
 template <typename Match>
 void collectWidgets(engine::Node* node, const Match& match, std::vector<engine::ui::Widget*>& out) {
-    if (!node || !node->isVisible()) return;
+    if (!node || !node->isVisible())
+        return;
     auto* widget = dynamic_cast<engine::ui::Widget*>(node);
-    if (widget && widget->isFocusEnabled() && match(widget)) out.push_back(widget);
+    if (widget && widget->isFocusEnabled() && match(widget))
+        out.push_back(widget);
     for (engine::Node* child : node->getChildren()) collectWidgets(child, match, out);
 }
 
 template <typename T>
 T* findFirst(engine::Node* node) {
-    if (!node) return nullptr;
-    if (auto* found = dynamic_cast<T*>(node)) return found;
+    if (!node)
+        return nullptr;
+    if (auto* found = dynamic_cast<T*>(node))
+        return found;
     for (engine::Node* child : node->getChildren()) {
-        if (T* found = findFirst<T>(child)) return found;
+        if (T* found = findFirst<T>(child))
+            return found;
     }
     return nullptr;
 }
@@ -69,7 +75,8 @@ engine::Vec2 centreOf(const engine::Node* node) {
 
 bool isWithin(const engine::Node* node, const engine::Node* ancestor) {
     for (; node; node = node->getParent()) {
-        if (node == ancestor) return true;
+        if (node == ancestor)
+            return true;
     }
     return false;
 }
@@ -77,7 +84,8 @@ bool isWithin(const engine::Node* node, const engine::Node* ancestor) {
 // The focusable widgets shown, for a failure message: "RankingItem tag 99, …".
 std::string focusables(engine::Node* root) {
     std::vector<engine::ui::Widget*> widgets;
-    collectWidgets(root, [](engine::ui::Widget*) { return true; }, widgets);
+    collectWidgets(
+        root, [](engine::ui::Widget*) { return true; }, widgets);
     std::string text;
     for (size_t i = 0; i < widgets.size() && i < 6; ++i) {
         const engine::ui::Widget& widget = *widgets[i];
@@ -87,7 +95,8 @@ std::string focusables(engine::Node* root) {
                 std::to_string(widget.getTag());
         std::free(name);
     }
-    if (widgets.size() > 6) text += ", …";
+    if (widgets.size() > 6)
+        text += ", …";
     return text;
 }
 
@@ -117,22 +126,31 @@ std::vector<engine::ui::Widget*> homeTiles(engine::Node* root, const std::string
         return w->getTag() == MainScene::kTagChannel && record && record->getIsMini() == mini;
     };
     if (screen == "Settings") {
-        collectWidgets(root, [](engine::ui::Widget* w) { return w->getTag() == MainScene::kTagSettings; }, tiles);
+        collectWidgets(
+            root, [](engine::ui::Widget* w) { return w->getTag() == MainScene::kTagSettings; }, tiles);
     } else if (screen == "RankingScene") {
-        collectWidgets(root, [](engine::ui::Widget* w) { return w->getTag() == MainScene::kTagRank; }, tiles);
+        collectWidgets(
+            root, [](engine::ui::Widget* w) { return w->getTag() == MainScene::kTagRank; }, tiles);
     } else if (screen == "TopicScene") {
-        collectWidgets(root, [&](engine::ui::Widget* w) { return recommend(w, kTopicFlag); }, tiles);
+        collectWidgets(
+            root, [&](engine::ui::Widget* w) { return recommend(w, kTopicFlag); }, tiles);
     } else if (screen == "DetailScene" || screen == kRelated) {
-        collectWidgets(root, [&](engine::ui::Widget* w) { return recommend(w, kDetailFlag); }, tiles);
+        collectWidgets(
+            root, [&](engine::ui::Widget* w) { return recommend(w, kDetailFlag); }, tiles);
     } else if (screen == "VideoListScene" || screen == "SelectScene") {
-        collectWidgets(root, [&](engine::ui::Widget* w) { return channel(w, 0); }, tiles);
+        collectWidgets(
+            root, [&](engine::ui::Widget* w) { return channel(w, 0); }, tiles);
     } else if (screen == "VideoShortScene") {
-        collectWidgets(root, [&](engine::ui::Widget* w) { return channel(w, 1); }, tiles);
+        collectWidgets(
+            root, [&](engine::ui::Widget* w) { return channel(w, 1); }, tiles);
     } else if (screen.rfind("StandInPage", 0) == 0) {
-        collectWidgets(root, [](engine::ui::Widget* w) {
-            int tag = w->getTag();
-            return tag >= MainScene::kTagLive && tag <= MainScene::kTagFavourites;
-        }, tiles);
+        collectWidgets(
+            root,
+            [](engine::ui::Widget* w) {
+                int tag = w->getTag();
+                return tag >= MainScene::kTagLive && tag <= MainScene::kTagFavourites;
+            },
+            tiles);
     }
     return tiles;
 }
@@ -143,8 +161,8 @@ Monkey::Monkey(Simulator& simulator, unsigned seed) : mSim(simulator), mRandom(s
 
 const std::vector<std::string>& Monkey::requiredScreens() {
     static const std::vector<std::string> screens = {
-        "MainScene",     "Settings",   "RankingScene", "TopicScene", "VideoListScene", "VideoShortScene",
-        "SelectScene",   "DetailScene", kRelated,      "StandInPage"};
+        "MainScene",       "Settings",    "RankingScene", "TopicScene", "VideoListScene",
+        "VideoShortScene", "SelectScene", "DetailScene",  kRelated,     "StandInPage"};
     return screens;
 }
 
@@ -157,20 +175,25 @@ std::vector<std::string> Monkey::missingScreens() const {
             bool match = screen == name || (name == "StandInPage" && screen.rfind("StandInPage ", 0) == 0);
             entered = entered || (match && stats.entries > 0);
         }
-        if (!entered) missing.push_back(name);
+        if (!entered)
+            missing.push_back(name);
     }
     return missing;
 }
 
 std::string Monkey::currentScreen() {
-    if (mSim.host().hostPage()) return "StandInPage " + mSim.host().hostPageTitle();
+    if (mSim.host().hostPage())
+        return "StandInPage " + mSim.host().hostPageTitle();
     std::string name = mSim.sceneName();
-    if (name == "transition" || name.empty()) return name;
+    if (name == "transition" || name.empty())
+        return name;
     size_t depth = engine::Director::getInstance()->getSceneCount();
-    if (mLabels.size() <= depth) mLabels.resize(depth + 1);
+    if (mLabels.size() <= depth)
+        mLabels.resize(depth + 1);
     std::string label = name;
     // A detail page on a detail page came from its related posters.
-    if (name == "DetailScene" && depth >= 2 && mLabels[depth - 1].rfind("DetailScene", 0) == 0) label = kRelated;
+    if (name == "DetailScene" && depth >= 2 && mLabels[depth - 1].rfind("DetailScene", 0) == 0)
+        label = kRelated;
     mLabels[depth] = label;
     return label;
 }
@@ -184,9 +207,9 @@ void Monkey::tap(int code) {
 
 void Monkey::pickHomeGoal() {
     // The screen entered least so far; ties go to the random draw.
-    static const char* const goals[] = {"Settings",    "RankingScene", "TopicScene",      "DetailScene",
-                                        kRelated,      "VideoListScene", "SelectScene", "VideoShortScene",
-                                        "StandInPage"};
+    static const char* const goals[] = {"Settings",    "RankingScene",    "TopicScene",
+                                        "DetailScene", kRelated,          "VideoListScene",
+                                        "SelectScene", "VideoShortScene", "StandInPage"};
     std::vector<std::string> least;
     long fewest = -1;
     for (const char* goal : goals) {
@@ -199,7 +222,8 @@ void Monkey::pickHomeGoal() {
             fewest = entries;
             least.clear();
         }
-        if (entries == fewest) least.push_back(goal);
+        if (entries == fewest)
+            least.push_back(goal);
     }
     mHomeGoal = least[std::uniform_int_distribution<size_t>(0, least.size() - 1)(mRandom)];
     mGoalPick = std::uniform_int_distribution<int>(0, 1000)(mRandom);
@@ -218,10 +242,13 @@ engine::ui::Widget* Monkey::goalWidget(const std::string& screen) {
     }
     if ((screen == "DetailScene" || screen == kRelated) && mAimRelated) {
         std::vector<engine::ui::Widget*> posters;
-        collectWidgets(root, [](engine::ui::Widget* w) { return dynamic_cast<RelateView*>(w) != nullptr; }, posters);
-        if (!posters.empty()) return posters[static_cast<size_t>(mGoalPick) % posters.size()];
+        collectWidgets(
+            root, [](engine::ui::Widget* w) { return dynamic_cast<RelateView*>(w) != nullptr; }, posters);
+        if (!posters.empty())
+            return posters[static_cast<size_t>(mGoalPick) % posters.size()];
         std::vector<engine::ui::Widget*> tabs;
-        collectWidgets(root, [](engine::ui::Widget* w) { return w->getTag() == DetailScene::kTagRelateTab; }, tabs);
+        collectWidgets(
+            root, [](engine::ui::Widget* w) { return w->getTag() == DetailScene::kTagRelateTab; }, tabs);
         return tabs.empty() ? nullptr : tabs.front();
     }
     return nullptr;
@@ -229,15 +256,18 @@ engine::ui::Widget* Monkey::goalWidget(const std::string& screen) {
 
 int Monkey::steerTowards(engine::ui::Widget* goal) {
     engine::ui::Widget* focus = mSim.focusedWidget();
-    if (!focus) return -1;
-    if (isWithin(focus, goal)) return kOk;
+    if (!focus)
+        return -1;
+    if (isWithin(focus, goal))
+        return kOk;
     engine::Vec2 from = centreOf(focus);
     engine::Vec2 to = centreOf(goal);
     float dx = to.x - from.x;
     float dy = to.y - from.y;
     bool horizontal = std::fabs(dx) >= std::fabs(dy);
     // The last steer left the focus where it was: the other axis this time.
-    if (mLastSteer >= 0 && focus == mLastFocus) horizontal = !(mLastSteer == kLeft || mLastSteer == kRight);
+    if (mLastSteer >= 0 && focus == mLastFocus)
+        horizontal = !(mLastSteer == kLeft || mLastSteer == kRight);
     int code = horizontal ? (dx > 0 ? kRight : kLeft) : (dy > 0 ? kUp : kDown);
     mLastSteer = code;
     mLastFocus = focus;
@@ -248,19 +278,24 @@ int Monkey::chooseKey(const std::string& screen) {
     std::uniform_real_distribution<double> chance(0, 1);
     bool home = screen == "MainScene";
     // Time to go: back, now and then, until the screen is left.
-    if (!home && mKeysHere >= mStay && chance(mRandom) < 0.5) return kBack;
+    if (!home && screen != "SplashScene" && mKeysHere >= mStay && chance(mRandom) < 0.5)
+        return kBack;
     if (engine::ui::Widget* goal = goalWidget(screen)) {
         if (chance(mRandom) < 0.7) {
             int code = steerTowards(goal);
-            if (code >= 0) return code;
+            if (code >= 0)
+                return code;
         }
     }
     mLastSteer = -1;
     // Mostly directions, some OK, a few backs: like a user browsing.
-    static const int keys[] = {kUp, kDown, kLeft, kRight, kUp, kDown, kLeft, kRight, kLeft, kRight, kOk, kOk, kBack};
+    static const int keys[] = {kUp,    kDown, kLeft,  kRight, kUp, kDown, kLeft,
+                               kRight, kLeft, kRight, kOk,    kOk, kBack};
     int code = keys[std::uniform_int_distribution<size_t>(0, sizeof keys / sizeof keys[0] - 1)(mRandom)];
-    // Two backs on the home screen end the run; the scripts cover that, the monkey keeps browsing.
-    if (code == kBack && home) code = kRight;
+    // Two backs on the home screen end the run, and so does one on the splash screen; the scripts
+    // cover that, the monkey keeps browsing.
+    if (code == kBack && (home || screen == "SplashScene"))
+        code = kRight;
     return code;
 }
 
@@ -289,20 +324,24 @@ bool Monkey::checkFocus(const std::string& screen, int code, bool hadFocusable) 
         ++mScreens[screen].noFocusKeys;
         return true;
     }
-    if (tips == 1) return true;
+    if (tips == 1)
+        return true;
     if (tips == 0) {
         // No focus yet is the loading look's right (the spinner over a screen still without content).
         if (!mSim.host().hostPage()) {
             LoadingUI* loading = findFirst<LoadingUI>(mSim.topNode());
-            if (loading && loading->getSpinner() && shown(loading->getSpinner())) return true;
+            if (loading && loading->getSpinner() && shown(loading->getSpinner()))
+                return true;
         }
         // Content that arrived after the last key has no focus until a key asks for one; from no
         // focus, right and up take the candidate nearest the bottom-left corner, left and down none.
-        if (!hadFocusable || (code != kRight && code != kUp)) return true;
+        if (!hadFocusable || (code != kRight && code != kUp))
+            return true;
     }
-    mError = "monkey(seed " + std::to_string(mSeed) + "): key " + std::to_string(mKey) + " (" + std::to_string(code) +
-             "): " + std::to_string(tips) + " focused widgets on " + screen +
-             ", which has focusable ones (" + focusables(mSim.topNode()) + "); focus on " + mSim.focusDescription();
+    mError = "monkey(seed " + std::to_string(mSeed) + "): key " + std::to_string(mKey) + " (" +
+             std::to_string(code) + "): " + std::to_string(tips) + " focused widgets on " + screen +
+             ", which has focusable ones (" + focusables(mSim.topNode()) + "); focus on " +
+             mSim.focusDescription();
     TraceLine("fail").str("message", mError);
     return false;
 }
@@ -311,8 +350,10 @@ void Monkey::sampleMemory(long keys) {
     // Home, settled: every sample sees the same screens, so a growth between samples is a leak.
     for (int i = 0; i < 30 && !mSim.ended(); ++i) {
         std::string screen = currentScreen();
-        if (screen == "MainScene") break;
-        if (screen != "transition") {
+        if (screen == "MainScene")
+            break;
+        // Back on the splash screen would end the application: it hands over by itself.
+        if (screen != "transition" && screen != "SplashScene") {
             ++mScreens[screen].keys;
             tap(kBack);
         }
@@ -320,24 +361,41 @@ void Monkey::sampleMemory(long keys) {
     }
     mSim.idle(8);
     engine::Director* director = engine::Director::getInstance();
-    MemorySample sample{keys, engine::Node::liveCount(), director->getTextureCache()->getTextureCount(),
-                        engine::network::HttpClient::getPendingCount(), residentKb(),
+    MemorySample sample{keys,
+                        engine::Node::liveCount(),
+                        director->getTextureCache()->getTextureCount(),
+                        engine::network::HttpClient::getPendingCount(),
+                        residentKb(),
                         static_cast<long>(heapInUse() / 1024),
+                        0,
                         mSim.host().calls().size() + mSim.serviceRequests().size()};
+    // What stays resident once the allocator gave its free pages back: a growth here that the heap
+    // in use does not show is the allocator's keeping, not ours.
+    ::malloc_trim(0);
+    sample.trimmedKb = residentKb();
     mMemory.push_back(sample);
     // The driver keeps every host call and request for the scripts; the monkey reads none of them,
     // and their growth is not the library's.
     mSim.forgetDriverLogs();
-    TraceLine("memory").num("keys", double(keys)).num("nodes", double(sample.nodes))
-        .num("textures", double(sample.textures)).num("pending", sample.pendingRequests)
+    TraceLine("memory")
+        .num("keys", double(keys))
+        .num("nodes", double(sample.nodes))
+        .num("textures", double(sample.textures))
+        .num("pending", sample.pendingRequests)
         .num("residentKb", double(sample.residentKb))
-        .num("heapKb", double(sample.heapKb)).num("driverLog", double(sample.driverLog)).str("screen", mSim.sceneName());
+        .num("heapKb", double(sample.heapKb))
+        .num("trimmedKb", double(sample.trimmedKb))
+        .num("driverLog", double(sample.driverLog))
+        .str("screen", mSim.sceneName());
     mScreen.clear();
 }
 
 bool Monkey::run(long count, long memoryEvery) {
-    // Keys start once the splash screen has handed over.
-    for (int i = 0; i < 600 && (mSim.sceneName() == "SplashScene" || mSim.inTransition()); ++i) mSim.frame();
+    // Keys start once the splash screen has handed over (a faulted home fetch is retried after 1, 2,
+    // 4 and 8 s, then every 15 s).
+    for (int i = 0; i < 120 * 60 && (mSim.sceneName() == "SplashScene" || mSim.inTransition()); ++i) {
+        mSim.frame();
+    }
     std::uniform_int_distribution<int> pause(1, 20);
     for (mKey = 1; mKey <= count && !mSim.ended(); ++mKey) {
         std::string screen = currentScreen();
@@ -348,10 +406,14 @@ bool Monkey::run(long count, long memoryEvery) {
             bool page = screen.rfind("StandInPage", 0) == 0;
             mStay = page ? std::uniform_int_distribution<long>(1, 6)(mRandom)
                          : std::uniform_int_distribution<long>(15, 90)(mRandom);
-            if (screen == "MainScene") pickHomeGoal();
-            if (screen == "VideoListScene") mAimFilter = mHomeGoal == "SelectScene";
-            if (screen == "DetailScene") mAimRelated = mHomeGoal == kRelated;
-            if (screen == kRelated) mAimRelated = false;
+            if (screen == "MainScene")
+                pickHomeGoal();
+            if (screen == "VideoListScene")
+                mAimFilter = mHomeGoal == "SelectScene";
+            if (screen == "DetailScene")
+                mAimRelated = mHomeGoal == kRelated;
+            if (screen == kRelated)
+                mAimRelated = false;
             mLastSteer = -1;
         }
         int code = chooseKey(screen);
@@ -366,28 +428,36 @@ bool Monkey::run(long count, long memoryEvery) {
         if (!mSim.inTransition()) {
             std::string after = currentScreen();
             observeFailure(after);
-            if (!checkFocus(after, code, focusableBefore > 0 && after == screen)) return false;
+            if (!checkFocus(after, code, focusableBefore > 0 && after == screen))
+                return false;
         }
-        if (memoryEvery > 0 && mKey % memoryEvery == 0) sampleMemory(mKey);
+        if (memoryEvery > 0 && mKey % memoryEvery == 0)
+            sampleMemory(mKey);
     }
     for (const auto& [name, stats] : mScreens) {
-        TraceLine("monkey-screen").str("name", name).num("keys", double(stats.keys)).num("entries", double(stats.entries))
-            .num("failuresSeen", double(stats.failuresSeen)).num("failuresLeft", double(stats.failuresLeft))
+        TraceLine("monkey-screen")
+            .str("name", name)
+            .num("keys", double(stats.keys))
+            .num("entries", double(stats.entries))
+            .num("failuresSeen", double(stats.failuresSeen))
+            .num("failuresLeft", double(stats.failuresLeft))
             .num("noFocusKeys", double(stats.noFocusKeys));
     }
     return true;
 }
 
 std::string Monkey::growth() const {
-    if (mMemory.empty()) return "";
+    if (mMemory.empty())
+        return "";
     const MemorySample& first = mMemory.front();
     for (const MemorySample& sample : mMemory) {
         if (sample.nodes > first.nodes)
-            return std::to_string(sample.nodes) + " live nodes after " + std::to_string(sample.keys) + " keys, " +
-                   std::to_string(first.nodes) + " after " + std::to_string(first.keys);
+            return std::to_string(sample.nodes) + " live nodes after " + std::to_string(sample.keys) +
+                   " keys, " + std::to_string(first.nodes) + " after " + std::to_string(first.keys);
         if (sample.pendingRequests > 0)
-            return std::to_string(sample.pendingRequests) + " requests still pending on the settled home screen after " +
-                   std::to_string(sample.keys) + " keys";
+            return std::to_string(sample.pendingRequests) +
+                   " requests still pending on the settled home screen after " + std::to_string(sample.keys) +
+                   " keys";
     }
     return "";
 }
@@ -395,19 +465,20 @@ std::string Monkey::growth() const {
 std::string Monkey::summary() const {
     std::string text;
     char line[256];
-    std::snprintf(line, sizeof line, "  %-26s %8s %8s %9s %7s\n", "screen", "keys", "entered", "failures", "left");
+    std::snprintf(line, sizeof line, "  %-26s %8s %8s %9s %7s\n", "screen", "keys", "entered", "failures",
+                  "left");
     text += line;
     for (const auto& [name, stats] : mScreens) {
-        std::snprintf(line, sizeof line, "  %-26s %8ld %8ld %9ld %7ld\n", name.c_str(), stats.keys, stats.entries,
-                      stats.failuresSeen, stats.failuresLeft);
+        std::snprintf(line, sizeof line, "  %-26s %8ld %8ld %9ld %7ld\n", name.c_str(), stats.keys,
+                      stats.entries, stats.failuresSeen, stats.failuresLeft);
         text += line;
     }
     for (const MemorySample& sample : mMemory) {
         std::snprintf(line, sizeof line,
-                      "  after %ld keys: %zu nodes, %zu textures, %d requests pending, %ld kB resident, "
-                      "%ld kB heap in use (%zu driver log lines, then dropped)\n",
+                      "  after %ld keys: %zu nodes, %zu textures, %d requests pending, %ld kB resident "
+                      "(%ld kB after a trim), %ld kB heap in use (%zu driver log lines, then dropped)\n",
                       sample.keys, sample.nodes, sample.textures, sample.pendingRequests, sample.residentKb,
-                      sample.heapKb, sample.driverLog);
+                      sample.trimmedKb, sample.heapKb, sample.driverLog);
         text += line;
     }
     return text;

@@ -33,6 +33,7 @@ public:
         int pendingRequests;
         long residentKb;
         long heapKb;       // what the allocator handed out and got no free for
+        long trimmedKb;    // resident once the allocator gave its free pages back
         size_t driverLog;  // host calls and service requests the simulator keeps for the scripts
     };
 
