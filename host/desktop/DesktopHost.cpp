@@ -1,6 +1,7 @@
 #include "DesktopHost.h"
 
 #include <curl/curl.h>
+#include <rapidjson/document.h>
 
 #include <cerrno>
 #include <climits>
@@ -139,6 +140,16 @@ double DesktopHost::homeRetryDelay(int failedAttempts) {
     return failedAttempts >= 1 && failedAttempts <= 4 ? kDelays[failedAttempts - 1] : 15;
 }
 
+namespace {
+
+bool isJsonObject(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    return !document.HasParseError() && document.IsObject();
+}
+
+}  // namespace
+
 void DesktopHost::storeHome() {
     std::string body;
     std::string error;
@@ -158,6 +169,12 @@ void DesktopHost::storeHome() {
     ++mHomeAttempts;
     bool ok = fetchHome(body, error);
     bool mark = ok && stripByteOrderMark(body);
+    // A success status with a body cut short is no home data: stored, it would hold the splash
+    // screen for good (it reads the data once); so it is one more failed attempt.
+    if (ok && !isJsonObject(body)) {
+        ok = false;
+        error = "the reply is not a JSON object";
+    }
     TraceLine line("home");
     line.num("attempt", mHomeAttempts).flag("ok", ok).num("bytes", double(body.size()));
     if (mark) line.flag("bom", true);

@@ -80,6 +80,8 @@ public:
     // Every library call so far, oldest first, as "call|argument|argument" (toasts as
     // "showToast|text|code", image requests as "display|url"). Main thread.
     const std::vector<std::string>& calls() const { return mCalls; }
+    // Forgets them (a long monkey run, which reads none, keeps its memory flat).
+    void forgetCalls() { std::vector<std::string>().swap(mCalls); }
 
     // HostBridge
     bool requestImage(int64_t requestHandle, const std::string& url, int64_t viewHandle) override;

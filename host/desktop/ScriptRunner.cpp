@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "Monkey.h"
 #include "Simulator.h"
 #include "Trace.h"
 #include "engine/core/Clock.h"
@@ -672,30 +673,8 @@ void ScriptRunner::setClock(int hour, int minute, int second) {
 }
 
 bool ScriptRunner::monkey(unsigned seed, int count) {
-    mName = "monkey(seed " + std::to_string(seed) + ")";
-    std::mt19937 random(seed);
-    // Mostly directions, some OK, a few backs: like a user browsing.
-    const int keys[] = {19, 20, 21, 22, 19, 20, 21, 22, 21, 22, 23, 23, 4};
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof keys / sizeof keys[0]) - 1);
-    std::uniform_int_distribution<int> pause(1, 20);
-    // Keys start once the splash screen has handed over.
-    for (int i = 0; i < 600 && (mSim.sceneName() == "SplashScene" || mSim.inTransition()); ++i) mSim.frame();
-    for (int i = 0; i < count && !mSim.ended(); ++i) {
-        mLineNumber = i + 1;
-        int code = keys[pick(random)];
-        // Two backs on the home screen end the run; the scripts cover that, the monkey keeps browsing.
-        if (code == 4 && mSim.sceneName() == "MainScene") code = 22;
-        TraceLine("monkey").num("index", i + 1).num("code", code);
-        tap(code);
-        run(pause(random) * Simulator::kFrame);
-        if (mSim.inTransition()) continue;
-        int tips = 0;
-        int focusable = 0;
-        mSim.countFocus(tips, focusable);
-        if (focusable > 0 && tips != 1) {
-            return fail("after key " + std::to_string(code) + ": " + std::to_string(tips) +
-                        " focused widgets on a screen with focusable ones; focus on " + mSim.focusDescription());
-        }
-    }
-    return true;
+    Monkey monkey(mSim, seed);
+    if (monkey.run(count)) return true;
+    mError = monkey.error();
+    return false;
 }

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <typeinfo>
 
+#include "FrameChart.h"
 #include "ImageFetcher.h"
 #include "Trace.h"
 #include "app/AppShell.h"
@@ -100,6 +101,7 @@ Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
     Director::getInstance()->getScheduler()->setTimerObserver(nullptr);
+    if (mChart) Director::getInstance()->setSceneDrawer(nullptr);  // it draws into our surface
     engine::setLogSink(nullptr);
     HostBridge::setInstance(nullptr);
     engine::network::HttpClient::destroyInstance();
@@ -148,6 +150,7 @@ bool Simulator::setUp(Config config) {
     mServiceUrl = mConfig.serviceUrl;
     if (mServiceUrl.empty()) {
         content::FaultPlan plan;
+        plan.setSeed(mConfig.faultSeed);
         for (const std::string& fault : mConfig.faults) {
             std::string error;
             if (!plan.add(fault, error)) {
@@ -225,7 +228,13 @@ void Simulator::frame(double dt) {
     waitForWorkers();
     // A paused library runs no frames; the host's clock and page go on.
     if (libraryPaused()) mPausedTime += dt;
-    Director::getInstance()->mainLoop(static_cast<float>(dt));
+    if (mChart && !libraryPaused() && !ended()) {
+        auto start = std::chrono::steady_clock::now();
+        Director::getInstance()->mainLoop(static_cast<float>(dt));
+        mChart->add(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count());
+    } else {
+        Director::getInstance()->mainLoop(static_cast<float>(dt));
+    }
     Trace::setTime(time());  // what the host does in this frame carries this frame's time
     mHost->tick(dt);
     afterFrame();
@@ -317,7 +326,7 @@ bool Simulator::key(int androidKeyCode, bool pressed) {
     return used;
 }
 
-bool Simulator::screenshot(const std::string& path) {
+bool Simulator::ensureSurface() {
     if (!mSurface && !mSurfaceTried) {
         mSurfaceTried = true;
         engine::GLView* view = Director::getInstance()->getOpenGLView();
@@ -330,6 +339,11 @@ bool Simulator::screenshot(const std::string& path) {
         return false;
     }
     mSurface->makeCurrent();
+    return true;
+}
+
+bool Simulator::screenshot(const std::string& path) {
+    if (!ensureSurface()) return false;
     engine::GLRenderer* renderer = mSurface->getRenderer();
     renderer->syncWithView(Director::getInstance()->getOpenGLView());
     // The library's frame, then the host's page above it.
@@ -342,6 +356,41 @@ bool Simulator::screenshot(const std::string& path) {
     TraceLine("screenshot").str("path", path).flag("ok", ok);
     if (!ok) mError = "cannot write " + path;
     return ok;
+}
+
+bool Simulator::renderToFile(engine::Node* root, const std::string& path) {
+    if (!root || !ensureSurface()) return false;
+    engine::GLRenderer* renderer = mSurface->getRenderer();
+    renderer->syncWithView(Director::getInstance()->getOpenGLView());
+    renderer->beginFrame();
+    root->visit(renderer, engine::Mat4(), 0);
+    renderer->endFrame();
+    renderer->finish();
+    if (!mSurface->screenshot(path)) {
+        mError = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool Simulator::recordFrames(FrameChart* chart) {
+    mChart = chart;
+    if (!chart) {
+        Director::getInstance()->setSceneDrawer(nullptr);
+        return true;
+    }
+    if (!ensureSurface()) return false;
+    engine::HeadlessSurface* surface = mSurface.get();
+    // Drawn and finished inside the frame, so the time is the frame's whole cost on this CPU.
+    Director::getInstance()->setSceneDrawer([surface](engine::Scene* scene) {
+        engine::GLRenderer* renderer = surface->getRenderer();
+        renderer->syncWithView(Director::getInstance()->getOpenGLView());
+        renderer->beginFrame();
+        if (scene) scene->visit(renderer, engine::Mat4(), 0);
+        renderer->endFrame();
+        renderer->finish();
+    });
+    return true;
 }
 
 engine::Node* Simulator::topNode() const {
@@ -400,6 +449,11 @@ void Simulator::countFocus(int& focusedTips, int& focusable) const {
     if (!layer) return;
     bool below = false;
     countFocusBelow(layer, focusedTips, focusable, below);
+    // Only what the layer's focus search can reach could take the focus: a widget beside the top
+    // widget (the loading view's error text on most screens) is never offered to a key.
+    focusable = 0;
+    int tipsBelowTop = 0;
+    if (engine::ui::Widget* top = layer->getTopWidget()) countFocusBelow(top, tipsBelowTop, focusable, below);
 }
 
 bool Simulator::ended() const { return Director::getInstance()->isEnded(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "DesktopHost.h"
 
 class ContentService;
+class FrameChart;
 namespace engine {
 class HeadlessSurface;
 class Node;
@@ -31,6 +33,7 @@ public:
         // The in-process service's faults, each in its --fault syntax ("rank:status=500"), and its
         // catalogue folder (empty: the committed sample catalogue). Ignored with serviceUrl.
         std::vector<std::string> faults;
+        uint64_t faultSeed = 1;  // seeds the faults' rate draws
         std::string catalogueDir;
         // Preferences stored before the library starts (a welcome picture, a stored quality, …).
         std::vector<std::pair<std::string, std::string>> presets;
@@ -75,6 +78,12 @@ public:
 
     // Renders the running scene offscreen and writes a PNG. False (with error()) on failure.
     bool screenshot(const std::string& path);
+    // The same for a node tree of our own (a chart), drawn alone at the surface's size.
+    bool renderToFile(engine::Node* root, const std::string& path);
+    // From now on every library frame is drawn offscreen and its CPU time (the main loop with its
+    // drawing) goes into the chart; null stops it. The chart must outlive the recording.
+    bool recordFrames(FrameChart* chart);
+    FrameChart* frameChart() const { return mChart; }
 
     // The running screen's name: the class of its root layer ("MainScene"), or of the scene;
     // "StandInPage" while a host page covers the library.
@@ -87,7 +96,9 @@ public:
     engine::ui::Widget* focusedWidget() const;
     // The focused widget's world rectangle (zero without one).
     void focusRect(float& x, float& y, float& width, float& height) const;
-    // Focused widgets with no focused widget below them, and whether any widget could take focus.
+    // Focused widgets with no focused widget below them anywhere on the root layer, and the widgets
+    // that could take the focus: the focusable ones below the layer's top widget, where its focus
+    // search looks.
     void countFocus(int& focusedTips, int& focusable) const;
     // Whether a scene transition is running.
     bool inTransition() const;
@@ -96,6 +107,12 @@ public:
     // Every request the content service answered so far, oldest first, as it logs them:
     // "GET /nimbus/getvideobytag?bgn=40&cnt=40&tagId=101 200 11878" (query parameters in name order).
     const std::vector<std::string>& serviceRequests() const { return mServiceRequests; }
+    // Forgets the host calls and service requests kept for the scripts' expectations; the counts
+    // and cursors of a script run before start again from nothing.
+    void forgetDriverLogs() {
+        std::vector<std::string>().swap(mServiceRequests);
+        mHost->forgetCalls();
+    }
     const std::string& workDir() const { return mWorkDir; }
     std::string serviceUrl() const { return mServiceUrl; }
     bool ended() const;
@@ -114,6 +131,8 @@ private:
     std::unique_ptr<DesktopHost> mHost;
     std::unique_ptr<engine::HeadlessSurface> mSurface;
     bool mSurfaceTried = false;
+    bool ensureSurface();
+    FrameChart* mChart = nullptr;
     double mPausedTime = 0;  // virtual time the library's frames did not see
     bool mSettled = false;
 

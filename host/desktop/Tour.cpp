@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "FrameChart.h"
 #include "Simulator.h"
 #include "engine/core/Director.h"
 #include "engine/core/TransitionFade.h"
@@ -167,6 +168,7 @@ bool Tour::channelScreens(MainScene* main) {
 }
 
 bool Tour::shoot(const std::string& name) {
+    if (FrameChart* chart = mSim.frameChart()) chart->mark(name);
     std::string path = mOutDir + "/" + name + ".png";
     if (!mSim.screenshot(path)) {
         mError = mSim.error();

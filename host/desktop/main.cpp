@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "FrameChart.h"
+#include "Monkey.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "Tour.h"
@@ -23,9 +25,16 @@ const char kUsage[] =
     "  --headless            no window: the virtual clock (also the default without a display)\n"
     "  --script FILE         run the driver script (headless)\n"
     "  --trace FILE          write the JSON-lines trace\n"
-    "  --seed N --monkey N   N seeded random remote keys with focus checks (headless)\n"
+    "  --seed N --monkey N   N seeded random remote keys with focus checks (headless), steered\n"
+    "                        into every screen; --seed also seeds the --fault rate draws\n"
+    "  --memory-every N      with --monkey: every N keys go home, settle and sample memory\n"
+    "  --expect-every-screen with --monkey: fail unless every screen was entered\n"
+    "  --expect-no-growth    with --memory-every: fail when a sample has more live nodes than the\n"
+    "                        first one, or a request pending on the settled home screen\n"
     "  --tour DIR            screenshot every reachable screen into DIR (headless; the default\n"
     "                        without a script, into ./nimbus-tour)\n"
+    "  --frame-chart FILE    with the tour: every frame drawn offscreen and timed, then a PNG chart\n"
+    "                        of the frame CPU times against the 16.7 ms budget into FILE\n"
     "  --service URL         use this content service instead of starting one\n"
     "  --fault SPEC          the in-process content service answers with this fault (repeatable;\n"
     "                        PATTERN:ACTION[,ACTION...], as nimbus-content-service --fault, e.g.\n"
@@ -141,8 +150,12 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::string script;
     std::string tourDir;
+    std::string chartPath;
     unsigned seed = 1;
     long monkey = 0;
+    long memoryEvery = 0;
+    bool everyScreen = false;
+    bool noGrowth = false;
     float scale = 0.5f;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -166,9 +179,13 @@ int main(int argc, char** argv) {
         if (arg == "--headless") headless = true;
         else if (arg == "--script") script = value("a file");
         else if (arg == "--trace") config.tracePath = value("a file");
-        else if (arg == "--seed") seed = static_cast<unsigned>(number("a number"));
+        else if (arg == "--seed") config.faultSeed = seed = static_cast<unsigned>(number("a number"));
+        else if (arg == "--memory-every") memoryEvery = static_cast<long>(number("a count"));
+        else if (arg == "--expect-every-screen") everyScreen = true;
+        else if (arg == "--expect-no-growth") noGrowth = true;
         else if (arg == "--monkey") monkey = static_cast<long>(number("a count"));
         else if (arg == "--tour") tourDir = value("a folder");
+        else if (arg == "--frame-chart") chartPath = value("a PNG file");
         else if (arg == "--service") config.serviceUrl = value("a URL");
         else if (arg == "--fault") config.faults.push_back(value("PATTERN:ACTION[,ACTION...]"));
         else if (arg == "--catalogue") config.catalogueDir = value("a folder");
@@ -204,7 +221,7 @@ int main(int argc, char** argv) {
                              "not to --service %s\n", config.serviceUrl.c_str());
         return 2;
     }
-    if (!script.empty() || monkey > 0 || !tourDir.empty()) headless = true;
+    if (!script.empty() || monkey > 0 || !tourDir.empty() || !chartPath.empty()) headless = true;
     if (!headless && !hasDisplay()) {
         std::printf("nimbus-sim: no display, running headless\n");
         headless = true;
@@ -233,8 +250,20 @@ int main(int argc, char** argv) {
         }
     }
     if (status == 0 && monkey > 0) {
-        if (!runner.monkey(seed, static_cast<int>(monkey))) {
-            std::fprintf(stderr, "nimbus-sim: %s\n", runner.error().c_str());
+        Monkey keys(sim, seed);
+        bool passed = keys.run(monkey, memoryEvery);
+        std::printf("nimbus-sim: monkey (seed %u), keys per screen:\n%s", seed, keys.summary().c_str());
+        std::vector<std::string> missing = everyScreen ? keys.missingScreens() : std::vector<std::string>();
+        if (!passed) {
+            std::fprintf(stderr, "nimbus-sim: %s\n", keys.error().c_str());
+            status = 1;
+        } else if (!missing.empty()) {
+            std::string names;
+            for (const std::string& name : missing) names += " " + name;
+            std::fprintf(stderr, "nimbus-sim: monkey (seed %u) never entered:%s\n", seed, names.c_str());
+            status = 1;
+        } else if (noGrowth && !keys.growth().empty()) {
+            std::fprintf(stderr, "nimbus-sim: monkey (seed %u): memory grew: %s\n", seed, keys.growth().c_str());
             status = 1;
         } else {
             std::printf("nimbus-sim: monkey of %ld keys (seed %u) passed\n", monkey, seed);
@@ -242,10 +271,25 @@ int main(int argc, char** argv) {
     }
     if (status == 0 && script.empty() && monkey == 0) {
         if (tourDir.empty()) tourDir = "nimbus-tour";
+        FrameChart chart;
+        if (!chartPath.empty() && !sim.recordFrames(&chart)) {
+            std::fprintf(stderr, "nimbus-sim: --frame-chart: %s\n", sim.error().c_str());
+            return 1;
+        }
         Tour tour(sim, tourDir);
         if (!tour.run()) {
             std::fprintf(stderr, "nimbus-sim: tour: %s\n", tour.error().c_str());
             status = 1;
+        }
+        if (!chartPath.empty()) {
+            sim.recordFrames(nullptr);
+            engine::Node* picture = chart.build(1920, 1080, "Frame CPU time per frame: the tour through every screen");
+            if (!sim.renderToFile(picture, chartPath)) {
+                std::fprintf(stderr, "nimbus-sim: --frame-chart: %s\n", sim.error().c_str());
+                status = 1;
+            } else {
+                std::printf("nimbus-sim: frame chart %s: %s\n", chartPath.c_str(), chart.summary().c_str());
+            }
         }
         std::printf("nimbus-sim: screenshots of every screen in %s\n", tourDir.c_str());
         for (const std::string& shot : tour.shots()) std::printf("  %s\n", shot.c_str());

@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/action/Action.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
+std::atomic<size_t> liveNodes{0};
+
 }  // namespace
 
 uint64_t Node::nextOrderOfArrival() {
@@ -26,9 +29,12 @@ uint64_t Node::nextOrderOfArrival() {
     return ++counter;
 }
 
-Node::Node() = default;
+Node::Node() { ++liveNodes; }
+
+size_t Node::liveCount() { return liveNodes.load(); }
 
 Node::~Node() {
+    --liveNodes;
     // Children outlive nothing of ours: detach them without running lifecycle callbacks.
     for (Node* child : _children) {
         child->_parent = nullptr;

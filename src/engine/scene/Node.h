@@ -232,6 +232,9 @@ public:
     // Short text for logs and failure messages.
     virtual std::string getDescription() const;
 
+    // Nodes constructed and not yet destroyed, in the whole process: what a soak watches for leaks.
+    static size_t liveCount();
+
 protected:
     friend class engine::Factory;
     Node();

@@ -75,6 +75,9 @@ void LoadingUI::setLoadingState(int state) {
             engine::log("LoadingUI: unknown loading state %d ignored (1 loading, 2 done, 3 failed)", state);
             break;
     }
+    // A key can move the focus onto the failure text where the overlay sits inside a screen's top
+    // widget; hidden, it must not keep it (the screen would show no focus at all).
+    if (!_errorText->isVisible() && _errorText->isFocused()) _errorText->clearFocus();
 }
 
 void LoadingUI::setBackImageVisible(bool visible) {

@@ -187,6 +187,34 @@ TEST_F(SmallWidgetsTest, KeysPassTheOverlayByInEveryState) {
     }
 }
 
+// Inside a screen's top widget (as the channel screens place it) the failure text is a focus
+// candidate; when the failure look goes, the focus goes back to the screen's first widget.
+TEST_F(SmallWidgetsTest, HiddenFailureTextGivesUpTheFocus) {
+    for (int state : {1, 2}) {
+        engine::Scene* screen = engine::Scene::create();
+        UILayer* layer = UILayer::create();
+        Layout* root = Layout::create();
+        root->setContentSize(Size(1920, 1080));
+        SelectButton* button = SelectButton::create(Size(160, 80));
+        button->setTag(1);
+        button->setPosition(Vec2(200, 900));
+        root->addChild(button);
+        LoadingUI* loading = LoadingUI::create();
+        loading->setPosition(Vec2(960, 540));
+        root->addChild(loading);
+        layer->addChild(root);
+        screen->addChild(layer);
+        app.runScene(screen);
+        loading->setLoadingState(LoadingUI::kFailed);
+        ASSERT_TRUE(loading->getErrorText()->requestFocus()) << "state " << state;
+
+        loading->setLoadingState(state);
+        EXPECT_FALSE(loading->getErrorText()->isFocused()) << "state " << state;
+        Widget* focused = nimbus_test::focusedWidget();
+        EXPECT_EQ(focused ? focused->getTag() : -1, 1) << "state " << state << ": " << nimbus_test::focusDump();
+    }
+}
+
 // --- TextView ---
 
 TEST_F(SmallWidgetsTest, TextViewStartsAsAHalfDarkBoxWithACentredLabel) {
