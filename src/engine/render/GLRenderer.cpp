@@ -735,9 +735,14 @@ void GLRenderer::drawNode(Node* node, const Mat4& transform) {
 
 bool GLRenderer::beginChildren(Node* node, const Mat4& transform) {
     if (!node) return false;
-    if (node->getDrawKind() == DrawKind::ClippingNode) return beginClippingNode(node, transform);
-    auto* layout = dynamic_cast<ui::Layout*>(node);
-    if (!layout || !layout->isClippingEnabled()) return false;
+    switch (node->getChildClip()) {
+        case ChildClip::ClippingNode: return beginClippingNode(node, transform);
+        case ChildClip::Layout: break;
+        default: return false;
+    }
+    // Only a Layout tags itself so, and only while its clipping is on.
+    auto* layout = static_cast<ui::Layout*>(node);
+    if (!layout->isClippingEnabled()) return false;
     const Size& size = node->getContentSize();
     // A stencil clip of a box that is not turned is the same as a scissor, which costs no extra draws.
     const float* m = transform.m;
