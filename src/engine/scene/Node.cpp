@@ -10,6 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/NodeGeometry.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -594,6 +595,12 @@ const Mat4& Node::updateWorldTransform(const Mat4& parentTransform) {
     _world = parentTransform * getNodeToParentTransform();
     _worldVersion = ++versions;
     return _world;
+}
+
+NodeGeometry& Node::geometry() {
+    if (!_geometry)
+        _geometry = std::make_unique<NodeGeometry>();
+    return *_geometry;
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

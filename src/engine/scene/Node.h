@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/Color.h"
@@ -16,6 +17,7 @@ namespace engine {
 class Action;
 class ActionManager;
 class EventDispatcher;
+struct NodeGeometry;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -205,6 +207,9 @@ public:
     // Bumped whenever the visit recomputes the world transform; a renderer may key cached
     // geometry on it. Unique across all nodes.
     uint64_t getWorldVersion() const { return _worldVersion; }
+    // What the renderer kept of this node's drawing (null until it keeps something).
+    NodeGeometry* getGeometry() const { return _geometry.get(); }
+    NodeGeometry& geometry();
 
     // --- scheduling ---
     using ScheduleCallback = std::function<void(float)>;
@@ -317,6 +322,7 @@ protected:
 
     DrawKind _drawKind = DrawKind::None;
     ChildClip _childClip = ChildClip::None;
+    std::unique_ptr<NodeGeometry> _geometry;
 };
 
 }  // namespace engine
