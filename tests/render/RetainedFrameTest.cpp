@@ -273,3 +273,48 @@ TEST_F(RetainedFrame, ChangedTextIsLaidOutAgainInTheSameFrame) {
         EXPECT_GE(lit.maxY - lit.minY + 1, (box.maxY - box.minY + 1) * 0.5) << c.name << ": lit " << lit << " box " << box;
     }
 }
+
+// With skipping on, a frame that would draw what the framebuffer already shows is not executed;
+// any change to what it would draw executes it again.
+TEST_F(RetainedFrame, UnchangedFramesAreSkippedAndAnyChangeDrawsAgain) {
+    engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
+    r->setSkipUnchangedFrames(true);
+    LayerColor* red = LayerColor::create(kRed, 30, 20);
+    red->setPosition(10, 10);
+    root->addChild(red);
+    auto frame = [&] {
+        r->renderScene(root);
+        return r->lastFrameDrawn();
+    };
+    ASSERT_TRUE(frame()) << "the first frame";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false},
+        {"moved", [&] { red->setPosition(50, 10); }, true},
+        {"moved and back again before the frame", [&] { red->setPositionX(90), red->setPositionX(50); }, false},
+        {"recoloured", [&] { red->setColor(engine::Color3B(0, 0, 255)); }, true},
+        {"hidden", [&] { red->setVisible(false); }, true},
+        {"shown", [&] { red->setVisible(true); }, true},
+        {"a new clear colour", [&] { r->setClearColor(engine::Color4F(0, 0, 0.5f, 1)); }, true},
+        {"a new design area", [&] { r->setDesignResolution(kWidth / 2, kHeight / 2); }, true},
+        {"the framebuffer was drawn over", [&] { r->invalidateLastFrame(); }, true},
+        {"nothing changed again", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(frame(), c.drawn) << c.name;
+    }
+    // A skipped frame leaves the last picture in place.
+    r->setDesignResolution(kWidth, kHeight);
+    r->setClearColor(engine::Color4F(0, 0, 0, 1));
+    frame();
+    EXPECT_FALSE(frame());
+    auto f = rendertest::readFrame();
+    EXPECT_TRUE(near(f.pixel(55, 15), kBlue));
+    EXPECT_TRUE(near(f.pixel(15, 15), kBlack));
+    r->setSkipUnchangedFrames(false);
+}

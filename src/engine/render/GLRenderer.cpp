@@ -278,7 +278,7 @@ GLRenderer::Coverage GLRenderer::coverage(const NodeGeometry& kept) const {
     return Coverage::Partial;
 }
 
-bool GLRenderer::drawKept(Node* node, const void* inputs, size_t size, unsigned int texture) {
+bool GLRenderer::drawKept(Node* node, const void* inputs, size_t size, Texture2D* picture) {
     const NodeGeometry* kept = node->getGeometry();
     if (!kept || !kept->matches(this, node->getWorldVersion(), mProjection, inputs, size)) return false;
     const Coverage where = coverage(*kept);
@@ -289,7 +289,8 @@ bool GLRenderer::drawKept(Node* node, const void* inputs, size_t size, unsigned 
         case Coverage::Partial: return false;
         case Coverage::Inside: break;
     }
-    if (kept->kind == TextureKind::Picture && texture != kept->texture) return false;
+    // The texture is prepared only for quads in view, as drawTexturedRect does.
+    if (picture && prepareTexture(picture) != kept->texture) return false;
     return mQueue.addQuads(kept->vertices.data(), static_cast<uint32_t>(kept->vertices.size() / 4), kept->kind,
                            kept->texture) ||
            true;
@@ -399,9 +400,69 @@ void GLRenderer::renderScene(Node* scene) {
 void GLRenderer::endFrame() {
     // Clips a broken visit left open must not leak into the next frame.
     while (!mOpenedClip.empty()) endChildren(nullptr);
-    if (mReady) execute();
+    mLastFrameDrawn = true;
+    if (mReady && mSkipUnchanged && sameAsLastExecuted()) {
+        mLastFrameDrawn = false;
+        ++mSkippedFrames;
+    } else if (mReady) {
+        execute();
+        if (mSkipUnchanged) {
+            // Kept with their capacity: no allocation once they have grown.
+            mExecutedVertices.assign(mQueue.vertices().begin(), mQueue.vertices().end());
+            mExecutedIndices.assign(mQueue.indices().begin(), mQueue.indices().end());
+            mExecutedCommands.assign(mQueue.commands().begin(), mQueue.commands().end());
+            mExecutedProjection = mProjection;
+            mExecutedClear = mClearColor;
+            mLastExecuted = true;
+        }
+    }
     mLastStats = mStats;
     if (mFrame % 120 == 0) sweepLabels();
+}
+
+void GLRenderer::setSkipUnchangedFrames(bool skip) {
+    mSkipUnchanged = skip;
+    mLastExecuted = false;
+}
+
+namespace {
+
+bool sameCommand(const RenderQueue::Command& a, const RenderQueue::Command& b) {
+    if (a.type != b.type) return false;
+    switch (a.type) {
+        case RenderQueue::CommandType::Draw:
+            return a.firstIndex == b.firstIndex && a.indexCount == b.indexCount && a.vertexBase == b.vertexBase &&
+                   a.vertexCount == b.vertexCount && a.textureCount == b.textureCount &&
+                   std::equal(a.textures, a.textures + a.textureCount, b.textures) && a.blend == b.blend &&
+                   a.alphaTest == b.alphaTest && a.alphaThreshold == b.alphaThreshold;
+        case RenderQueue::CommandType::Scissor:
+            return a.scissorEnabled == b.scissorEnabled && std::equal(a.scissor, a.scissor + 4, b.scissor);
+        default:
+            return a.stencilLevel == b.stencilLevel && a.stencilInverted == b.stencilInverted &&
+                   a.pairedCommand == b.pairedCommand;
+    }
+}
+
+}  // namespace
+
+bool GLRenderer::sameAsLastExecuted() const {
+    // Uploads mean a texture's texels changed, and a new texture may have been given the name of
+    // a deleted one: the same commands could then show something else.
+    if (!mLastExecuted || mStats.textureUploads || mStats.labelRasterizations || mAtlasResetPending) return false;
+    if (mExecutedProjection != mProjection || !(mExecutedClear == mClearColor)) return false;
+    const auto& vertices = mQueue.vertices();
+    const auto& indices = mQueue.indices();
+    const auto& commands = mQueue.commands();
+    if (vertices.size() != mExecutedVertices.size() || indices.size() != mExecutedIndices.size() ||
+        commands.size() != mExecutedCommands.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (!sameCommand(commands[i], mExecutedCommands[i])) return false;
+    }
+    if (vertices.empty() || indices.empty()) return vertices.empty() && indices.empty();
+    return std::memcmp(vertices.data(), mExecutedVertices.data(), vertices.size() * sizeof(RenderVertex)) == 0 &&
+           std::memcmp(indices.data(), mExecutedIndices.data(), indices.size() * sizeof(uint16_t)) == 0;
 }
 
 void GLRenderer::finish() {
@@ -944,12 +1005,7 @@ void GLRenderer::drawSprite(Node* node, const Mat4& t) {
     InputKey inputs;
     inputs << texture << texture->getPixelsWide() << texture->getPixelsHigh() << rect << offset << color << rotated
            << flippedX << flippedY;
-    // The texture is prepared only for quads in view (as drawTexturedRect does).
-    const NodeGeometry* kept = node->getGeometry();
-    if (kept && kept->matches(this, node->getWorldVersion(), mProjection, inputs.bytes, inputs.size) &&
-        drawKept(node, inputs.bytes, inputs.size, coverage(*kept) == Coverage::Inside ? prepareTexture(texture) : 0)) {
-        return;
-    }
+    if (drawKept(node, inputs.bytes, inputs.size, texture)) return;
     beginKeep();
     const Rect box(offset, rect.size);
     drawTexturedRect(t, box, texture, rect, rotated, color, flippedX, flippedY);
@@ -1079,7 +1135,7 @@ void GLRenderer::drawLabel(Node* node, const Mat4& t) {
     const Size& content = label->getContentSize();
     InputKey inputs;
     inputs << mLabelEpoch << label->getDefinitionRevision() << mAtlas.generation() << content << color;
-    if (drawKept(node, inputs.bytes, inputs.size, node->getGeometry() ? node->getGeometry()->texture : 0)) {
+    if (drawKept(node, inputs.bytes, inputs.size, nullptr)) {
         // The entry outlives the kept quads: a sweep changes the epoch in the key.
         if (auto* entry = static_cast<LabelEntry*>(node->getGeometry()->extra)) entry->lastFrame = mFrame;
         return;
@@ -1147,11 +1203,7 @@ void GLRenderer::drawScale9(Node* node, const Mat4& transform) {
            << frame->getOffset() << frame->isRotated() << nine->getResolvedCapInsets() << nine->getOriginalSize()
            << nine->getContentSize() << Color4B(tint.r, tint.g, tint.b, nine->getDisplayedOpacity())
            << nine->isFlippedX() << nine->isFlippedY() << nine->isScale9Enabled();
-    const NodeGeometry* kept = node->getGeometry();
-    if (kept && kept->matches(this, node->getWorldVersion(), mProjection, inputs.bytes, inputs.size) &&
-        drawKept(node, inputs.bytes, inputs.size, coverage(*kept) == Coverage::Inside ? prepareTexture(texture) : 0)) {
-        return;
-    }
+    if (drawKept(node, inputs.bytes, inputs.size, texture)) return;
     beginKeep();
     // Every slice lies inside the box: a box out of view culls them all (and uploads nothing).
     const Rect box(Vec2::ZERO, nine->getContentSize());

@@ -77,6 +77,18 @@ public:
     // Counters of the last finished frame.
     const FrameStats& getFrameStats() const { return mLastStats; }
 
+    // Off by default. When on, endFrame leaves the framebuffer alone if the frame's commands,
+    // vertices, projection and clear colour are those it last executed and nothing was uploaded:
+    // the picture would come out the same. Only for a framebuffer that keeps its last picture
+    // (a window that then does not swap, an offscreen surface).
+    void setSkipUnchangedFrames(bool skip);
+    // The framebuffer no longer holds the last executed frame (drawn over, swapped, lost): the
+    // next frame executes.
+    void invalidateLastFrame() { mLastExecuted = false; }
+    // False when the last endFrame skipped an unchanged frame (nothing to swap or show).
+    bool lastFrameDrawn() const { return mLastFrameDrawn; }
+    uint64_t getSkippedFrameCount() const { return mSkippedFrames; }
+
     // --- Renderer ---
     void drawNode(Node* node, const Mat4& transform) override;
     bool beginChildren(Node* node, const Mat4& transform) override;
@@ -125,6 +137,8 @@ private:
     bool isOffscreen(const Mat4& t, const Rect& r) const;
     void updateProjection();
     void execute();
+    // The frame just queued would draw exactly what the last executed one drew.
+    bool sameAsLastExecuted() const;
     void applyScissor(const RenderQueue::Command& c);
     void applyStencil(const RenderQueue::Command& c);
     bool bindDraw(const RenderQueue::Command& c);
@@ -144,7 +158,8 @@ private:
     Coverage coverage(const NodeGeometry& kept) const;
     // Draws the node from what it kept, when `inputs` (every value its quads were built from) are
     // unchanged and the quads are either all in view or all out of it. False: build them anew.
-    bool drawKept(Node* node, const void* inputs, size_t size, unsigned int texture);
+    // `picture`: the texture of picture quads, prepared (uploaded if need be) when they show.
+    bool drawKept(Node* node, const void* inputs, size_t size, Texture2D* picture);
     // Between these the quads a node's drawing emits are recorded; endKeep keeps them when the
     // drawing emitted one or more quads of one texture and culled none. `box` (node space) is
     // added to their bounds when the node's own culling looks at it. When the drawing emitted
@@ -215,6 +230,15 @@ private:
         std::vector<RenderVertex> vertices;
     };
     Recording mRecording;
+    bool mSkipUnchanged = false;
+    bool mLastExecuted = false;  // mExecuted* hold what the framebuffer shows
+    bool mLastFrameDrawn = true;
+    uint64_t mSkippedFrames = 0;
+    std::vector<RenderVertex> mExecutedVertices;
+    std::vector<uint16_t> mExecutedIndices;
+    std::vector<RenderQueue::Command> mExecutedCommands;
+    uint64_t mExecutedProjection = 0;
+    Color4F mExecutedClear;
     mutable bool mCulled = false;  // isOffscreen said yes since the recording began
 };
 
