@@ -239,6 +239,44 @@ BENCHMARK(BM_HomeFrameAtRestVisitAndBatch)->UseManualTime()->MinTime(0.05)->Unit
 BENCHMARK(BM_HomeFrameInstructions)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HomeFrameAtRestInstructions)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 
+// The share of frames the renderer skips as unchanged (as the desktop window does), over 600
+// frames with the focus at rest, and while the focus walks between two posters every half second.
+void homeFramesSkipped(benchmark::State& state, Focus focus) {
+    environment();
+    engine::HeadlessSurface* s = surface();
+    if (!s) {
+        state.SkipWithError(("no EGL display: " + engine::HeadlessSurface::lastError()).c_str());
+        return;
+    }
+    engine::GLRenderer* renderer = s->getRenderer();
+    renderer->setDesignResolution(1920, 1080);
+    MainScene* home = runHome(fullHomeReply());
+    Scaler scaler(home);
+    Director* director = Director::getInstance();
+    director->setSceneDrawer([renderer](engine::Scene* scene) { renderer->renderScene(scene); });
+    for (int i = 0; i < 30; ++i) director->mainLoop(kFrame);
+    renderer->setSkipUnchangedFrames(true);
+    uint64_t frames = 0;
+    const uint64_t skippedBefore = renderer->getSkippedFrameCount();
+    for (auto _ : state) {
+        for (int i = 0; i < 600; ++i) {
+            if (focus == Focus::Moving && i % 30 == 0 && scaler.tiles[0] && scaler.tiles[1])
+                scaler.tiles[(i / 30) % 2]->requestFocus();
+            director->mainLoop(kFrame);
+            ++frames;
+        }
+        renderer->finish();
+    }
+    state.counters["skipped_share"] = frames ? double(renderer->getSkippedFrameCount() - skippedBefore) / frames : 0;
+    renderer->setSkipUnchangedFrames(false);
+    director->setSceneDrawer(nullptr);
+    director->reset();
+}
+void BM_HomeFramesSkippedAtRest(benchmark::State& state) { homeFramesSkipped(state, Focus::AtRest); }
+void BM_HomeFramesSkippedWalking(benchmark::State& state) { homeFramesSkipped(state, Focus::Moving); }
+BENCHMARK(BM_HomeFramesSkippedAtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeFramesSkippedWalking)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The whole frame drawn by GL and waited for.
 void BM_HomeFrameGL(benchmark::State& state) {
     environment();
