@@ -220,7 +220,7 @@ void homeFrame(benchmark::State& state, Focus focus, GLBetween gl) {
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         ++frames;
     }
-    renderer->endFrame();
+    if (gl == GLBetween::No) renderer->endFrame();
     state.counters["draw_calls"] = renderer->getFrameStats().drawCalls;
     state.counters["vertices"] = renderer->getFrameStats().vertices;
     state.counters["frames"] = double(frames);
