@@ -278,6 +278,31 @@ GLRenderer::Coverage GLRenderer::coverage(const NodeGeometry& kept) const {
     return Coverage::Partial;
 }
 
+bool GLRenderer::everyQuadInView(const NodeGeometry& kept) const {
+    // As isOffscreen, for each kept quad by the bounds of its four (world, z = 0) vertices.
+    const float scale = mViewport[2] / mDesign.width, scaleY = mViewport[3] / mDesign.height;
+    float x0 = 0, y0 = 0, x1 = static_cast<float>(mFrameWidth), y1 = static_cast<float>(mFrameHeight);
+    if (!mClipStack.empty()) {
+        const ClipState& clip = mClipStack.back();
+        x0 = std::max(x0, float(clip.rect[0]));
+        y0 = std::max(y0, float(clip.rect[1]));
+        x1 = std::min(x1, float(clip.rect[0] + clip.rect[2]));
+        y1 = std::min(y1, float(clip.rect[1] + clip.rect[3]));
+    }
+    const RenderVertex* v = kept.vertices.data();
+    for (size_t q = 0; q + 4 <= kept.vertices.size(); q += 4) {
+        float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (size_t i = q; i < q + 4; ++i) {
+            minX = std::min(minX, v[i].x), maxX = std::max(maxX, v[i].x);
+            minY = std::min(minY, v[i].y), maxY = std::max(maxY, v[i].y);
+        }
+        minX = mViewport[0] + minX * scale, maxX = mViewport[0] + maxX * scale;
+        minY = mViewport[1] + minY * scaleY, maxY = mViewport[1] + maxY * scaleY;
+        if (maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1) return false;
+    }
+    return true;
+}
+
 bool GLRenderer::drawKept(Node* node, const void* inputs, size_t size, Texture2D* picture) {
     const NodeGeometry* kept = node->getGeometry();
     if (!kept || !kept->matches(this, node->getWorldVersion(), mProjection, inputs, size)) return false;
@@ -286,7 +311,10 @@ bool GLRenderer::drawKept(Node* node, const void* inputs, size_t size, Texture2D
     if (kept->vertices.empty()) return where == Coverage::Outside;
     switch (where) {
         case Coverage::Outside: return true;
-        case Coverage::Partial: return false;
+        case Coverage::Partial:
+            // Kept quads were all in view when made; they still hold if each one still is.
+            if (!kept->quadsCull || !everyQuadInView(*kept)) return false;
+            break;
         case Coverage::Inside: break;
     }
     // The texture is prepared only for quads in view, as drawTexturedRect does.
@@ -337,6 +365,7 @@ void GLRenderer::endKeep(Node* node, const Mat4& t, const void* inputs, size_t s
     g.texture = r.texture;
     const float* m = t.m;
     g.planar = m[2] == 0 && m[6] == 0 && m[14] == 0 && m[3] == 0 && m[7] == 0 && m[15] == 1;
+    g.quadsCull = box == nullptr;
     g.vertices.assign(r.vertices.begin(), r.vertices.end());
     g.minX = g.minY = INFINITY;
     g.maxX = g.maxY = -INFINITY;

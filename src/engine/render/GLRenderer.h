@@ -156,6 +156,9 @@ private:
     enum class Coverage { Outside, Inside, Partial };
     // Where kept quads lie against the frame and the open scissor.
     Coverage coverage(const NodeGeometry& kept) const;
+    // Whether none of the kept quads would be culled now (only asked of planar geometry that
+    // coverage() found partly in view, so the design area and viewport are not empty).
+    bool everyQuadInView(const NodeGeometry& kept) const;
     // Draws the node from what it kept, when `inputs` (every value its quads were built from) are
     // unchanged and the quads are either all in view or all out of it. False: build them anew.
     // `picture`: the texture of picture quads, prepared (uploaded if need be) when they show.

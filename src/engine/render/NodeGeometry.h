@@ -26,6 +26,7 @@ struct NodeGeometry {
     TextureKind kind = TextureKind::Solid;
     uint32_t texture = 0;
     bool planar = true;  // in the z = 0 plane, where culling by bounds applies
+    bool quadsCull = true;  // culling looks at the quads alone (not at a box of the node's as well)
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     std::vector<RenderVertex> vertices;  // 4 a quad: bottom-left, bottom-right, top-left, top-right
 
