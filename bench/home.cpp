@@ -3,6 +3,7 @@
 // visit alone, the visit with batching into the render queue, and the whole frame with GL on the
 // headless surface (llvmpipe where there is no GPU). Draw calls per frame are reported.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <memory>
@@ -175,8 +176,14 @@ void BM_HomeFrameLogic(benchmark::State& state) {
 BENCHMARK(BM_HomeFrameLogic)->Unit(benchmark::kMicrosecond);
 
 // The frame's CPU side: logic, then the visit that batches every node into the render queue.
-// Only that part is timed; the GL execution of the queue runs outside the measurement.
-void BM_HomeFrameVisitAndBatch(benchmark::State& state) {
+// Only that part is timed; the GL execution of the queue runs outside the measurement (when
+// `glBetween`; without it the loop is short enough to count instructions under callgrind:
+// `valgrind --tool=callgrind --collect-atstart=no bench_home --benchmark_filter=Instructions`
+// collects the timed part only, to be divided by the `frames` counter).
+enum class Focus { Moving, AtRest };
+enum class GLBetween { Yes, No };
+
+void homeFrame(benchmark::State& state, Focus focus, GLBetween gl) {
     environment();
     engine::HeadlessSurface* s = surface();
     if (!s) {
@@ -189,28 +196,85 @@ void BM_HomeFrameVisitAndBatch(benchmark::State& state) {
     Scaler scaler(home);
     Director* director = Director::getInstance();
     for (int i = 0; i < 3; ++i) renderer->renderScene(director->getRunningScene());  // uploads, labels
+    // At rest: the first focus's scale has long finished.
+    for (int i = 0; i < 30; ++i) director->mainLoop(kFrame);
     renderer->finish();
     // The frame's drawing stops after the queue is built; its execution follows untimed.
     director->setSceneDrawer([renderer](engine::Scene* scene) {
         renderer->beginFrame();
         scene->visit(renderer, engine::Mat4(), 0);
     });
+    uint64_t frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        scaler.step();
+        CALLGRIND_TOGGLE_COLLECT;
+        if (focus == Focus::Moving) scaler.step();
         director->mainLoop(kFrame);
+        CALLGRIND_TOGGLE_COLLECT;
         const auto end = std::chrono::steady_clock::now();
-        renderer->endFrame();
-        renderer->finish();
+        if (gl == GLBetween::Yes) {
+            renderer->endFrame();
+            renderer->finish();
+        }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        ++frames;
     }
+    if (gl == GLBetween::No) renderer->endFrame();
     state.counters["draw_calls"] = renderer->getFrameStats().drawCalls;
     state.counters["vertices"] = renderer->getFrameStats().vertices;
+    state.counters["frames"] = double(frames);
     director->setSceneDrawer(nullptr);
     director->reset();
 }
+
+void BM_HomeFrameVisitAndBatch(benchmark::State& state) { homeFrame(state, Focus::Moving, GLBetween::Yes); }
+void BM_HomeFrameAtRestVisitAndBatch(benchmark::State& state) { homeFrame(state, Focus::AtRest, GLBetween::Yes); }
+void BM_HomeFrameInstructions(benchmark::State& state) { homeFrame(state, Focus::Moving, GLBetween::No); }
+void BM_HomeFrameAtRestInstructions(benchmark::State& state) { homeFrame(state, Focus::AtRest, GLBetween::No); }
 // The untimed GL part dominates each iteration: a short measured total keeps the run brief.
 BENCHMARK(BM_HomeFrameVisitAndBatch)->UseManualTime()->MinTime(0.05)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameAtRestVisitAndBatch)->UseManualTime()->MinTime(0.05)->Unit(benchmark::kMicrosecond);
+// A fixed count, so that a callgrind run divides by a known number of frames.
+BENCHMARK(BM_HomeFrameInstructions)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameAtRestInstructions)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// The share of frames the renderer skips as unchanged (as the desktop window does), over 600
+// frames with the focus at rest, and while the focus walks between two posters every half second.
+void homeFramesSkipped(benchmark::State& state, Focus focus) {
+    environment();
+    engine::HeadlessSurface* s = surface();
+    if (!s) {
+        state.SkipWithError(("no EGL display: " + engine::HeadlessSurface::lastError()).c_str());
+        return;
+    }
+    engine::GLRenderer* renderer = s->getRenderer();
+    renderer->setDesignResolution(1920, 1080);
+    MainScene* home = runHome(fullHomeReply());
+    Scaler scaler(home);
+    Director* director = Director::getInstance();
+    director->setSceneDrawer([renderer](engine::Scene* scene) { renderer->renderScene(scene); });
+    for (int i = 0; i < 30; ++i) director->mainLoop(kFrame);
+    renderer->setSkipUnchangedFrames(true);
+    uint64_t frames = 0;
+    const uint64_t skippedBefore = renderer->getSkippedFrameCount();
+    for (auto _ : state) {
+        for (int i = 0; i < 600; ++i) {
+            if (focus == Focus::Moving && i % 30 == 0 && scaler.tiles[0] && scaler.tiles[1])
+                scaler.tiles[(i / 30) % 2]->requestFocus();
+            director->mainLoop(kFrame);
+            ++frames;
+        }
+        renderer->finish();
+    }
+    state.counters["skipped_share"] = frames ? double(renderer->getSkippedFrameCount() - skippedBefore) / frames : 0;
+    renderer->setSkipUnchangedFrames(false);
+    director->setSceneDrawer(nullptr);
+    director->reset();
+}
+void BM_HomeFramesSkippedAtRest(benchmark::State& state) { homeFramesSkipped(state, Focus::AtRest); }
+void BM_HomeFramesSkippedWalking(benchmark::State& state) { homeFramesSkipped(state, Focus::Moving); }
+BENCHMARK(BM_HomeFramesSkippedAtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeFramesSkippedWalking)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The whole frame drawn by GL and waited for.
 void BM_HomeFrameGL(benchmark::State& state) {

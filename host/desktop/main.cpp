@@ -115,6 +115,7 @@ int runWindow(Simulator& sim, float scale) {
             if (!window->pollEvents()) break;
             sim.frame(dt);
             if (engine::Node* page = sim.host().hostPage()) {
+                if (capture) window->getRenderer()->invalidateLastFrame();
                 window->getRenderer()->renderScene(page);
                 int w = 0, h = 0;
                 if (capture && !window->getRenderer()->readPixels(pixels, w, h)) pixels.clear();

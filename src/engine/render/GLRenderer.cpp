@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/base/Log.h"
 #include "engine/core/GLView.h"
+#include "engine/render/NodeGeometry.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
@@ -68,6 +70,19 @@ RenderVertex makeVertex(const Mat4& t, float x, float y, const Color4B& c, float
     out.v = v;
     return out;
 }
+
+// Every value a node's quads are built from, packed without padding for a byte compare.
+struct InputKey {
+    unsigned char bytes[NodeGeometry::kKeyBytes];
+    size_t size = 0;
+    template <class T>
+    InputKey& operator<<(const T& value) {
+        static_assert(std::is_trivially_copyable<T>::value, "keys are compared byte for byte");
+        if (size + sizeof value <= sizeof bytes) std::memcpy(bytes + size, &value, sizeof value);
+        size += sizeof value;  // past the buffer: never kept
+        return *this;
+    }
+};
 
 bool finiteRect(const Rect& r) {
     return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
@@ -187,6 +202,7 @@ void GLRenderer::updateProjection() {
     Vec3 centre(mDesign.width / 2, mDesign.height / 2, 0);
     Mat4 view = Mat4::lookAt(Vec3(centre.x, centre.y, zEye), centre, Vec3(0, 1, 0));
     mViewProjection = projection * view;
+    ++mProjection;
 }
 
 void GLRenderer::syncWithView(const GLView* view) {
@@ -202,6 +218,7 @@ void GLRenderer::syncWithView(const GLView* view) {
         mViewport[2] = port.size.width;
         mViewport[3] = port.size.height;
     }
+    ++mProjection;
 }
 
 Vec2 GLRenderer::projectToFramebuffer(const Vec3& world) const {
@@ -234,7 +251,151 @@ bool GLRenderer::isOffscreen(const Mat4& t, const Rect& r) const {
         x1 = std::min(x1, float(clip.rect[0] + clip.rect[2]));
         y1 = std::min(y1, float(clip.rect[1] + clip.rect[3]));
     }
-    return maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1;
+    const bool outside = maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1;
+    mCulled |= outside;
+    return outside;
+}
+
+GLRenderer::Coverage GLRenderer::coverage(const NodeGeometry& kept) const {
+    // The same test as isOffscreen, once for the bounds of all the node's quads: out of view as a
+    // whole means every quad was culled, in view as a whole means none was.
+    if (!kept.planar) return Coverage::Inside;  // isOffscreen never culls off the plane
+    const float scale = mDesign.width > 0 ? mViewport[2] / mDesign.width : 0;
+    const float scaleY = mDesign.height > 0 ? mViewport[3] / mDesign.height : 0;
+    if (!(scale > 0) || !(scaleY > 0)) return Coverage::Inside;
+    const float minX = mViewport[0] + kept.minX * scale, maxX = mViewport[0] + kept.maxX * scale;
+    const float minY = mViewport[1] + kept.minY * scaleY, maxY = mViewport[1] + kept.maxY * scaleY;
+    float x0 = 0, y0 = 0, x1 = static_cast<float>(mFrameWidth), y1 = static_cast<float>(mFrameHeight);
+    if (!mClipStack.empty()) {
+        const ClipState& clip = mClipStack.back();
+        x0 = std::max(x0, float(clip.rect[0]));
+        y0 = std::max(y0, float(clip.rect[1]));
+        x1 = std::min(x1, float(clip.rect[0] + clip.rect[2]));
+        y1 = std::min(y1, float(clip.rect[1] + clip.rect[3]));
+    }
+    if (maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1) return Coverage::Outside;
+    if (minX >= x0 && maxX <= x1 && minY >= y0 && maxY <= y1) return Coverage::Inside;
+    return Coverage::Partial;
+}
+
+bool GLRenderer::everyQuadInView(const NodeGeometry& kept) const {
+    // As isOffscreen, for each kept quad by the bounds of its four (world, z = 0) vertices.
+    const float scale = mViewport[2] / mDesign.width, scaleY = mViewport[3] / mDesign.height;
+    float x0 = 0, y0 = 0, x1 = static_cast<float>(mFrameWidth), y1 = static_cast<float>(mFrameHeight);
+    if (!mClipStack.empty()) {
+        const ClipState& clip = mClipStack.back();
+        x0 = std::max(x0, float(clip.rect[0]));
+        y0 = std::max(y0, float(clip.rect[1]));
+        x1 = std::min(x1, float(clip.rect[0] + clip.rect[2]));
+        y1 = std::min(y1, float(clip.rect[1] + clip.rect[3]));
+    }
+    const RenderVertex* v = kept.vertices.data();
+    for (size_t q = 0; q + 4 <= kept.vertices.size(); q += 4) {
+        float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (size_t i = q; i < q + 4; ++i) {
+            minX = std::min(minX, v[i].x), maxX = std::max(maxX, v[i].x);
+            minY = std::min(minY, v[i].y), maxY = std::max(maxY, v[i].y);
+        }
+        minX = mViewport[0] + minX * scale, maxX = mViewport[0] + maxX * scale;
+        minY = mViewport[1] + minY * scaleY, maxY = mViewport[1] + maxY * scaleY;
+        if (maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1) return false;
+    }
+    return true;
+}
+
+bool GLRenderer::drawKept(Node* node, const void* inputs, size_t size, Texture2D* picture) {
+    const NodeGeometry* kept = node->getGeometry();
+    if (!kept || !kept->matches(this, node->getWorldVersion(), mProjection, inputs, size)) return false;
+    const Coverage where = coverage(*kept);
+    // Nothing kept but the box it was culled by: only out of view is there nothing to do.
+    if (kept->vertices.empty()) return where == Coverage::Outside;
+    switch (where) {
+        case Coverage::Outside: return true;
+        case Coverage::Partial:
+            // Kept quads were all in view when made; they still hold if each one still is.
+            if (!kept->quadsCull || !everyQuadInView(*kept)) return false;
+            break;
+        case Coverage::Inside: break;
+    }
+    // The texture is prepared only for quads in view, as drawTexturedRect does.
+    if (picture && prepareTexture(picture) != kept->texture) return false;
+    return mQueue.addQuads(kept->vertices.data(), static_cast<uint32_t>(kept->vertices.size() / 4), kept->kind,
+                           kept->texture) ||
+           true;
+}
+
+void GLRenderer::beginKeep() {
+    mRecording.active = true;
+    mRecording.mixed = false;
+    mRecording.quads = 0;
+    mRecording.vertices.clear();
+    mCulled = false;
+}
+
+void GLRenderer::endKeep(Node* node, const Mat4& t, const void* inputs, size_t size, const Rect* box, void* extra,
+                         const Rect* culledBy) {
+    Recording& r = mRecording;
+    r.active = false;
+    if (culledBy && mCulled && r.quads == 0) {
+        // Wholly out of view by this box: keep the box, so that the next frames skip the node
+        // at the cost of one bounds test until it may come into view.
+        r.vertices.clear();
+        r.kind = TextureKind::Solid;
+        r.texture = 0;
+        mCulled = false;
+        box = culledBy;
+    } else if (r.quads == 0) {
+        mCulled = true;  // nothing to keep
+    }
+    // Only quads made from the node's own cached world transform can be keyed on its version.
+    const bool keep = !mCulled && !r.mixed && size <= NodeGeometry::kKeyBytes &&
+                      &t == &node->getVisitedWorldTransform();
+    if (!keep) {
+        if (NodeGeometry* g = node->getGeometry()) g->owner = nullptr;
+        return;
+    }
+    NodeGeometry& g = node->geometry();
+    g.owner = this;
+    g.worldVersion = node->getWorldVersion();
+    g.projection = mProjection;
+    std::memcpy(g.key, inputs, size);
+    g.keySize = size;
+    g.extra = extra;
+    g.kind = r.kind;
+    g.texture = r.texture;
+    const float* m = t.m;
+    g.planar = m[2] == 0 && m[6] == 0 && m[14] == 0 && m[3] == 0 && m[7] == 0 && m[15] == 1;
+    g.quadsCull = box == nullptr;
+    g.vertices.assign(r.vertices.begin(), r.vertices.end());
+    g.minX = g.minY = INFINITY;
+    g.maxX = g.maxY = -INFINITY;
+    auto extend = [&g](float x, float y) {
+        g.minX = std::min(g.minX, x), g.maxX = std::max(g.maxX, x);
+        g.minY = std::min(g.minY, y), g.maxY = std::max(g.maxY, y);
+    };
+    for (const RenderVertex& v : g.vertices) extend(v.x, v.y);
+    if (box) {
+        for (float x : {box->getMinX(), box->getMaxX()}) {
+            for (float y : {box->getMinY(), box->getMaxY()}) extend(m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13]);
+        }
+    }
+}
+
+void GLRenderer::emitQuad(const RenderVertex quad[4], TextureKind kind, uint32_t texture) {
+    Recording& r = mRecording;
+    if (!mQueue.addQuad(quad, kind, texture)) {
+        r.mixed |= r.active;  // a dropped quad is not something to repeat blindly
+        return;
+    }
+    if (!r.active) return;
+    if (r.quads == 0) {
+        r.kind = kind;
+        r.texture = texture;
+    } else if (kind != r.kind || texture != r.texture) {
+        r.mixed = true;
+    }
+    r.vertices.insert(r.vertices.end(), quad, quad + 4);
+    ++r.quads;
 }
 
 void GLRenderer::beginFrame() {
@@ -247,6 +408,7 @@ void GLRenderer::beginFrame() {
     if (mAtlasResetPending) {
         mAtlasResetPending = false;
         mAtlas.reset();
+        ++mLabelEpoch;
         // Labels that fell back to textures of their own move back into the fresh atlas.
         for (auto& entry : mLabels) {
             if (entry.second.ownTexture) {
@@ -267,9 +429,69 @@ void GLRenderer::renderScene(Node* scene) {
 void GLRenderer::endFrame() {
     // Clips a broken visit left open must not leak into the next frame.
     while (!mOpenedClip.empty()) endChildren(nullptr);
-    if (mReady) execute();
+    mLastFrameDrawn = true;
+    if (mReady && mSkipUnchanged && sameAsLastExecuted()) {
+        mLastFrameDrawn = false;
+        ++mSkippedFrames;
+    } else if (mReady) {
+        execute();
+        if (mSkipUnchanged) {
+            // Kept with their capacity: no allocation once they have grown.
+            mExecutedVertices.assign(mQueue.vertices().begin(), mQueue.vertices().end());
+            mExecutedIndices.assign(mQueue.indices().begin(), mQueue.indices().end());
+            mExecutedCommands.assign(mQueue.commands().begin(), mQueue.commands().end());
+            mExecutedProjection = mProjection;
+            mExecutedClear = mClearColor;
+            mLastExecuted = true;
+        }
+    }
     mLastStats = mStats;
     if (mFrame % 120 == 0) sweepLabels();
+}
+
+void GLRenderer::setSkipUnchangedFrames(bool skip) {
+    mSkipUnchanged = skip;
+    mLastExecuted = false;
+}
+
+namespace {
+
+bool sameCommand(const RenderQueue::Command& a, const RenderQueue::Command& b) {
+    if (a.type != b.type) return false;
+    switch (a.type) {
+        case RenderQueue::CommandType::Draw:
+            return a.firstIndex == b.firstIndex && a.indexCount == b.indexCount && a.vertexBase == b.vertexBase &&
+                   a.vertexCount == b.vertexCount && a.textureCount == b.textureCount &&
+                   std::equal(a.textures, a.textures + a.textureCount, b.textures) && a.blend == b.blend &&
+                   a.alphaTest == b.alphaTest && a.alphaThreshold == b.alphaThreshold;
+        case RenderQueue::CommandType::Scissor:
+            return a.scissorEnabled == b.scissorEnabled && std::equal(a.scissor, a.scissor + 4, b.scissor);
+        default:
+            return a.stencilLevel == b.stencilLevel && a.stencilInverted == b.stencilInverted &&
+                   a.pairedCommand == b.pairedCommand;
+    }
+}
+
+}  // namespace
+
+bool GLRenderer::sameAsLastExecuted() const {
+    // Uploads mean a texture's texels changed, and a new texture may have been given the name of
+    // a deleted one: the same commands could then show something else.
+    if (!mLastExecuted || mStats.textureUploads || mStats.labelRasterizations || mAtlasResetPending) return false;
+    if (mExecutedProjection != mProjection || !(mExecutedClear == mClearColor)) return false;
+    const auto& vertices = mQueue.vertices();
+    const auto& indices = mQueue.indices();
+    const auto& commands = mQueue.commands();
+    if (vertices.size() != mExecutedVertices.size() || indices.size() != mExecutedIndices.size() ||
+        commands.size() != mExecutedCommands.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (!sameCommand(commands[i], mExecutedCommands[i])) return false;
+    }
+    if (vertices.empty() || indices.empty()) return vertices.empty() && indices.empty();
+    return std::memcmp(vertices.data(), mExecutedVertices.data(), vertices.size() * sizeof(RenderVertex)) == 0 &&
+           std::memcmp(indices.data(), mExecutedIndices.data(), indices.size() * sizeof(uint16_t)) == 0;
 }
 
 void GLRenderer::finish() {
@@ -531,7 +753,7 @@ void GLRenderer::drawSolidQuad(const Mat4& t, const Rect& r, const Color4B color
         makeVertex(t, r.getMinX(), r.getMaxY(), colors[2], w, w),
         makeVertex(t, r.getMaxX(), r.getMaxY(), colors[3], w, w),
     };
-    mQueue.addQuad(quad, TextureKind::Solid, 0);
+    emitQuad(quad, TextureKind::Solid, 0);
 }
 
 void GLRenderer::drawSolidRect(const Mat4& t, const Rect& r, const Color4B& color) {
@@ -580,7 +802,7 @@ void GLRenderer::drawTexturedRect(const Mat4& t, const Rect& r, Texture2D* textu
         swapUV(0, 2);
         swapUV(1, 3);
     }
-    mQueue.addQuad(quad, TextureKind::Picture, name);
+    emitQuad(quad, TextureKind::Picture, name);
 }
 
 void GLRenderer::drawPolygon(const Mat4& t, const Vec2* points, int count, const Color4F& fill,
@@ -711,6 +933,7 @@ void GLRenderer::sweepLabels() {
         if (mFrame - it->second.lastFrame > 120) {
             if (it->second.ownTexture) glDeleteTextures(1, &it->second.ownTexture);
             it = mLabels.erase(it);
+            ++mLabelEpoch;
         } else {
             ++it;
         }
@@ -735,9 +958,14 @@ void GLRenderer::drawNode(Node* node, const Mat4& transform) {
 
 bool GLRenderer::beginChildren(Node* node, const Mat4& transform) {
     if (!node) return false;
-    if (node->getDrawKind() == DrawKind::ClippingNode) return beginClippingNode(node, transform);
-    auto* layout = dynamic_cast<ui::Layout*>(node);
-    if (!layout || !layout->isClippingEnabled()) return false;
+    switch (node->getChildClip()) {
+        case ChildClip::ClippingNode: return beginClippingNode(node, transform);
+        case ChildClip::Layout: break;
+        default: return false;
+    }
+    // Only a Layout tags itself so, and only while its clipping is on.
+    auto* layout = static_cast<ui::Layout*>(node);
+    if (!layout->isClippingEnabled()) return false;
     const Size& size = node->getContentSize();
     // A stencil clip of a box that is not turned is the same as a scissor, which costs no extra draws.
     const float* m = transform.m;
@@ -756,7 +984,15 @@ bool GLRenderer::beginChildren(Node* node, const Mat4& transform) {
 
 void GLRenderer::drawLayerColor(Node* node, const Mat4& t) {
     auto* layer = static_cast<LayerColor*>(node);
-    drawSolidRect(t, Rect(Vec2::ZERO, layer->getContentSize()), layer->getDisplayedColor4B());
+    const Size& size = layer->getContentSize();
+    const Color4B color = layer->getDisplayedColor4B();
+    InputKey inputs;
+    inputs << size << color;
+    if (drawKept(node, inputs.bytes, inputs.size, 0)) return;
+    beginKeep();
+    const Rect box(Vec2::ZERO, size);
+    drawSolidRect(t, box, color);
+    endKeep(node, t, inputs.bytes, inputs.size, nullptr, nullptr, &box);
 }
 
 // Colours at the corners so that the gradient runs from start to end along the vector; with
@@ -790,10 +1026,19 @@ void GLRenderer::drawSprite(Node* node, const Mat4& t) {
     Texture2D* texture = sprite->getTexture();
     if (!texture) return;
     const Rect& rect = sprite->getTextureRect();
+    const Vec2& offset = sprite->getOffsetPosition();
     const Color3B& tint = sprite->getDisplayedColor();
-    Color4B color(tint.r, tint.g, tint.b, sprite->getDisplayedOpacity());
-    drawTexturedRect(t, Rect(sprite->getOffsetPosition(), rect.size), texture, rect,
-                     sprite->isTextureRectRotated(), color, sprite->isFlippedX(), sprite->isFlippedY());
+    const Color4B color(tint.r, tint.g, tint.b, sprite->getDisplayedOpacity());
+    const bool rotated = sprite->isTextureRectRotated(), flippedX = sprite->isFlippedX(),
+               flippedY = sprite->isFlippedY();
+    InputKey inputs;
+    inputs << texture << texture->getPixelsWide() << texture->getPixelsHigh() << rect << offset << color << rotated
+           << flippedX << flippedY;
+    if (drawKept(node, inputs.bytes, inputs.size, texture)) return;
+    beginKeep();
+    const Rect box(offset, rect.size);
+    drawTexturedRect(t, box, texture, rect, rotated, color, flippedX, flippedY);
+    endKeep(node, t, inputs.bytes, inputs.size, nullptr, nullptr, &box);
 }
 
 void GLRenderer::drawDrawNode(Node* node, const Mat4& t) {
@@ -852,7 +1097,7 @@ bool sameDefinition(const TextDefinition& a, const TextDefinition& b) {
 
 }  // namespace
 
-const GLRenderer::LabelEntry* GLRenderer::prepareLabel(const Node* label, const TextDefinition& definition) {
+GLRenderer::LabelEntry* GLRenderer::prepareLabel(const Node* label, const TextDefinition& definition) {
     auto found = mLabels.find(label);
     if (found != mLabels.end()) {
         LabelEntry& entry = found->second;
@@ -916,11 +1161,26 @@ void GLRenderer::drawLabel(Node* node, const Mat4& t) {
                   static_cast<uint8_t>(text.b * tint.b / 255),
                   static_cast<uint8_t>(text.a * label->getDisplayedOpacity() / 255));
     if (color.a == 0) return;
+    const Size& content = label->getContentSize();
+    InputKey inputs;
+    inputs << mLabelEpoch << label->getDefinitionRevision() << mAtlas.generation() << content << color;
+    if (drawKept(node, inputs.bytes, inputs.size, nullptr)) {
+        // The entry outlives the kept quads: a sweep changes the epoch in the key.
+        if (auto* entry = static_cast<LabelEntry*>(node->getGeometry()->extra)) entry->lastFrame = mFrame;
+        return;
+    }
+    beginKeep();
+    LabelEntry* entry = emitLabel(label, t, color);
+    const Rect box(Vec2::ZERO, content);
+    endKeep(node, t, inputs.bytes, inputs.size, &box, entry, &box);
+}
+
+GLRenderer::LabelEntry* GLRenderer::emitLabel(Label* label, const Mat4& t, const Color4B& color) {
     // Labels out of view are not even rasterised until they come into view.
     const Size& content = label->getContentSize();
-    if (isOffscreen(t, Rect(0, 0, content.width, content.height))) return;
-    const LabelEntry* entry = prepareLabel(node, label->getTextDefinition());
-    if (!entry || entry->empty) return;
+    if (isOffscreen(t, Rect(0, 0, content.width, content.height))) return nullptr;
+    LabelEntry* entry = prepareLabel(label, label->getTextDefinition());
+    if (!entry || entry->empty) return nullptr;
     // The bitmap's top-left is the content box's top-left (a capped bitmap keeps only that corner).
     const float w = static_cast<float>(entry->slot.width), h = static_cast<float>(entry->slot.height);
     const float top = label->getContentSize().height;
@@ -944,8 +1204,8 @@ void GLRenderer::drawLabel(Node* node, const Mat4& t) {
         quad[1] = makeVertex(snapped, rect.getMaxX(), rect.getMinY(), color, 1, 1);
         quad[2] = makeVertex(snapped, rect.getMinX(), rect.getMaxY(), color, 0, 0);
         quad[3] = makeVertex(snapped, rect.getMaxX(), rect.getMaxY(), color, 1, 0);
-        mQueue.addQuad(quad, TextureKind::Picture, entry->ownTexture);
-        return;
+        emitQuad(quad, TextureKind::Picture, entry->ownTexture);
+        return entry;
     }
     const float side = static_cast<float>(mAtlas.side());
     float u0 = entry->slot.x / side, u1 = (entry->slot.x + w) / side;
@@ -954,7 +1214,8 @@ void GLRenderer::drawLabel(Node* node, const Mat4& t) {
     quad[1] = makeVertex(snapped, rect.getMaxX(), rect.getMinY(), color, u1, v1);
     quad[2] = makeVertex(snapped, rect.getMinX(), rect.getMaxY(), color, u0, v0);
     quad[3] = makeVertex(snapped, rect.getMaxX(), rect.getMaxY(), color, u1, v0);
-    mQueue.addQuad(quad, TextureKind::Text, 0);
+    emitQuad(quad, TextureKind::Text, 0);
+    return entry;
 }
 
 // Nine slices: corners keep their size (shrunk evenly when the box is smaller than both corners),
@@ -962,6 +1223,24 @@ void GLRenderer::drawLabel(Node* node, const Mat4& t) {
 // a trimmed frame covers only part of it, so each slice is cut to the texels that exist.
 void GLRenderer::drawScale9(Node* node, const Mat4& transform) {
     auto* nine = static_cast<ui::Scale9Sprite*>(node);
+    Texture2D* texture = nine->getTexture();
+    SpriteFrame* frame = nine->getSpriteFrame();
+    if (!texture || !frame) return;
+    const Color3B& tint = nine->getDisplayedColor();
+    InputKey inputs;
+    inputs << texture << frame << texture->getPixelsWide() << texture->getPixelsHigh() << frame->getRect()
+           << frame->getOffset() << frame->isRotated() << nine->getResolvedCapInsets() << nine->getOriginalSize()
+           << nine->getContentSize() << Color4B(tint.r, tint.g, tint.b, nine->getDisplayedOpacity())
+           << nine->isFlippedX() << nine->isFlippedY() << nine->isScale9Enabled();
+    if (drawKept(node, inputs.bytes, inputs.size, texture)) return;
+    beginKeep();
+    // Every slice lies inside the box: a box out of view culls them all (and uploads nothing).
+    const Rect box(Vec2::ZERO, nine->getContentSize());
+    if (!(box.size.width > 0) || !(box.size.height > 0) || !isOffscreen(transform, box)) emitScale9(nine, transform);
+    endKeep(node, transform, inputs.bytes, inputs.size, nullptr, nullptr, &box);
+}
+
+void GLRenderer::emitScale9(ui::Scale9Sprite* nine, const Mat4& transform) {
     Texture2D* texture = nine->getTexture();
     SpriteFrame* frame = nine->getSpriteFrame();
     const Size& box = nine->getContentSize();

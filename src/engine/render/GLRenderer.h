@@ -18,7 +18,12 @@
 namespace engine {
 
 class GLView;
+class Label;
 class Texture2D;
+struct NodeGeometry;
+namespace ui {
+class Scale9Sprite;
+}
 
 // The OpenGL ES 2.0 backend. A frame is: beginFrame, the scene visit (drawNode / beginChildren /
 // endChildren append to the RenderQueue), endFrame (one upload of the frame's vertices and
@@ -72,6 +77,18 @@ public:
     // Counters of the last finished frame.
     const FrameStats& getFrameStats() const { return mLastStats; }
 
+    // Off by default. When on, endFrame leaves the framebuffer alone if the frame's commands,
+    // vertices, projection and clear colour are those it last executed and nothing was uploaded:
+    // the picture would come out the same. Only for a framebuffer that keeps its last picture
+    // (a window that then does not swap, an offscreen surface).
+    void setSkipUnchangedFrames(bool skip);
+    // The framebuffer no longer holds the last executed frame (drawn over, swapped, lost): the
+    // next frame executes.
+    void invalidateLastFrame() { mLastExecuted = false; }
+    // False when the last endFrame skipped an unchanged frame (nothing to swap or show).
+    bool lastFrameDrawn() const { return mLastFrameDrawn; }
+    uint64_t getSkippedFrameCount() const { return mSkippedFrames; }
+
     // --- Renderer ---
     void drawNode(Node* node, const Mat4& transform) override;
     bool beginChildren(Node* node, const Mat4& transform) override;
@@ -120,6 +137,8 @@ private:
     bool isOffscreen(const Mat4& t, const Rect& r) const;
     void updateProjection();
     void execute();
+    // The frame just queued would draw exactly what the last executed one drew.
+    bool sameAsLastExecuted() const;
     void applyScissor(const RenderQueue::Command& c);
     void applyStencil(const RenderQueue::Command& c);
     bool bindDraw(const RenderQueue::Command& c);
@@ -127,12 +146,37 @@ private:
     float whiteTexel() const { return LabelAtlas::kReserved / 2.0f / mAtlas.side(); }
     bool pushScissor(const Mat4& transform, const Size& size);
     void pushStencilRect(const Mat4& transform, const Size& size, bool inverted);
-    const LabelEntry* prepareLabel(const Node* label, const TextDefinition& definition);
+    LabelEntry* prepareLabel(const Node* label, const TextDefinition& definition);
+    // The label's quad; its atlas entry, or null when nothing was drawn.
+    LabelEntry* emitLabel(Label* label, const Mat4& transform, const Color4B& color);
     void uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot);
     void sweepLabels();
 
+    // --- quads kept with the node between frames (NodeGeometry) ---
+    enum class Coverage { Outside, Inside, Partial };
+    // Where kept quads lie against the frame and the open scissor.
+    Coverage coverage(const NodeGeometry& kept) const;
+    // Whether none of the kept quads would be culled now (only asked of planar geometry that
+    // coverage() found partly in view, so the design area and viewport are not empty).
+    bool everyQuadInView(const NodeGeometry& kept) const;
+    // Draws the node from what it kept, when `inputs` (every value its quads were built from) are
+    // unchanged and the quads are either all in view or all out of it. False: build them anew.
+    // `picture`: the texture of picture quads, prepared (uploaded if need be) when they show.
+    bool drawKept(Node* node, const void* inputs, size_t size, Texture2D* picture);
+    // Between these the quads a node's drawing emits are recorded; endKeep keeps them when the
+    // drawing emitted one or more quads of one texture and culled none. `box` (node space) is
+    // added to their bounds when the node's own culling looks at it. When the drawing emitted
+    // nothing because `culledBy` (node space, holding every quad it can make) was out of view,
+    // that box alone is kept.
+    void beginKeep();
+    void endKeep(Node* node, const Mat4& transform, const void* inputs, size_t size, const Rect* box,
+                 void* extra = nullptr, const Rect* culledBy = nullptr);
+    // Every quad of the node drawing goes through here.
+    void emitQuad(const RenderVertex quad[4], TextureKind kind, uint32_t texture);
+
     void drawSprite(Node* node, const Mat4& transform);
     void drawScale9(Node* node, const Mat4& transform);
+    void emitScale9(ui::Scale9Sprite* nine, const Mat4& transform);
     void drawLabel(Node* node, const Mat4& transform);
     void drawDrawNode(Node* node, const Mat4& transform);
     void drawLayerColor(Node* node, const Mat4& transform);
@@ -175,6 +219,30 @@ private:
     FrameStats mStats;
     FrameStats mLastStats;
     uint64_t mFrame = 0;
+    // Bumped by every change of the design area, viewport or frame size: kept quads (snapped
+    // text) may depend on them.
+    uint64_t mProjection = 1;
+    // Bumped when label entries are swept: kept text quads point at their entry.
+    uint64_t mLabelEpoch = 0;
+    struct Recording {
+        bool active = false;
+        bool mixed = false;  // quads of more than one texture, or of several kinds
+        uint32_t quads = 0;
+        TextureKind kind = TextureKind::Solid;
+        uint32_t texture = 0;
+        std::vector<RenderVertex> vertices;
+    };
+    Recording mRecording;
+    bool mSkipUnchanged = false;
+    bool mLastExecuted = false;  // mExecuted* hold what the framebuffer shows
+    bool mLastFrameDrawn = true;
+    uint64_t mSkippedFrames = 0;
+    std::vector<RenderVertex> mExecutedVertices;
+    std::vector<uint16_t> mExecutedIndices;
+    std::vector<RenderQueue::Command> mExecutedCommands;
+    uint64_t mExecutedProjection = 0;
+    Color4F mExecutedClear;
+    mutable bool mCulled = false;  // isOffscreen said yes since the recording began
 };
 
 }  // namespace engine

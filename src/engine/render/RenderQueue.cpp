@@ -1,5 +1,7 @@
 #include "engine/render/RenderQueue.h"
 
+#include <cstddef>
+
 namespace engine {
 
 void RenderQueue::reset() {
@@ -91,6 +93,26 @@ bool RenderQueue::addTriangles(const RenderVertex* vertices, uint32_t vertexCoun
 bool RenderQueue::addQuad(const RenderVertex quad[4], TextureKind kind, uint32_t texture, BlendMode blend) {
     static const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
     return addTriangles(quad, 4, kQuadIndices, 6, kind, texture, blend);
+}
+
+bool RenderQueue::addQuads(const RenderVertex* quads, uint32_t quadCount, TextureKind kind, uint32_t texture,
+                           BlendMode blend) {
+    if (!quads || quadCount == 0 || quadCount > kMaxBatchVertices / 4) return false;
+    if (kind == TextureKind::Picture && texture == 0) return false;
+    const uint32_t vertexCount = quadCount * 4;
+    uint8_t slot = 0;
+    Command* draw = openDraw(kind, texture, blend, vertexCount, slot);
+    const uint32_t base = draw->vertexCount;
+    const size_t first = mVertices.size();
+    mVertices.insert(mVertices.end(), quads, quads + vertexCount);
+    for (size_t i = first; i < mVertices.size(); ++i) mVertices[i].slot = slot;
+    for (uint32_t q = 0; q < quadCount; ++q) {
+        const auto b = static_cast<uint16_t>(base + q * 4);
+        for (uint16_t k : {0, 1, 2, 2, 1, 3}) mIndices.push_back(static_cast<uint16_t>(b + k));
+    }
+    draw->vertexCount += vertexCount;
+    draw->indexCount += quadCount * 6;
+    return true;
 }
 
 void RenderQueue::setAlphaTest(bool enabled, float threshold) {

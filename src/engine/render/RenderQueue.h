@@ -75,6 +75,10 @@ public:
     bool addQuad(const RenderVertex quad[4], TextureKind kind, uint32_t texture,
                  BlendMode blend = BlendMode::Normal);
 
+    // `quadCount` quads of 4 vertices each, in addQuad's order, in one call.
+    bool addQuads(const RenderVertex* quads, uint32_t quadCount, TextureKind kind, uint32_t texture,
+                  BlendMode blend = BlendMode::Normal);
+
     // While set, geometry is stencil geometry: drawn with the alpha test at this threshold.
     void setAlphaTest(bool enabled, float threshold);
 

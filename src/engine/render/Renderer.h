@@ -16,8 +16,8 @@ public:
     // Draws one node's own content with its node-to-world transform (children are visited separately).
     virtual void drawNode(Node* node, const Mat4& transform) = 0;
 
-    // Called before a node's children are visited; returns true when it opened a clip (scissor or
-    // stencil) that endChildren must close.
+    // Called before the children of a node that clips them (Node::getChildClip() != None) are
+    // visited; returns true when it opened a clip (scissor or stencil) that endChildren must close.
     virtual bool beginChildren(Node* node, const Mat4& transform) { return false; }
     virtual void endChildren(Node* node) {}
 };

@@ -6,6 +6,7 @@ namespace engine {
 
 ClippingNode::ClippingNode() {
     _drawKind = DrawKind::ClippingNode;
+    _childClip = ChildClip::ClippingNode;
 }
 
 ClippingNode::~ClippingNode() {

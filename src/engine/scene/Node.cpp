@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/NodeGeometry.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -577,14 +579,39 @@ Scene* Node::getScene() const {
 
 // --- drawing ---
 
+const Mat4& Node::updateWorldTransform(const Mat4& parentTransform) {
+    static uint64_t versions = 0;  // the visit runs on the main thread only
+    if (!_worldDirty) {
+        // Handed the parent's own cache: its version says whether it changed since we used it.
+        if (_parent && &parentTransform == &_parent->_world) {
+            if (_parent->_worldVersion == _worldParentVersion)
+                return _world;
+        } else if (std::memcmp(parentTransform.m, _worldParent.m, sizeof(parentTransform.m)) == 0) {
+            return _world;
+        }
+    }
+    _worldDirty = false;
+    _worldParent = parentTransform;
+    _worldParentVersion = _parent && &parentTransform == &_parent->_world ? _parent->_worldVersion : 0;
+    _world = parentTransform * getNodeToParentTransform();
+    _worldVersion = ++versions;
+    return _world;
+}
+
+NodeGeometry& Node::geometry() {
+    if (!_geometry)
+        _geometry = std::make_unique<NodeGeometry>();
+    return *_geometry;
+}
+
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible)
         return;
-    Mat4 transform = parentTransform * getNodeToParentTransform();
+    const Mat4& transform = updateWorldTransform(parentTransform);
     uint32_t flags = parentFlags;
     sortChildrenIfNeeded();
 
-    bool clip = renderer ? renderer->beginChildren(this, transform) : false;
+    bool clip = renderer && _childClip != ChildClip::None ? renderer->beginChildren(this, transform) : false;
     // Index walk with a re-check, holding the child being visited: a subclass's visit or draw (a
     // layout pass, say) may remove children, the visited one included.
     size_t i = 0;

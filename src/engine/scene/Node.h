@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/Color.h"
@@ -16,12 +17,17 @@ namespace engine {
 class Action;
 class ActionManager;
 class EventDispatcher;
+struct NodeGeometry;
 class Renderer;
 class Scene;
 class Scheduler;
 
 // What a node draws, for the renderer's switch. Classes outside the engine core may append.
 enum class DrawKind { None, Sprite, Label, DrawNode, LayerColor, LayerGradient, Scale9Sprite, ClippingNode };
+
+// Whether a node clips its children, for the renderer's beginChildren: a tag kept by the node, so
+// the visit never has to ask a node's class.
+enum class ChildClip : uint8_t { None, ClippingNode, Layout };
 
 // The scene-graph node.
 //
@@ -55,7 +61,10 @@ public:
     virtual Vector<Node*>& getChildren();
     virtual const Vector<Node*>& getChildren() const;
     virtual ssize_t getChildrenCount() const { return static_cast<ssize_t>(_children.size()); }
-    virtual void setParent(Node* parent) { _parent = parent; }
+    virtual void setParent(Node* parent) {
+        _parent = parent;
+        _worldDirty = true;
+    }
     virtual Node* getParent() const { return _parent; }
     // cleanup stops the child's actions and schedules (and those of its descendants).
     virtual void removeChild(Node* child, bool cleanup = true);
@@ -192,6 +201,15 @@ public:
     // Hands the node to the renderer when it draws something (getDrawKind() != None).
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     DrawKind getDrawKind() const { return _drawKind; }
+    ChildClip getChildClip() const { return _childClip; }
+    // The node-to-world transform the last visit used (identity before the first visit).
+    const Mat4& getVisitedWorldTransform() const { return _world; }
+    // Bumped whenever the visit recomputes the world transform; a renderer may key cached
+    // geometry on it. Unique across all nodes.
+    uint64_t getWorldVersion() const { return _worldVersion; }
+    // What the renderer kept of this node's drawing (null until it keeps something).
+    NodeGeometry* getGeometry() const { return _geometry.get(); }
+    NodeGeometry& geometry();
 
     // --- scheduling ---
     using ScheduleCallback = std::function<void(float)>;
@@ -248,7 +266,12 @@ protected:
     void markTransformDirty() {
         _transformDirty = true;
         _inverseDirty = true;
+        _worldDirty = true;
     }
+    // This node's world transform under `parentTransform`, recomputed only when it or its parent's
+    // changed since the last visit. The visit hands children the reference returned here, which
+    // lets them tell their parent's cached world apart from any other transform.
+    const Mat4& updateWorldTransform(const Mat4& parentTransform);
 
     static uint64_t nextOrderOfArrival();
 
@@ -279,6 +302,13 @@ protected:
     mutable bool _transformDirty = true;
     mutable Mat4 _inverse;
     mutable bool _inverseDirty = true;
+    // The world cache of the visit. `_worldDirty` is separate from `_transformDirty`, which any
+    // getter of the local transform clears.
+    Mat4 _world;
+    Mat4 _worldParent;                 // the parent transform `_world` was made from
+    uint64_t _worldVersion = 0;
+    uint64_t _worldParentVersion = 0;  // the parent's world version `_world` was made from
+    bool _worldDirty = true;
 
     uint8_t _realOpacity = 255;
     uint8_t _displayedOpacity = 255;
@@ -295,6 +325,8 @@ protected:
     std::function<void()> _onExitTransitionDidStartCallback;
 
     DrawKind _drawKind = DrawKind::None;
+    ChildClip _childClip = ChildClip::None;
+    std::unique_ptr<NodeGeometry> _geometry;
 };
 
 }  // namespace engine

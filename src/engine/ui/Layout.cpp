@@ -320,12 +320,12 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     }
     // The node's visit with the internal children interleaved by z-order: internal z < 0, children
     // z < 0, own drawing, internal z >= 0, children z >= 0; all inside the container's clip.
-    Mat4 transform = parentTransform * getNodeToParentTransform();
+    const Mat4& transform = updateWorldTransform(parentTransform);
     sortChildrenIfNeeded();
     // z-orders of internal children may change without telling us; sorting a handful is cheap.
     _protectedChildrenDirty = true;
     sortProtectedChildren();
-    const bool clip = renderer ? renderer->beginChildren(this, transform) : false;
+    const bool clip = renderer && _childClip != ChildClip::None ? renderer->beginChildren(this, transform) : false;
     size_t p = 0;
     for (; p < _protectedChildren.size() && _protectedChildren[p]->getLocalZOrder() < 0; ++p) {
         _protectedChildren[p]->visit(renderer, transform, parentFlags);
@@ -374,7 +374,10 @@ void Layout::cleanup() {
 // ---------------------------------------------------------------------------------------------
 // Clipping and layout
 
-void Layout::setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
+void Layout::setClippingEnabled(bool enabled) {
+    _clippingEnabled = enabled;
+    _childClip = enabled ? ChildClip::Layout : ChildClip::None;
+}
 
 void Layout::setClippingType(ClippingType type) { _clippingType = type; }
 

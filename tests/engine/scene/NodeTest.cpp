@@ -210,7 +210,8 @@ public:
 };
 
 TEST_F(NodeTest, VisitDrawsNegativeZChildrenFirstSkipsHiddenNodesAndClosesClips) {
-    LayerColor* clip = LayerColor::create(Color4B::RED, 10, 10);
+    // Only a node that clips its children is asked to open a clip.
+    ClippingNode* clip = ClippingNode::create(LayerColor::create(Color4B::RED, 10, 10));
     clip->setName("clip");
     auto named = [](const char* name) {
         LayerColor* node = LayerColor::create(Color4B::RED, 10, 10);
@@ -230,8 +231,7 @@ TEST_F(NodeTest, VisitDrawsNegativeZChildrenFirstSkipsHiddenNodesAndClosesClips)
     RecordingRenderer renderer;
     clip->visit(&renderer, Mat4(), 0);
     EXPECT_EQ(renderer.calls,
-              (std::vector<std::string>{"begin clip", "begin back", "draw back", "draw clip", "begin front",
-                                        "draw front", "begin plain", "end clip"}));
+              (std::vector<std::string>{"begin clip", "draw back", "draw clip", "draw front", "end clip"}));
 }
 
 TEST_F(NodeTest, VisitTransformIsParentTimesNodeToParent) {

@@ -72,6 +72,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, const GLCon
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     result->mRenderer.reset(new GLRenderer());
     if (!result->mRenderer->init()) return nullptr;
+    // The front buffer keeps the last picture: an unchanged frame is neither drawn nor swapped.
+    result->mRenderer->setSkipUnchangedFrames(true);
     result->updateFrameSize();
     return result;
 }
@@ -104,6 +106,8 @@ bool SdlWindow::pollEvents() {
                 mCloseRequested = true;
                 break;
             case SDL_WINDOWEVENT:
+                // Shown, exposed, resized: what the window shows may be gone.
+                mRenderer->invalidateLastFrame();
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     event.window.event == SDL_WINDOWEVENT_RESIZED) {
                     updateFrameSize();
@@ -146,6 +150,8 @@ void SdlWindow::attachToDirector() {
 bool SdlWindow::step(float dt, std::vector<uint8_t>* capture) {
     if (!pollEvents()) return false;
     mOverlay->setVisible(mOverlayRequested || Director::getInstance()->isDisplayStats());
+    // A capture reads the back buffer, which holds the frame only when it is drawn anew.
+    if (capture) mRenderer->invalidateLastFrame();
     uint64_t start = SDL_GetPerformanceCounter();
     Director::getInstance()->mainLoop(dt);
     uint64_t end = SDL_GetPerformanceCounter();
@@ -184,6 +190,21 @@ void SdlWindow::setFrameTimeOverlayVisible(bool visible) {
 
 bool SdlWindow::isFrameTimeOverlayVisible() const { return mOverlay->isVisible(); }
 
-void SdlWindow::swapBuffers() { SDL_GL_SwapWindow(asWindow(mWindow)); }
+void SdlWindow::swapBuffers() {
+    const uint64_t interval = SDL_GetPerformanceFrequency() / 60;
+    if (!mRenderer->lastFrameDrawn()) {
+        // A skipped frame left the back buffer as it was; the screen already shows this picture.
+        // Loops that count on the swap's vsync wait still get one frame's pause.
+        if (!mVsync) return;
+        uint64_t now = SDL_GetPerformanceCounter();
+        uint64_t target = mLastPresent + interval;
+        if (target <= now) target = now + interval - (now - mLastPresent) % interval;
+        SDL_Delay(static_cast<Uint32>((target - now) * 1000 / SDL_GetPerformanceFrequency()));
+        mLastPresent = target;
+        return;
+    }
+    SDL_GL_SwapWindow(asWindow(mWindow));
+    mLastPresent = SDL_GetPerformanceCounter();
+}
 
 }  // namespace engine

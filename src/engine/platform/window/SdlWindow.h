@@ -53,7 +53,8 @@ public:
     // Installs the renderer as the director's scene drawer (with the overlay after the scene) and
     // hands the frame size to the GL view (creating one when the director has none).
     void attachToDirector();
-    // One frame: events, Director::mainLoop(dt), swap. With `capture`, the frame is read back
+    // One frame: events, Director::mainLoop(dt), swap (none for a frame the renderer skipped as
+    // unchanged: the window still shows it). With `capture`, the frame is drawn and read back
     // (RGBA, top row first) before the swap. False once closing.
     bool step(float dt, std::vector<uint8_t>* capture = nullptr);
     // Runs at 60 Hz until closed or the director ends: vsync when the driver gives it, else the
@@ -78,6 +79,7 @@ private:
     int mFrameWidth = 0;
     int mFrameHeight = 0;
     bool mCloseRequested = false;
+    uint64_t mLastPresent = 0;  // performance counter at the last swap (or skipped vsync wait)
     bool mVsync = false;
     bool mOverlayRequested = false;
     KeyCallback mKeyCallback;

@@ -1,0 +1,320 @@
+// Frames drawn one after another while the scene changes between them: whatever the renderer keeps
+// from one frame to the next, every node must land where its transform of this frame says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GLTestSurface.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
+
+using engine::Color4B;
+using engine::LayerColor;
+using engine::Node;
+using engine::Rect;
+using engine::Size;
+using engine::Vec2;
+using rendertest::near;
+
+namespace {
+
+const Color4B kBlack(0, 0, 0, 255);
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+const Color4B kGreen(0, 255, 0, 255);
+
+constexpr int kWidth = 320, kHeight = 240;
+
+struct Box {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    bool empty() const { return maxX < 0; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "[" << b.minX << ".." << b.maxX << "] x [" << b.minY << ".." << b.maxY << "]";
+}
+
+// The pixels of this colour, as a box of whole pixels.
+Box litBox(const rendertest::Frame& f, const std::function<bool(const Color4B&)>& match) {
+    Box b;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            if (!match(f.pixel(x, y))) continue;
+            b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x);
+            b.minY = std::min(b.minY, y), b.maxY = std::max(b.maxY, y);
+        }
+    }
+    return b;
+}
+
+// Where a node's content box lands by its transform as computed now, from scratch (design = frame).
+Box expectedBox(const engine::Mat4& t, const Size& s) {
+    const Vec2 corners[4] = {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)};
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const Vec2& c : corners) {
+        Vec2 p = t.transformPoint(c);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    Box b;
+    b.minX = std::max(0, static_cast<int>(std::lround(minX)));
+    b.minY = std::max(0, static_cast<int>(std::lround(minY)));
+    b.maxX = std::min(kWidth - 1, static_cast<int>(std::lround(maxX)) - 1);
+    b.maxY = std::min(kHeight - 1, static_cast<int>(std::lround(maxY)) - 1);
+    return b;
+}
+
+Box expectedBox(const Node* node) { return expectedBox(node->getNodeToWorldTransform(), node->getContentSize()); }
+
+// Edges may differ by the rasteriser's rounding of a turned box, never by a stale position.
+testing::AssertionResult sameBox(const Box& actual, const Box& expected, int tolerance = 1) {
+    if (std::abs(actual.minX - expected.minX) <= tolerance && std::abs(actual.maxX - expected.maxX) <= tolerance &&
+        std::abs(actual.minY - expected.minY) <= tolerance && std::abs(actual.maxY - expected.maxY) <= tolerance) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "drawn at " << actual << ", the transform says " << expected;
+}
+
+bool isRed(const Color4B& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+bool isGreen(const Color4B& c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+bool isLit(const Color4B& c) { return c.r > 60 || c.g > 60 || c.b > 60; }
+
+class RetainedFrame : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!rendertest::surface()) GTEST_SKIP() << "no EGL display: " << engine::HeadlessSurface::lastError();
+        root = Node::create();
+        root->retain();
+    }
+    void TearDown() override {
+        if (root) root->release();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    rendertest::Frame draw() {
+        engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
+        r->renderScene(root);
+        return rendertest::readFrame();
+    }
+
+    Node* root = nullptr;
+};
+
+}  // namespace
+
+// One scene, changed step by step; each step is checked on the very next frame. The steps run in
+// order and build on each other, so a cache that survives a step it should not shows up later too.
+TEST_F(RetainedFrame, EveryChangeBetweenFramesShowsOnTheNextFrame) {
+    Node* grand = Node::create();
+    grand->setPosition(100, 90);
+    root->addChild(grand);
+    Node* parent = Node::create();
+    parent->setContentSize(Size(40, 30));
+    parent->setPosition(20, 10);
+    grand->addChild(parent);
+    LayerColor* red = LayerColor::create(kRed, 30, 20);
+    red->setPosition(5, 5);
+    parent->addChild(red);
+    Node* other = Node::create();
+    other->setPosition(200, 150);
+    root->addChild(other);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"unchanged", [] {}},
+        {"grandparent moved", [&] { grand->setPosition(130, 110); }},
+        {"parent scaled", [&] { parent->setScale(1.5f); }},
+        {"parent scaled on one axis", [&] { parent->setScaleY(0.5f); }},
+        {"parent anchored at its middle", [&] { parent->setAnchorPoint(Vec2(0.5f, 0.5f)); }},
+        {"parent resized (its anchor moves)", [&] { parent->setContentSize(Size(80, 60)); }},
+        {"parent rotated", [&] { parent->setRotation(90); }},
+        {"parent skewed", [&] { parent->setRotation(0), parent->setRotationSkewX(20); }},
+        {"layer moved", [&] { red->setPosition(-10, 12); }},
+        {"layer resized", [&] { red->setContentSize(Size(50, 8)); }},
+        {"layer anchored and turned",
+         [&] {
+             parent->setRotationSkewX(0);
+             red->setIgnoreAnchorPointForPosition(false);
+             red->setAnchorPoint(Vec2(1, 1));
+             red->setRotation(30);
+         }},
+        {"moved and moved back in one frame", [&] { grand->setPositionX(400), grand->setPositionX(130); }},
+        {"re-parented",
+         [&] {
+             red->retain();
+             red->removeFromParent();
+             other->addChild(red);
+             red->release();
+         }},
+        {"new parent moved", [&] { other->setPosition(150, 100); }},
+        {"old parent moved (no longer its parent)", [&] { grand->setPosition(160, 110); }},
+        {"back under the old parent",
+         [&] {
+             red->retain();
+             red->removeFromParent();
+             parent->addChild(red);
+             red->release();
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        auto f = draw();
+        EXPECT_TRUE(sameBox(litBox(f, isRed), expectedBox(red), red->getRotation() != 0 ? 2 : 1)) << step.name;
+    }
+}
+
+// A subtree that is not drawn while its ancestor changes must not come back at the old place.
+TEST_F(RetainedFrame, HiddenSubtreeMovedWhileHiddenShowsAtItsNewPlace) {
+    Node* grand = Node::create();
+    root->addChild(grand);
+    Node* parent = Node::create();
+    parent->setPosition(20, 20);
+    grand->addChild(parent);
+    LayerColor* red = LayerColor::create(kRed, 30, 20);
+    parent->addChild(red);
+    draw();
+    for (Node* hidden : {parent, grand}) {
+        hidden->setVisible(false);
+        grand->setPosition(grand->getPositionX() + 60, 40);
+        auto f = draw();
+        EXPECT_TRUE(litBox(f, isRed).empty()) << "hidden";
+        hidden->setVisible(true);
+        draw();
+        f = draw();
+        EXPECT_TRUE(sameBox(litBox(f, isRed), expectedBox(red))) << "shown again after hiding " << (hidden == grand ? "the grandparent" : "the parent");
+    }
+}
+
+// Z-order changes between frames decide which of two overlapping layers is on top.
+TEST_F(RetainedFrame, ReorderedChildrenDrawInTheirNewOrder) {
+    LayerColor* red = LayerColor::create(kRed, 60, 60);
+    LayerColor* blue = LayerColor::create(kBlue, 60, 60);
+    blue->setPosition(30, 30);
+    root->addChild(red);
+    root->addChild(blue);
+    const Vec2 overlap(45, 45);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Color4B top;
+    };
+    const Case cases[] = {
+        {"as added", [] {}, kBlue},
+        {"red given a higher z", [&] { red->setLocalZOrder(1); }, kRed},
+        {"blue given the same z again arrives later", [&] { blue->setLocalZOrder(1); }, kBlue},
+        {"reorderChild puts red above", [&] { root->reorderChild(red, 2); }, kRed},
+        {"red below zero", [&] { red->setLocalZOrder(-1); }, kBlue},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        auto f = draw();
+        EXPECT_TRUE(near(f.pixel(int(overlap.x), int(overlap.y)), c.top)) << c.name;
+        EXPECT_TRUE(near(f.pixel(10, 10), kRed)) << c.name;
+        EXPECT_TRUE(near(f.pixel(80, 80), kBlue)) << c.name;
+    }
+}
+
+// The stencil is visited from the clipping node, not as a child: it must follow the clipper too.
+TEST_F(RetainedFrame, StencilFollowsItsMovedClippingNode) {
+    LayerColor* shape = LayerColor::create(Color4B(255, 255, 255, 255), 40, 30);
+    auto* clipper = engine::ClippingNode::create(shape);
+    clipper->setPosition(20, 20);
+    root->addChild(clipper);
+    LayerColor* content = LayerColor::create(kGreen, 300, 220);
+    clipper->addChild(content);
+    for (Vec2 at : {Vec2(20, 20), Vec2(120, 90), Vec2(121, 90)}) {
+        clipper->setPosition(at);
+        auto f = draw();
+        EXPECT_TRUE(sameBox(litBox(f, isGreen), expectedBox(clipper->getNodeToWorldTransform() * shape->getNodeToParentTransform(), shape->getContentSize()), 0))
+            << "clipper at " << at.x << ", " << at.y;
+    }
+}
+
+// A text whose definition changes is laid out again for the very frame that follows the change.
+TEST_F(RetainedFrame, ChangedTextIsLaidOutAgainInTheSameFrame) {
+    auto* label = engine::Label::createWithSystemFont("I", "", 30);
+    ASSERT_TRUE(label);
+    label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    label->setPosition(10, 100);
+    root->addChild(label);
+    draw();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"longer text", [&] { label->setString("IIIIIIIIIIII"); }},
+        {"larger font", [&] { label->setSystemFontSize(48); }},
+        {"shorter text", [&] { label->setString("II"); }},
+        {"narrow box: wraps onto lines", [&] { label->setString("III III III"), label->setDimensions(40, 0); }},
+        {"moved as well", [&] { label->setString("IIIII"), label->setDimensions(0, 0), label->setPosition(60, 30); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        auto f = draw();
+        Box lit = litBox(f, isLit);
+        Box box = expectedBox(label);
+        ASSERT_FALSE(lit.empty()) << c.name;
+        // Glyphs sit inside the laid-out box and reach across most of it.
+        EXPECT_GE(lit.minX, box.minX - 1) << c.name;
+        EXPECT_LE(lit.maxX, box.maxX + 1) << c.name;
+        EXPECT_GE(lit.minY, box.minY - 1) << c.name;
+        EXPECT_LE(lit.maxY, box.maxY + 1) << c.name;
+        EXPECT_GE(lit.maxX - lit.minX + 1, (box.maxX - box.minX + 1) * 0.4) << c.name << ": lit " << lit << " box " << box;
+        EXPECT_GE(lit.maxY - lit.minY + 1, (box.maxY - box.minY + 1) * 0.5) << c.name << ": lit " << lit << " box " << box;
+    }
+}
+
+// With skipping on, a frame that would draw what the framebuffer already shows is not executed;
+// any change to what it would draw executes it again.
+TEST_F(RetainedFrame, UnchangedFramesAreSkippedAndAnyChangeDrawsAgain) {
+    engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
+    r->setSkipUnchangedFrames(true);
+    LayerColor* red = LayerColor::create(kRed, 30, 20);
+    red->setPosition(10, 10);
+    root->addChild(red);
+    auto frame = [&] {
+        r->renderScene(root);
+        return r->lastFrameDrawn();
+    };
+    ASSERT_TRUE(frame()) << "the first frame";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false},
+        {"moved", [&] { red->setPosition(50, 10); }, true},
+        {"moved and back again before the frame", [&] { red->setPositionX(90), red->setPositionX(50); }, false},
+        {"recoloured", [&] { red->setColor(engine::Color3B(0, 0, 255)); }, true},
+        {"hidden", [&] { red->setVisible(false); }, true},
+        {"shown", [&] { red->setVisible(true); }, true},
+        {"a new clear colour", [&] { r->setClearColor(engine::Color4F(0, 0, 0.5f, 1)); }, true},
+        {"a new design area", [&] { r->setDesignResolution(kWidth / 2, kHeight / 2); }, true},
+        {"the framebuffer was drawn over", [&] { r->invalidateLastFrame(); }, true},
+        {"nothing changed again", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(frame(), c.drawn) << c.name;
+    }
+    // A skipped frame leaves the last picture in place.
+    r->setDesignResolution(kWidth, kHeight);
+    r->setClearColor(engine::Color4F(0, 0, 0, 1));
+    frame();
+    EXPECT_FALSE(frame());
+    auto f = rendertest::readFrame();
+    EXPECT_TRUE(near(f.pixel(55, 15), kBlue));
+    EXPECT_TRUE(near(f.pixel(15, 15), kBlack));
+    r->setSkipUnchangedFrames(false);
+}
