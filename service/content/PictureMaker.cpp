@@ -232,12 +232,13 @@ void draw(Canvas& canvas, const Layout& layout) {
     canvas.digits(number, w / 2, ny, scale, {1, 1, 1}, 1.0f);
 }
 
-struct JpegError {
-    jpeg_error_mgr mgr;
+// Derived, so that the way back from libjpeg's jpeg_error_mgr is a downcast, not a pointer cast to
+// jmp_buf's stricter alignment.
+struct JpegError : jpeg_error_mgr {
     std::jmp_buf jump;
 };
 
-void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void jpegFail(j_common_ptr info) { std::longjmp(static_cast<JpegError*>(info->err)->jump, 1); }
 
 bool encodeJpeg(const Canvas& canvas, std::string& out) {
     jpeg_compress_struct info;
@@ -245,8 +246,8 @@ bool encodeJpeg(const Canvas& canvas, std::string& out) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::vector<uint8_t> rgb(size_t(canvas.width()) * 3);
-    info.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = jpegFail;  // the default would end the process
+    info.err = jpeg_std_error(&error);
+    error.error_exit = jpegFail;  // the default would end the process
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);

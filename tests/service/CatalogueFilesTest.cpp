@@ -58,7 +58,8 @@ private:
 TEST(CatalogueFilesTest, TheGeneratorReproducesTheCommittedCatalogue) {
     char pattern[] = "/tmp/nimbus-catalogue-gen-XXXXXX";
     const fs::path out = mkdtemp(pattern);
-    const std::string command = std::string(NIMBUS_CATALOGUE_TOOL) + " " + out.string() + " > /dev/null";
+    const std::string command = std::string(NIMBUS_PROGRAM_EMULATOR) + " " + NIMBUS_CATALOGUE_TOOL + " " +
+                                out.string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* f : kFiles) {
         EXPECT_TRUE(readFile(out / f) == readFile(fs::path(NIMBUS_SERVICE_CATALOGUE) / f))

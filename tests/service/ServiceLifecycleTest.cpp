@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -123,7 +124,9 @@ TEST(ServiceLifecycleTest, ListensOnLoopbackOnly) {
     int tried = 0;
     for (ifaddrs* i = list; i; i = i->ifa_next) {
         if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
-        sockaddr_in address = *reinterpret_cast<sockaddr_in*>(i->ifa_addr);
+        // Copied out: a sockaddr is not aligned for a sockaddr_in.
+        sockaddr_in address;
+        std::memcpy(&address, i->ifa_addr, sizeof address);
         if ((ntohl(address.sin_addr.s_addr) >> 24) == 127) continue;
         address.sin_port = htons(uint16_t(port));
         const int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -28,7 +28,9 @@ public:
             dup2(out[1], 1);
             dup2(err, 2);
             close(out[0]);
-            std::vector<char*> argv{const_cast<char*>(NIMBUS_SERVICE_PROGRAM)};
+            std::vector<char*> argv;
+            if (*NIMBUS_PROGRAM_EMULATOR) argv.push_back(const_cast<char*>(NIMBUS_PROGRAM_EMULATOR));
+            argv.push_back(const_cast<char*>(NIMBUS_SERVICE_PROGRAM));
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(argv[0], argv.data());

@@ -1,4 +1,5 @@
 #include "bridge/jni/JniEnvironment.h"
+#include "bridge/jni/Utf16.h"
 
 #include <pthread.h>
 
@@ -46,6 +47,8 @@ void appendUtf16(std::u16string& out, uint32_t cp) {
     }
 }
 
+}  // namespace
+
 std::u16string utf8ToUtf16(const std::string& in) {
     std::u16string out;
     out.reserve(in.size());
@@ -79,6 +82,8 @@ std::u16string utf8ToUtf16(const std::string& in) {
     }
     return out;
 }
+
+namespace {
 
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {

@@ -89,8 +89,9 @@ bool runPngDecode(png_structp png, png_infop info, PngDecode* context) {
 
 // ---- JPEG -----------------------------------------------------------------------------------
 
-struct JpegError {
-    jpeg_error_mgr manager;
+// libjpeg hands back only its jpeg_error_mgr; deriving from it makes the way back a checked
+// downcast rather than a pointer cast to jmp_buf's stricter alignment.
+struct JpegError : jpeg_error_mgr {
     jmp_buf jump;
     bool truncated;
 };
@@ -99,12 +100,12 @@ void jpegErrorExit(j_common_ptr info) {
     char message[JMSG_LENGTH_MAX];
     info->err->format_message(info, message);
     log("Image: JPEG decode failed: %s", message);
-    longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+    longjmp(static_cast<JpegError*>(info->err)->jump, 1);
 }
 
 void jpegMessage(j_common_ptr info, int level) {
     // libjpeg pads a truncated stream with grey and only warns; a cut-off download must fail instead.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(info->err)->truncated = true;
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) static_cast<JpegError*>(info->err)->truncated = true;
 }
 
 struct JpegDecode {
@@ -247,9 +248,9 @@ bool Image::decodeJPEG(const unsigned char* data, size_t length) {
     JpegError error;
     std::memset(&info, 0, sizeof(info));
     std::memset(&error, 0, sizeof(error));
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegMessage;
+    info.err = jpeg_std_error(&error);
+    error.error_exit = jpegErrorExit;
+    error.emit_message = jpegMessage;
     JpegDecode context{data, length, &_data, 0, 0};
     bool ok = runJpegDecode(&info, &error, &context);
     jpeg_destroy_decompress(&info);

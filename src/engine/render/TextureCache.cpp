@@ -159,9 +159,12 @@ void TextureCache::loaderLoop() {
             image->release();
             image = nullptr;
         }
-        // The image changes hands here: from now on only the main thread touches it.
+        // The image changes hands here: from now on only the main thread touches it. The record
+        // moves into the task, so the task holds its only reference: were one left on this thread,
+        // a queue reset could leave the last one here, and the record's destructor would forget
+        // the pending path on this thread, perhaps after the main thread asked for it again.
         auto decoded = std::make_shared<DecodedImage>(this, _lifetime.weak(), fullPath, image);
-        postToMainThread([decoded]() {
+        postToMainThread([decoded = std::move(decoded)]() {
             decoded->delivered = true;
             decoded->cache->finishLoad(decoded->fullPath, decoded->image);
         });
