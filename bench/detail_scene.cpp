@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "bridge/HostBridge.h"
 #include "bridge/ImageLoader.h"
 #include "engine/base/AutoreleasePool.h"
@@ -36,23 +37,16 @@ using engine::Director;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench_support::kFrame;
 
 // Accepts every call; each picture request ends as a host's failed download does (destory, no
 // file), so the loader lets go of its requests and only the screens' own memory is measured.
-class SilentHost : public HostBridge {
+class SilentHost : public bench_support::SilentHost {
 public:
     bool requestImage(int64_t request, const std::string&, int64_t) override {
         ImageLoader::postDestory(request);
         return true;
     }
-    bool showToast(const std::string&, int) override { return true; }
-    bool onPageStart(const std::string&) override { return true; }
-    bool onPageEnd(const std::string&) override { return true; }
-    bool onEvent(const std::string&) override { return true; }
-    bool startActivity(const std::string&, const std::string&) override { return true; }
-    bool startPlayActivity(const HostPlayRecord&) override { return true; }
-    bool startUpgrade() override { return true; }
 };
 
 // A series detail of the size the content service sends: four sources, 30 related entries of every
@@ -116,13 +110,7 @@ void setUp() {
         return true;
     }();
     (void)once;
-    Director* director = Director::getInstance();
-    director->reset();
-    engine::GLView* view = engine::GLView::create("bench-detail-scene");
-    view->setFrameSize(1920, 1080);
-    view->setDesignResolutionSize(1920, 1080, engine::ResolutionPolicy::NO_BORDER);
-    director->setOpenGLView(view);
-    director->setAnimationInterval(kFrame);
+    bench_support::installView("bench-detail-scene");
 }
 
 void frames(int count) {

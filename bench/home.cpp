@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "bridge/HostBridge.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -29,20 +30,9 @@ using engine::Director;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// A host that accepts every call and does nothing, so the bridge neither logs failures nor waits.
-class SilentHost : public HostBridge {
-public:
-    bool requestImage(int64_t, const std::string&, int64_t) override { return true; }
-    bool showToast(const std::string&, int) override { return true; }
-    bool onPageStart(const std::string&) override { return true; }
-    bool onPageEnd(const std::string&) override { return true; }
-    bool onEvent(const std::string&) override { return true; }
-    bool startActivity(const std::string&, const std::string&) override { return true; }
-    bool startPlayActivity(const HostPlayRecord&) override { return true; }
-    bool startUpgrade() override { return true; }
-};
+using bench_support::kFrame;
+using bench_support::SilentHost;
+using bench_support::surface;
 
 // A home reply of the size the content service sends, with Chinese texts of typical length.
 std::string fullHomeReply() {
@@ -76,28 +66,12 @@ struct Environment {
         HostBridge::setInstance(&host);
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
     }
-    static void installView() {
-        Director* director = Director::getInstance();
-        director->reset();
-        engine::GLView* view = engine::GLView::create("bench-home");
-        view->setFrameSize(1920, 1080);
-        view->setDesignResolutionSize(1920, 1080, engine::ResolutionPolicy::NO_BORDER);
-        director->setOpenGLView(view);
-        director->setAnimationInterval(kFrame);
-    }
+    static void installView() { bench_support::installView("bench-home"); }
 };
 
 Environment& environment() {
     static Environment instance;
     return instance;
-}
-
-engine::HeadlessSurface* surface() {
-    static std::unique_ptr<engine::HeadlessSurface> instance = [] {
-        engine::GLContextAttrs attributes;
-        return engine::HeadlessSurface::create(1920, 1080, attributes);
-    }();
-    return instance.get();
 }
 
 // The home screen running, its first focus given, every entry transition over.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "bridge/HostBridge.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -33,20 +34,10 @@ using engine::Director;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench_support::kFrame;
+using bench_support::SilentHost;
+using bench_support::surface;
 constexpr int kCells = 20;
-
-class SilentHost : public HostBridge {
-public:
-    bool requestImage(int64_t, const std::string&, int64_t) override { return true; }
-    bool showToast(const std::string&, int) override { return true; }
-    bool onPageStart(const std::string&) override { return true; }
-    bool onPageEnd(const std::string&) override { return true; }
-    bool onEvent(const std::string&) override { return true; }
-    bool startActivity(const std::string&, const std::string&) override { return true; }
-    bool startPlayActivity(const HostPlayRecord&) override { return true; }
-    bool startUpgrade() override { return true; }
-};
 
 // A series ranking reply of kCells entries with texts of typical length, prefix included.
 std::string rankingReply() {
@@ -78,28 +69,12 @@ struct Environment {
         HostBridge::setInstance(&host);
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
     }
-    static void installView() {
-        Director* director = Director::getInstance();
-        director->reset();
-        engine::GLView* view = engine::GLView::create("bench-ranking");
-        view->setFrameSize(1920, 1080);
-        view->setDesignResolutionSize(1920, 1080, engine::ResolutionPolicy::NO_BORDER);
-        director->setOpenGLView(view);
-        director->setAnimationInterval(kFrame);
-    }
+    static void installView() { bench_support::installView("bench-ranking"); }
 };
 
 Environment& environment() {
     static Environment instance;
     return instance;
-}
-
-engine::HeadlessSurface* surface() {
-    static std::unique_ptr<engine::HeadlessSurface> instance = [] {
-        engine::GLContextAttrs attributes;
-        return engine::HeadlessSurface::create(1920, 1080, attributes);
-    }();
-    return instance.get();
 }
 
 // Stands in for the covers the host would download: a picture file of its own for every cell.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "bridge/HostBridge.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -31,20 +32,10 @@ using engine::EventKeyboard;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench_support::kFrame;
+using bench_support::SilentHost;
+using bench_support::surface;
 constexpr int kValues = 30;
-
-class SilentHost : public HostBridge {
-public:
-    bool requestImage(int64_t, const std::string&, int64_t) override { return true; }
-    bool showToast(const std::string&, int) override { return true; }
-    bool onPageStart(const std::string&) override { return true; }
-    bool onPageEnd(const std::string&) override { return true; }
-    bool onEvent(const std::string&) override { return true; }
-    bool startActivity(const std::string&, const std::string&) override { return true; }
-    bool startPlayActivity(const HostPlayRecord&) override { return true; }
-    bool startUpgrade() override { return true; }
-};
 
 struct Environment {
     SilentHost host;
@@ -57,15 +48,7 @@ struct Environment {
         engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, "http://127.0.0.1:9");
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
     }
-    static void installView() {
-        Director* director = Director::getInstance();
-        director->reset();
-        engine::GLView* view = engine::GLView::create("bench-select");
-        view->setFrameSize(1920, 1080);
-        view->setDesignResolutionSize(1920, 1080, engine::ResolutionPolicy::NO_BORDER);
-        director->setOpenGLView(view);
-        director->setAnimationInterval(kFrame);
-    }
+    static void installView() { bench_support::installView("bench-select"); }
 };
 
 Environment& environment() {

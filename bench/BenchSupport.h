@@ -1,0 +1,50 @@
+#pragma once
+
+// Setup the screen benchmarks share: a host that accepts every call, the full-HD view on the
+// virtual clock, and one headless GL surface per program.
+
+#include <memory>
+#include <string>
+
+#include "bridge/HostBridge.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/platform/HeadlessSurface.h"
+
+namespace bench_support {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Accepts every call and does nothing, so the bridge neither logs failures nor waits.
+class SilentHost : public HostBridge {
+public:
+    bool requestImage(int64_t, const std::string&, int64_t) override { return true; }
+    bool showToast(const std::string&, int) override { return true; }
+    bool onPageStart(const std::string&) override { return true; }
+    bool onPageEnd(const std::string&) override { return true; }
+    bool onEvent(const std::string&) override { return true; }
+    bool startActivity(const std::string&, const std::string&) override { return true; }
+    bool startPlayActivity(const HostPlayRecord&) override { return true; }
+    bool startUpgrade() override { return true; }
+};
+
+// A fresh Director with a 1920×1080 view named `name`, stepping at 60 frames a second.
+inline void installView(const char* name) {
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    engine::GLView* view = engine::GLView::create(name);
+    view->setFrameSize(1920, 1080);
+    view->setDesignResolutionSize(1920, 1080, engine::ResolutionPolicy::NO_BORDER);
+    director->setOpenGLView(view);
+    director->setAnimationInterval(kFrame);
+}
+
+inline engine::HeadlessSurface* surface() {
+    static std::unique_ptr<engine::HeadlessSurface> instance = [] {
+        engine::GLContextAttrs attributes;
+        return engine::HeadlessSurface::create(1920, 1080, attributes);
+    }();
+    return instance.get();
+}
+
+}  // namespace bench_support
