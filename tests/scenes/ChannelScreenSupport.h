@@ -3,16 +3,20 @@
 // Shared by the channel list and short-video screen tests: open a twin against the content
 // service, read its loading look, walk the focus, and make a catalogue of the test's own.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "engine/core/EventKeyboard.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "scenes/ChannelVideoScreen.h"
+#include "support/ContentServiceFixture.h"
+#include "support/HeadlessApp.h"
+#include "support/RecordingHost.h"
 
 namespace nimbus_test {
-
-class HeadlessApp;
 
 using KeyCode = engine::EventKeyboard::KeyCode;
 
@@ -58,6 +62,26 @@ public:
 
 private:
     std::string mDir;
+};
+
+// The fixture of both screens' tests: the sprite sheet, a preference store of the test's own, the
+// headless app and a recording host; open() runs the screen for a channel against the service.
+template <class Screen>
+class ChannelScreenTest : public ::testing::Test {
+protected:
+    ChannelScreenTest() { engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist"); }
+
+    Screen* open(ContentServiceFixture& service, const std::string& channel, const std::string& title) {
+        EXPECT_TRUE(service.ok()) << service.error();
+        engine::Scene* scene = Screen::createScene(0, channel, title);
+        app.runScene(scene);
+        EXPECT_TRUE(settleNetwork(app));
+        return layerOf<Screen>(scene);
+    }
+
+    PrivatePreferences preferences;
+    HeadlessApp app;
+    RecordingHost host;
 };
 
 }  // namespace nimbus_test

@@ -39,16 +39,10 @@ using Strings = std::vector<std::string>;
 
 // The sample catalogue: channel 1 has seven tags, the first (101) with 95 videos; channel 65 has
 // three; channel 4's fifth tag (123) has none.
-class VideoListSceneTest : public ::testing::Test {
+class VideoListSceneTest : public nimbus_test::ChannelScreenTest<VideoListScene> {
 protected:
-    VideoListSceneTest() { engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist"); }
-
     VideoListScene* open(ContentServiceFixture& service, const std::string& channel) {
-        EXPECT_TRUE(service.ok()) << service.error();
-        engine::Scene* scene = VideoListScene::createScene(0, channel, "频道");
-        app.runScene(scene);
-        EXPECT_TRUE(nimbus_test::settleNetwork(app));
-        return nimbus_test::layerOf<VideoListScene>(scene);
+        return ChannelScreenTest::open(service, channel, "频道");
     }
     // The tab at index gets the focus by keys from the first tab, then the debounce runs out.
     void moveToTab(int index, float rest = 0.6f) {
@@ -60,10 +54,6 @@ protected:
         engine::ui::Widget* focused = nimbus_test::focusedWidget();
         return focused ? focused->getTag() : -1;
     }
-
-    nimbus_test::PrivatePreferences preferences;
-    HeadlessApp app;
-    RecordingHost host;
 };
 
 TEST_F(VideoListSceneTest, ThreeTagsMakeThreeTabsAndTheFirstLoadsAtOnce) {

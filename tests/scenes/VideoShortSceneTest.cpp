@@ -35,26 +35,16 @@ using Strings = std::vector<std::string>;
 
 // Sample catalogue: channel 21 (搞笑) has four tags, 最新 (138) with 60 videos first; channel 1's
 // first tag (101) has 95.
-class VideoShortSceneTest : public ::testing::Test {
+class VideoShortSceneTest : public nimbus_test::ChannelScreenTest<VideoShortScene> {
 protected:
-    VideoShortSceneTest() { engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist"); }
-
     VideoShortScene* open(ContentServiceFixture& service, const std::string& channel) {
-        EXPECT_TRUE(service.ok()) << service.error();
-        engine::Scene* scene = VideoShortScene::createScene(0, channel, "搞笑");
-        app.runScene(scene);
-        EXPECT_TRUE(nimbus_test::settleNetwork(app));
-        return nimbus_test::layerOf<VideoShortScene>(scene);
+        return ChannelScreenTest::open(service, channel, "搞笑");
     }
     // The play records handed over so far (the hand-off runs at the start of the next frame).
     const std::vector<HostPlayRecord>& played() {
         app.frames(1);
         return host.playRecords;
     }
-
-    nimbus_test::PrivatePreferences preferences;
-    HeadlessApp app;
-    RecordingHost host;
 };
 
 TEST_F(VideoShortSceneTest, FourTagsAtTheirPitchAndALandscapeListOfThreeAPage) {
