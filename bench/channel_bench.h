@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "bridge/HostBridge.h"
 #include "entry/HostEntry.h"
 #include "engine/base/AutoreleasePool.h"
@@ -37,6 +39,7 @@
 #include "model/VideoTab.h"
 #include "net/EndpointCatalogue.h"
 #include "scenes/ChannelVideoScreen.h"
+#include "ui/widgets/UIList.h"
 
 namespace channel_bench {
 
@@ -172,6 +175,64 @@ inline double median(std::vector<double> samples) {
     if (samples.empty()) return 0;
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+// A switch back to a tag whose first page is cached (updateTab once the debounce ran out), the
+// other tag holding `otherTotal` videos.
+template <class Screen>
+void measureCachedTabSwitch(benchmark::State& state, int otherTotal, bool checkSwitched) {
+    Screen* screen = runScreen<Screen>(95);
+    engine::RefPtr<VideoData> other = readPage(kOtherTag, 0, ChannelVideoScreen::kPageSize, otherTotal);
+    screen->takeFirstPage(kOtherTag, other.get());  // cached, not shown
+    std::vector<double> samples;
+    int index = 1;
+    for (auto _ : state) {
+        screen->onTabChange(nullptr, index);
+        const auto start = std::chrono::steady_clock::now();
+        screen->updateTab(0);
+        const double us = microseconds(std::chrono::steady_clock::now() - start);
+        samples.push_back(us);
+        state.SetIterationTime(us / 1e6);
+        frame(kSettleStep);
+        index = 1 - index;
+    }
+    state.counters["median_us"] = median(samples);
+    if (checkSwitched && screen->getShownTagId() != kBenchTag && screen->getShownTagId() != kOtherTag)
+        state.SkipWithError("the tabs did not switch");
+    engine::Director::getInstance()->reset();
+}
+
+// One right or left press on the posters over `total` loaded videos, walked end to end and back.
+template <class Screen>
+void measureDirectionKey(benchmark::State& state, int total) {
+    using Key = engine::EventKeyboard::KeyCode;
+    Screen* screen = runScreen<Screen>(total);
+    for (int page = 2; page <= total / 40; ++page) {
+        engine::RefPtr<VideoData> next = readPage(kBenchTag, (page - 1) * 40, 40, total);
+        screen->takeFurtherPage(kBenchTag, next.get());
+    }
+    UIList* list = screen->getVideoList();
+    frame(kSettleStep);
+    list->requestFocus(0);  // the pages came while the focus was at the start: the list began again
+    frame(kSettleStep);
+    std::vector<double> samples;
+    int furthest = 0;
+    Key direction = Key::KEY_RIGHT_ARROW;
+    for (auto _ : state) {
+        if (list->getCurrent() >= list->getItemCount() - 1) direction = Key::KEY_LEFT_ARROW;
+        if (list->getCurrent() <= 0) direction = Key::KEY_RIGHT_ARROW;
+        const auto start = std::chrono::steady_clock::now();
+        sendKey(direction, true);
+        const double us = microseconds(std::chrono::steady_clock::now() - start);
+        samples.push_back(us);
+        state.SetIterationTime(us / 1e6);
+        sendKey(direction, false);
+        frame(kSettleStep);
+        furthest = std::max(furthest, list->getCurrent());
+    }
+    state.counters["median_us"] = median(samples);
+    state.counters["furthest"] = furthest;
+    engine::Director::getInstance()->reset();
 }
 
 }  // namespace channel_bench

@@ -99,59 +99,13 @@ BENCHMARK(BM_VideoListPagingToTheEnd)->Iterations(3)->UseManualTime()->Unit(benc
 
 // Refill from the cache and the start of the scroll back (updateTab once the debounce ran out).
 void BM_VideoListCachedTabSwitch(benchmark::State& state) {
-    VideoListScene* screen = runScreen<VideoListScene>(95);
-    engine::RefPtr<VideoData> other = readPage(kOtherTag, 0, ChannelVideoScreen::kPageSize, 130);
-    screen->takeFirstPage(kOtherTag, other.get());  // cached, not shown
-    std::vector<double> samples;
-    int index = 1;
-    for (auto _ : state) {
-        screen->onTabChange(nullptr, index);
-        const auto start = std::chrono::steady_clock::now();
-        screen->updateTab(0);
-        const double us = microseconds(std::chrono::steady_clock::now() - start);
-        samples.push_back(us);
-        state.SetIterationTime(us / 1e6);
-        frame(kSettleStep);
-        index = 1 - index;
-    }
-    state.counters["median_us"] = median(samples);
-    if (screen->getShownTagId() != kBenchTag && screen->getShownTagId() != kOtherTag)
-        state.SkipWithError("the tabs did not switch");
-    engine::Director::getInstance()->reset();
+    measureCachedTabSwitch<VideoListScene>(state, 130, true);
 }
 BENCHMARK(BM_VideoListCachedTabSwitch)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One right or left press on the posters (a move within the page, or a page flip with the window
 // moving on), over a tag of 400 loaded videos walked end to end and back.
-void BM_VideoListDirectionKey(benchmark::State& state) {
-    VideoListScene* screen = runScreen<VideoListScene>(400);
-    for (int page = 2; page <= 10; ++page) {
-        engine::RefPtr<VideoData> next = readPage(kBenchTag, (page - 1) * 40, 40, 400);
-        screen->takeFurtherPage(kBenchTag, next.get());
-    }
-    UIList* list = screen->getVideoList();
-    frame(kSettleStep);
-    list->requestFocus(0);  // the pages came while the focus was at the start: the list began again
-    frame(kSettleStep);
-    std::vector<double> samples;
-    int furthest = 0;
-    Key direction = Key::KEY_RIGHT_ARROW;
-    for (auto _ : state) {
-        if (list->getCurrent() >= list->getItemCount() - 1) direction = Key::KEY_LEFT_ARROW;
-        if (list->getCurrent() <= 0) direction = Key::KEY_RIGHT_ARROW;
-        const auto start = std::chrono::steady_clock::now();
-        sendKey(direction, true);
-        const double us = microseconds(std::chrono::steady_clock::now() - start);
-        samples.push_back(us);
-        state.SetIterationTime(us / 1e6);
-        sendKey(direction, false);
-        frame(kSettleStep);
-        furthest = std::max(furthest, list->getCurrent());
-    }
-    state.counters["median_us"] = median(samples);
-    state.counters["furthest"] = furthest;
-    engine::Director::getInstance()->reset();
-}
+void BM_VideoListDirectionKey(benchmark::State& state) { measureDirectionKey<VideoListScene>(state, 400); }
 BENCHMARK(BM_VideoListDirectionKey)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
