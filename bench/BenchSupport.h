@@ -7,9 +7,11 @@
 #include <string>
 
 #include "bridge/HostBridge.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/platform/HeadlessSurface.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace bench_support {
 
@@ -27,6 +29,14 @@ public:
     bool startPlayActivity(const HostPlayRecord&) override { return true; }
     bool startUpgrade() override { return true; }
 };
+
+// No log output (writing it would be much of what is measured), `host` as the bridge, the sprite
+// sheet loaded.
+inline void installHost(HostBridge* host) {
+    engine::setLogSink([](const std::string&) {});
+    HostBridge::setInstance(host);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+}
 
 // A fresh Director with a 1920×1080 view named `name`, stepping at 60 frames a second.
 inline void installView(const char* name) {

@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "bridge/HostBridge.h"
 #include "entry/HostEntry.h"
 #include "engine/base/AutoreleasePool.h"
@@ -43,26 +44,19 @@
 
 namespace channel_bench {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench_support::kFrame;
 // Long enough for a page flip (0.6 s) and the focus scale (0.2 s) to end within one step.
 constexpr float kSettleStep = 0.7f;
 constexpr int kBenchTag = 9000;
 constexpr int kOtherTag = 9001;
 
-class BenchHost : public HostBridge {
+class BenchHost : public bench_support::SilentHost {
 public:
     // Finished at once: the loader forgets the request on the next frame, as after a download.
     bool requestImage(int64_t request, const std::string&, int64_t) override {
         hostImageRequestFinished(request);
         return true;
     }
-    bool showToast(const std::string&, int) override { return true; }
-    bool onPageStart(const std::string&) override { return true; }
-    bool onPageEnd(const std::string&) override { return true; }
-    bool onEvent(const std::string&) override { return true; }
-    bool startActivity(const std::string&, const std::string&) override { return true; }
-    bool startPlayActivity(const HostPlayRecord&) override { return true; }
-    bool startUpgrade() override { return true; }
 };
 
 inline void installEnvironment() {
@@ -70,21 +64,13 @@ inline void installEnvironment() {
     static bool done = false;
     if (done) return;
     done = true;
-    engine::setLogSink([](const std::string&) {});
-    HostBridge::setInstance(&host);
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+    bench_support::installHost(&host);
     // Port 1 refuses at once: the screen's own requests end as failures without waiting.
     engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, "http://127.0.0.1:1");
 }
 
 inline void installView() {
-    engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    engine::GLView* view = engine::GLView::create("bench-channel");
-    view->setFrameSize(1920, 1080);
-    view->setDesignResolutionSize(1920, 1080, engine::ResolutionPolicy::NO_BORDER);
-    director->setOpenGLView(view);
-    director->setAnimationInterval(kFrame);
+    bench_support::installView("bench-channel");
 }
 
 inline void frame(float dt = kFrame) { engine::Director::getInstance()->mainLoop(dt); }

@@ -98,9 +98,7 @@ std::string homeReply() {
 void setUp() {
     static SilentHost host;
     static bool once = [] {
-        engine::setLogSink([](const std::string&) {});
-        HostBridge::setInstance(&host);
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+        bench_support::installHost(&host);
         // A store of this run's own, so the address below reaches no other program.
         char dir[] = "/tmp/nimbus-bench-detail-XXXXXX";
         if (mkdtemp(dir)) engine::UserDefault::setFilePath(std::string(dir) + "/prefs.sqlite");

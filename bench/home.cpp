@@ -62,9 +62,7 @@ std::string fullHomeReply() {
 struct Environment {
     SilentHost host;
     Environment() {
-        engine::setLogSink([](const std::string&) {});
-        HostBridge::setInstance(&host);
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+        bench_support::installHost(&host);
     }
     static void installView() { bench_support::installView("bench-home"); }
 };

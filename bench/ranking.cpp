@@ -65,9 +65,7 @@ engine::network::HttpResponse* makeResponse(const std::string& body) {
 struct Environment {
     SilentHost host;
     Environment() {
-        engine::setLogSink([](const std::string&) {});
-        HostBridge::setInstance(&host);
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+        bench_support::installHost(&host);
     }
     static void installView() { bench_support::installView("bench-ranking"); }
 };
