@@ -5,11 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bridge/HostBridge.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/network/HttpRequest.h"
+#include "engine/network/HttpResponse.h"
 #include "engine/platform/HeadlessSurface.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -47,6 +50,16 @@ inline void installView(const char* name) {
     view->setDesignResolutionSize(1920, 1080, engine::ResolutionPolicy::NO_BORDER);
     director->setOpenGLView(view);
     director->setAnimationInterval(kFrame);
+}
+
+// A successful reply to `request` (which may be null) as the HTTP client hands it over; the caller
+// releases it.
+inline engine::network::HttpResponse* okResponse(engine::network::HttpRequest* request, const std::string& body) {
+    auto* response = new engine::network::HttpResponse(request);
+    response->setSucceed(true);
+    response->setResponseCode(200);
+    response->setResponseData(std::vector<char>(body.begin(), body.end()));
+    return response;
 }
 
 inline engine::HeadlessSurface* surface() {

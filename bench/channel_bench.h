@@ -120,11 +120,8 @@ void deliverTabs(Screen* screen) {
             std::to_string(kOtherTag) + R"(,"tagName":"最新","cat":2}]})";
     auto* request = new engine::network::HttpRequest();
     request->setTag("bench tags");
-    auto* response = new engine::network::HttpResponse(request);
+    auto* response = bench_support::okResponse(request, body);
     request->release();
-    response->setSucceed(true);
-    response->setResponseCode(200);
-    response->setResponseData(std::vector<char>(body.begin(), body.end()));
     screen->onTabResult(nullptr, response);
     response->release();
 }

@@ -77,11 +77,7 @@ std::string detailReply(const std::string& id) {
 engine::RefPtr<engine::network::HttpResponse> replyFor(const std::string& body) {
     auto request = engine::adoptRef(new engine::network::HttpRequest());
     request->setTag("detail http");
-    auto response = engine::adoptRef(new engine::network::HttpResponse(request.get()));
-    response->setSucceed(true);
-    response->setResponseCode(200);
-    response->setResponseData(std::vector<char>(body.begin(), body.end()));
-    return response;
+    return engine::adoptRef(bench_support::okResponse(request.get(), body));
 }
 
 std::string homeReply() {

@@ -55,11 +55,7 @@ std::string rankingReply() {
 }
 
 engine::network::HttpResponse* makeResponse(const std::string& body) {
-    auto* response = new engine::network::HttpResponse(nullptr);
-    response->setSucceed(true);
-    response->setResponseCode(200);
-    response->setResponseData(std::vector<char>(body.begin(), body.end()));
-    return response;
+    return bench_support::okResponse(nullptr, body);
 }
 
 struct Environment {

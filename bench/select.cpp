@@ -75,11 +75,8 @@ engine::network::HttpResponse* response(const std::string& body) {
     auto* request = new engine::network::HttpRequest();
     request->setUrl("http://127.0.0.1/nimbus/getFilterByChannel?channelId=1");
     request->setTag("Select FilterData http");
-    auto* reply = new engine::network::HttpResponse(request);
+    auto* reply = bench_support::okResponse(request, body);
     request->release();
-    reply->setSucceed(true);
-    reply->setResponseCode(200);
-    reply->setResponseData(std::vector<char>(body.begin(), body.end()));
     return reply;
 }
 
