@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "bridge/HostBridge.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -14,6 +16,7 @@
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/platform/HeadlessSurface.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace bench_support {
@@ -68,6 +71,19 @@ inline engine::HeadlessSurface* surface() {
         return engine::HeadlessSurface::create(1920, 1080, attributes);
     }();
     return instance.get();
+}
+
+// The surface's renderer at the design resolution, or null with the benchmark skipped where no
+// EGL display opens.
+inline engine::GLRenderer* fullHdRenderer(benchmark::State& state) {
+    engine::HeadlessSurface* s = surface();
+    if (!s) {
+        state.SkipWithError(("no EGL display: " + engine::HeadlessSurface::lastError()).c_str());
+        return nullptr;
+    }
+    engine::GLRenderer* renderer = s->getRenderer();
+    renderer->setDesignResolution(1920, 1080);
+    return renderer;
 }
 
 }  // namespace bench_support

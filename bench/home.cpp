@@ -157,13 +157,8 @@ enum class GLBetween { Yes, No };
 
 void homeFrame(benchmark::State& state, Focus focus, GLBetween gl) {
     environment();
-    engine::HeadlessSurface* s = surface();
-    if (!s) {
-        state.SkipWithError(("no EGL display: " + engine::HeadlessSurface::lastError()).c_str());
-        return;
-    }
-    engine::GLRenderer* renderer = s->getRenderer();
-    renderer->setDesignResolution(1920, 1080);
+    engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
+    if (!renderer) return;
     MainScene* home = runHome(fullHomeReply());
     Scaler scaler(home);
     Director* director = Director::getInstance();
@@ -214,13 +209,8 @@ BENCHMARK(BM_HomeFrameAtRestInstructions)->UseManualTime()->Iterations(600)->Uni
 // frames with the focus at rest, and while the focus walks between two posters every half second.
 void homeFramesSkipped(benchmark::State& state, Focus focus) {
     environment();
-    engine::HeadlessSurface* s = surface();
-    if (!s) {
-        state.SkipWithError(("no EGL display: " + engine::HeadlessSurface::lastError()).c_str());
-        return;
-    }
-    engine::GLRenderer* renderer = s->getRenderer();
-    renderer->setDesignResolution(1920, 1080);
+    engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
+    if (!renderer) return;
     MainScene* home = runHome(fullHomeReply());
     Scaler scaler(home);
     Director* director = Director::getInstance();
@@ -251,13 +241,8 @@ BENCHMARK(BM_HomeFramesSkippedWalking)->Iterations(1)->Unit(benchmark::kMillisec
 // The whole frame drawn by GL and waited for.
 void BM_HomeFrameGL(benchmark::State& state) {
     environment();
-    engine::HeadlessSurface* s = surface();
-    if (!s) {
-        state.SkipWithError(("no EGL display: " + engine::HeadlessSurface::lastError()).c_str());
-        return;
-    }
-    engine::GLRenderer* renderer = s->getRenderer();
-    renderer->setDesignResolution(1920, 1080);
+    engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
+    if (!renderer) return;
     MainScene* home = runHome(fullHomeReply());
     Scaler scaler(home);
     Director* director = Director::getInstance();

@@ -160,13 +160,8 @@ BENCHMARK(BM_RankingFrameLogic)->Unit(benchmark::kMicrosecond);
 // GL execution of the queue runs untimed. Argument: 1 = twenty distinct covers.
 void BM_RankingFrameVisitAndBatch(benchmark::State& state) {
     environment();
-    engine::HeadlessSurface* s = surface();
-    if (!s) {
-        state.SkipWithError(("no EGL display: " + engine::HeadlessSurface::lastError()).c_str());
-        return;
-    }
-    engine::GLRenderer* renderer = s->getRenderer();
-    renderer->setDesignResolution(1920, 1080);
+    engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
+    if (!renderer) return;
     Lifter lifter(runRanking(state.range(0) != 0));
     Director* director = Director::getInstance();
     for (int i = 0; i < 3; ++i) renderer->renderScene(director->getRunningScene());  // uploads, labels
@@ -194,13 +189,8 @@ BENCHMARK(BM_RankingFrameVisitAndBatch)->Arg(0)->Arg(1)->UseManualTime()->MinTim
 // The whole frame drawn by GL and waited for.
 void BM_RankingFrameGL(benchmark::State& state) {
     environment();
-    engine::HeadlessSurface* s = surface();
-    if (!s) {
-        state.SkipWithError(("no EGL display: " + engine::HeadlessSurface::lastError()).c_str());
-        return;
-    }
-    engine::GLRenderer* renderer = s->getRenderer();
-    renderer->setDesignResolution(1920, 1080);
+    engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
+    if (!renderer) return;
     Lifter lifter(runRanking(state.range(0) != 0));
     Director* director = Director::getInstance();
     director->setSceneDrawer([renderer](engine::Scene* scene) { renderer->renderScene(scene); });
