@@ -66,7 +66,9 @@ TEST_F(TimeUtilTest, CurrentTimeIsMicrosecondsOfTheSystemClockNotOfTheDisplayClo
     engine::Clock::setSource([] { return 0.0; });
     const int64_t before = static_cast<int64_t>(std::time(nullptr)) * 1000000;
     const int64_t now = TimeUtil::getCurrentTime();
-    const int64_t after = (static_cast<int64_t>(std::time(nullptr)) + 1) * 1000000;
+    // std::time reads the coarse clock, which can trail the precise one by a tick across a second
+    // boundary: allow one more second above.
+    const int64_t after = (static_cast<int64_t>(std::time(nullptr)) + 2) * 1000000;
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
 }
