@@ -173,12 +173,12 @@ void Catalogue::readVideos(const std::string& json) {
 }
 
 // A tag of many short videos described by a few lists rather than committed line by line. The
-// videos come out the same on every start: SplitMix64 from the spec's seed, reduced by modulo.
-void Catalogue::generateVideos(const Value& spec, Tag& tag, const std::string& where) {
-    const int count = integer(spec, "count", where), firstId = integer(spec, "firstId", where);
-    uint64_t state = uint64_t(integer(spec, "seed", where));
-    const std::vector<std::string> heads = texts(spec, "heads", where), tails = texts(spec, "tails", where),
-                                   descs = texts(spec, "descs", where), genres = texts(spec, "genres", where);
+// videos come out the same on every start: SplitMix64 from the entry's seed, reduced by modulo.
+void Catalogue::generateVideos(const Value& entry, Tag& tag, const std::string& where) {
+    const int count = integer(entry, "count", where), firstId = integer(entry, "firstId", where);
+    uint64_t state = uint64_t(integer(entry, "seed", where));
+    const std::vector<std::string> heads = texts(entry, "heads", where), tails = texts(entry, "tails", where),
+                                   descs = texts(entry, "descs", where), genres = texts(entry, "genres", where);
     if (count < 0 || count > 1000000 || firstId < 0 || firstId > INT_MAX - count)
         throw BadCatalogue(where + ": \"count\" or \"firstId\" out of range");
     if (heads.empty() || tails.empty() || descs.empty() || genres.empty())

@@ -118,7 +118,7 @@ public:
 
 private:
     void readVideos(const std::string& text);
-    void generateVideos(const rapidjson::Value& spec, Tag& tag, const std::string& where);
+    void generateVideos(const rapidjson::Value& entry, Tag& tag, const std::string& where);
     void readChannels(const std::string& text);
     void readFilters(const std::string& text);
     void readRanks(const std::string& text);

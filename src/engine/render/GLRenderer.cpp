@@ -226,6 +226,16 @@ Vec2 GLRenderer::projectToFramebuffer(const Vec3& world) const {
     return Vec2(mViewport[0] + (ndc.x + 1) / 2 * mViewport[2], mViewport[1] + (ndc.y + 1) / 2 * mViewport[3]);
 }
 
+void GLRenderer::visibleWindow(float& x0, float& y0, float& x1, float& y1) const {
+    x0 = 0, y0 = 0, x1 = static_cast<float>(mFrameWidth), y1 = static_cast<float>(mFrameHeight);
+    if (mClipStack.empty()) return;
+    const ClipState& clip = mClipStack.back();
+    x0 = std::max(x0, float(clip.rect[0]));
+    y0 = std::max(y0, float(clip.rect[1]));
+    x1 = std::min(x1, float(clip.rect[0] + clip.rect[2]));
+    y1 = std::min(y1, float(clip.rect[1] + clip.rect[3]));
+}
+
 bool GLRenderer::isOffscreen(const Mat4& t, const Rect& r) const {
     const float* m = t.m;
     // Only boxes in the z = 0 plane, where the camera maps design points linearly to the frame.
@@ -243,14 +253,8 @@ bool GLRenderer::isOffscreen(const Mat4& t, const Rect& r) const {
             minY = std::min(minY, fy), maxY = std::max(maxY, fy);
         }
     }
-    float x0 = 0, y0 = 0, x1 = static_cast<float>(mFrameWidth), y1 = static_cast<float>(mFrameHeight);
-    if (!mClipStack.empty()) {
-        const ClipState& clip = mClipStack.back();
-        x0 = std::max(x0, float(clip.rect[0]));
-        y0 = std::max(y0, float(clip.rect[1]));
-        x1 = std::min(x1, float(clip.rect[0] + clip.rect[2]));
-        y1 = std::min(y1, float(clip.rect[1] + clip.rect[3]));
-    }
+    float x0, y0, x1, y1;
+    visibleWindow(x0, y0, x1, y1);
     const bool outside = maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1;
     mCulled |= outside;
     return outside;
@@ -265,14 +269,8 @@ GLRenderer::Coverage GLRenderer::coverage(const NodeGeometry& kept) const {
     if (!(scale > 0) || !(scaleY > 0)) return Coverage::Inside;
     const float minX = mViewport[0] + kept.minX * scale, maxX = mViewport[0] + kept.maxX * scale;
     const float minY = mViewport[1] + kept.minY * scaleY, maxY = mViewport[1] + kept.maxY * scaleY;
-    float x0 = 0, y0 = 0, x1 = static_cast<float>(mFrameWidth), y1 = static_cast<float>(mFrameHeight);
-    if (!mClipStack.empty()) {
-        const ClipState& clip = mClipStack.back();
-        x0 = std::max(x0, float(clip.rect[0]));
-        y0 = std::max(y0, float(clip.rect[1]));
-        x1 = std::min(x1, float(clip.rect[0] + clip.rect[2]));
-        y1 = std::min(y1, float(clip.rect[1] + clip.rect[3]));
-    }
+    float x0, y0, x1, y1;
+    visibleWindow(x0, y0, x1, y1);
     if (maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1) return Coverage::Outside;
     if (minX >= x0 && maxX <= x1 && minY >= y0 && maxY <= y1) return Coverage::Inside;
     return Coverage::Partial;
@@ -281,14 +279,8 @@ GLRenderer::Coverage GLRenderer::coverage(const NodeGeometry& kept) const {
 bool GLRenderer::everyQuadInView(const NodeGeometry& kept) const {
     // As isOffscreen, for each kept quad by the bounds of its four (world, z = 0) vertices.
     const float scale = mViewport[2] / mDesign.width, scaleY = mViewport[3] / mDesign.height;
-    float x0 = 0, y0 = 0, x1 = static_cast<float>(mFrameWidth), y1 = static_cast<float>(mFrameHeight);
-    if (!mClipStack.empty()) {
-        const ClipState& clip = mClipStack.back();
-        x0 = std::max(x0, float(clip.rect[0]));
-        y0 = std::max(y0, float(clip.rect[1]));
-        x1 = std::min(x1, float(clip.rect[0] + clip.rect[2]));
-        y1 = std::min(y1, float(clip.rect[1] + clip.rect[3]));
-    }
+    float x0, y0, x1, y1;
+    visibleWindow(x0, y0, x1, y1);
     const RenderVertex* v = kept.vertices.data();
     for (size_t q = 0; q + 4 <= kept.vertices.size(); q += 4) {
         float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;

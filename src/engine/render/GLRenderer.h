@@ -135,6 +135,8 @@ private:
     void installNameDeleter();
     // True when the box (in the space of `t`) lies entirely outside the frame or the open scissor.
     bool isOffscreen(const Mat4& t, const Rect& r) const;
+    // The framebuffer area that shows: the frame, cut by the open scissor.
+    void visibleWindow(float& x0, float& y0, float& x1, float& y1) const;
     void updateProjection();
     void execute();
     // The frame just queued would draw exactly what the last executed one drew.
