@@ -165,27 +165,45 @@ void homeFrame(benchmark::State& state, Focus focus, GLBetween gl) {
     for (int i = 0; i < 3; ++i) renderer->renderScene(director->getRunningScene());  // uploads, labels
     // At rest: the first focus's scale has long finished.
     for (int i = 0; i < 30; ++i) director->mainLoop(kFrame);
+    if (focus == Focus::Moving) {
+        // Both posters focused and drawn once: what their first focus uploads is not timed.
+        director->setSceneDrawer([renderer](engine::Scene* scene) { renderer->renderScene(scene); });
+        for (int i = 0; i < 40; ++i) {
+            scaler.step();
+            director->mainLoop(kFrame);
+        }
+    }
     renderer->finish();
-    // The frame's drawing stops after the queue is built; its execution follows untimed.
-    director->setSceneDrawer([renderer](engine::Scene* scene) {
-        renderer->beginFrame();
-        scene->visit(renderer, engine::Mat4(), 0);
-    });
-    uint64_t frames = 0;
-    for (auto _ : state) {
+    // The frame's drawing stops after the queue is built; its execution follows untimed. Only
+    // the drawing (visit and batching) is timed; the frame's logic before it is counted apart.
+    double drawing = 0;
+    director->setSceneDrawer([renderer, &drawing](engine::Scene* scene) {
         const auto start = std::chrono::steady_clock::now();
         CALLGRIND_TOGGLE_COLLECT;
+        renderer->beginFrame();
+        scene->visit(renderer, engine::Mat4(), 0);
+        CALLGRIND_TOGGLE_COLLECT;
+        drawing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    uint64_t frames = 0, repeated = 0, whole = 0;
+    double logic = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (focus == Focus::Moving) scaler.step();
         director->mainLoop(kFrame);
-        CALLGRIND_TOGGLE_COLLECT;
-        const auto end = std::chrono::steady_clock::now();
+        logic += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - drawing;
+        repeated += renderer->getFrameStatsInProgress().subtreesRepeated;
+        whole += renderer->getFrameStatsInProgress().wholeFrameRepeated;
         if (gl == GLBetween::Yes) {
             renderer->endFrame();
             renderer->finish();
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(drawing);
         ++frames;
     }
+    state.counters["logic_us"] = frames ? logic / frames * 1e6 : 0;
+    state.counters["repeated_subtrees"] = frames ? double(repeated) / frames : 0;
+    state.counters["whole_frames"] = frames ? double(whole) / frames : 0;
     if (gl == GLBetween::No) renderer->endFrame();
     state.counters["draw_calls"] = renderer->getFrameStats().drawCalls;
     state.counters["vertices"] = renderer->getFrameStats().vertices;

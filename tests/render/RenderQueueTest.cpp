@@ -103,10 +103,17 @@ TEST(RenderQueue, BadGeometryIsDropped) {
 TEST(RenderQueue, ResetKeepsCapacity) {
     RenderQueue q;
     Geometry g;
+    // The previous frame is kept until the next reset: frames take turns with two arrays.
     for (int i = 0; i < 100; ++i) q.addQuad(g.quad, TextureKind::Solid, 0);
     const RenderVertex* storage = q.vertices().data();
     q.reset();
     EXPECT_TRUE(q.commands().empty());
+    EXPECT_TRUE(q.ops().empty());
     for (int i = 0; i < 100; ++i) q.addQuad(g.quad, TextureKind::Solid, 0);
-    EXPECT_EQ(q.vertices().data(), storage) << "a steady frame must not reallocate its vertex array";
+    const RenderVertex* other = q.vertices().data();
+    for (int frame = 0; frame < 4; ++frame) {
+        q.reset();
+        for (int i = 0; i < 100; ++i) q.addQuad(g.quad, TextureKind::Solid, 0);
+        EXPECT_EQ(q.vertices().data(), frame % 2 ? other : storage) << "a steady frame must not reallocate its vertex array";
+    }
 }

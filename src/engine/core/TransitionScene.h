@@ -45,7 +45,8 @@ public:
     std::string getDescription() const override;
 
 protected:
-    TransitionScene() = default;
+    // Draws scenes that are not its children.
+    TransitionScene() { _canRetainDrawing = false; }
     ~TransitionScene() override;
     bool initWithDuration(float duration, Scene* inScene);
     // progress in [0, 1]: how far the transition is.

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
 #include "engine/base/Log.h"
+#include "engine/base/SharedDrawRevision.h"
 #include "engine/core/GLView.h"
 #include "engine/render/NodeGeometry.h"
 #include "engine/render/Shaders.h"
@@ -91,7 +93,13 @@ bool finiteRect(const Rect& r) {
 
 }  // namespace
 
-GLRenderer::GLRenderer() { updateProjection(); }
+GLRenderer::GLRenderer() {
+    static uint64_t serials = 0;  // renderers are made on the main thread
+    mSerial = ++serials;
+    updateProjection();
+    const char* verify = std::getenv("NIMBUS_VERIFY_RETAINED");
+    mVerify = verify && std::strcmp(verify, "1") == 0;
+}
 
 GLRenderer::~GLRenderer() {
     if (!mReady) return;
@@ -171,7 +179,10 @@ GLRenderer::BatchProgram* GLRenderer::program(bool alphaTest, int pictureSlots) 
 
 void GLRenderer::installNameDeleter() {
     Texture2D::setNameDeleter([this](unsigned int name) {
-        if (mOwnTextures.erase(name)) glDeleteTextures(1, &name);
+        if (mOwnTextures.erase(name)) {
+            glDeleteTextures(1, &name);
+            ++mRetainEpoch;
+        }
     });
 }
 
@@ -203,12 +214,20 @@ void GLRenderer::updateProjection() {
     Mat4 view = Mat4::lookAt(Vec3(centre.x, centre.y, zEye), centre, Vec3(0, 1, 0));
     mViewProjection = projection * view;
     ++mProjection;
+    ++mRetainEpoch;
 }
 
 void GLRenderer::syncWithView(const GLView* view) {
     if (!view) return;
     const Size& design = view->getDesignResolutionSize();
     if (!(design.width > 0) || !(design.height > 0)) return;
+    const Rect& viewPort = view->getViewPortRect();
+    // Hosts sync every frame: an unchanged view keeps what was built for the projection.
+    if (design == mDesign && viewPort.size.width > 0 && viewPort.size.height > 0 &&
+        mViewport[0] == viewPort.origin.x && mViewport[1] == viewPort.origin.y &&
+        mViewport[2] == viewPort.size.width && mViewport[3] == viewPort.size.height) {
+        return;
+    }
     mDesign = design;
     updateProjection();
     const Rect& port = view->getViewPortRect();
@@ -219,6 +238,7 @@ void GLRenderer::syncWithView(const GLView* view) {
         mViewport[3] = port.size.height;
     }
     ++mProjection;
+    ++mRetainEpoch;
 }
 
 Vec2 GLRenderer::projectToFramebuffer(const Vec3& world) const {
@@ -392,6 +412,7 @@ void GLRenderer::emitQuad(const RenderVertex quad[4], TextureKind kind, uint32_t
 
 void GLRenderer::beginFrame() {
     mQueue.reset();
+    mSubtrees.clear();
     mClipStack.clear();
     mOpenedClip.clear();
     mStencilDepth = 0;
@@ -401,6 +422,7 @@ void GLRenderer::beginFrame() {
         mAtlasResetPending = false;
         mAtlas.reset();
         ++mLabelEpoch;
+        ++mRetainEpoch;
         // Labels that fell back to textures of their own move back into the fresh atlas.
         for (auto& entry : mLabels) {
             if (entry.second.ownTexture) {
@@ -410,6 +432,106 @@ void GLRenderer::beginFrame() {
             }
         }
     }
+}
+
+void GLRenderer::touchLabel(void* renderer, void* entry) {
+    static_cast<LabelEntry*>(entry)->lastFrame = static_cast<GLRenderer*>(renderer)->mFrame;
+}
+
+GLRenderer::RetainContext GLRenderer::retainContext() const {
+    static_assert(sizeof(RetainContext) == sizeof(Node::RetainedDrawing::context), "packed: compared byte for byte");
+    RetainContext c;
+    c.epoch = mRetainEpoch;
+    c.shared = sharedDrawRevision();
+    if (!mClipStack.empty()) {
+        c.scissorOn = 1;
+        std::copy(mClipStack.back().rect, mClipStack.back().rect + 4, c.scissor);
+    }
+    c.alphaTest = mQueue.alphaTest() ? 1 : 0;
+    c.threshold = mQueue.alphaTest() ? mQueue.alphaThreshold() : 1;
+    c.stencilDepth = static_cast<uint8_t>(std::min(mStencilDepth, 255));
+    return c;
+}
+
+bool GLRenderer::beginSubtree(Node* node) {
+    if (!mReady || !mRetain || !node) return false;
+    OpenSubtree open;
+    open.node = node;
+    if (!node->canRetainDrawing()) {
+        // What it draws may change with nothing in its subtree marked: neither it nor the
+        // subtrees around it can be repeated.
+        open.taints = ++mTaints;
+        mSubtrees.push_back(open);
+        return false;
+    }
+    open.context = retainContext();
+    Node::RetainedDrawing& kept = node->retainedDrawing();
+    const bool valid = kept.owner == this && kept.frame + 1 == mFrame &&
+                       kept.revision == node->getSubtreeRevision() && kept.worldVersion == node->getWorldVersion() &&
+                       kept.endOp <= mQueue.previousOpCount() &&
+                       std::memcmp(kept.context, &open.context, sizeof open.context) == 0;
+    if (valid && !mVerify) {
+        if (mSubtrees.empty() && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
+            mQueue.restorePrevious()) {
+            // The scene as a whole: the last frame's queue is this frame's as it stands.
+            for (const RenderQueue::Op& op : mQueue.ops()) {
+                if (op.type == RenderQueue::Op::Type::Marker) touchLabel(this, op.marker);
+            }
+            mStats.wholeFrameRepeated = true;
+        } else {
+            mQueue.sealOps();
+            const uint32_t first = mQueue.opCount();
+            mQueue.repeatPrevious(kept.firstOp, kept.endOp, &GLRenderer::touchLabel, this);
+            mQueue.sealOps();
+            kept.firstOp = first;
+            kept.endOp = mQueue.opCount();
+        }
+        kept.frame = mFrame;
+        ++mStats.subtreesRepeated;
+        return true;
+    }
+    mQueue.sealOps();
+    open.firstOp = mQueue.opCount();
+    open.revision = node->getSubtreeRevision();
+    open.worldVersion = node->getWorldVersion();
+    open.taints = mTaints;
+    open.keep = true;
+    open.verify = valid;
+    open.previousFirst = kept.firstOp;
+    open.previousEnd = kept.endOp;
+    mSubtrees.push_back(open);
+    return false;
+}
+
+void GLRenderer::endSubtree(Node* node) {
+    // Entries of visits that never ended (a subclass's visit returning early) are dropped.
+    while (!mSubtrees.empty() && mSubtrees.back().node != node) {
+        mSubtrees.back().node->retainedDrawing().owner = nullptr;
+        mSubtrees.pop_back();
+    }
+    if (mSubtrees.empty()) return;
+    const OpenSubtree open = mSubtrees.back();
+    mSubtrees.pop_back();
+    mQueue.sealOps();
+    Node::RetainedDrawing& kept = node->retainedDrawing();
+    if (!open.keep || open.taints != mTaints) {
+        kept.owner = nullptr;
+        return;
+    }
+    const uint32_t end = mQueue.opCount();
+    if (open.verify && !mQueue.sameAsPrevious(open.firstOp, end, open.previousFirst, open.previousEnd)) {
+        log("GLRenderer: %s draws differently from the last frame though nothing in it was marked dirty; "
+            "repeating that frame's drawing would have shown it stale",
+            node->getDescription().c_str());
+        std::abort();
+    }
+    kept.owner = this;
+    kept.frame = mFrame;
+    kept.revision = open.revision;
+    kept.worldVersion = open.worldVersion;
+    kept.firstOp = open.firstOp;
+    kept.endOp = end;
+    std::memcpy(kept.context, &open.context, sizeof open.context);
 }
 
 void GLRenderer::renderScene(Node* scene) {
@@ -688,10 +810,10 @@ bool GLRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
 unsigned int GLRenderer::prepareTexture(Texture2D* texture) {
     if (!texture || !mReady) return 0;
     unsigned int name = texture->getName();
+    // A name from another renderer's context (or a dead one's) would sample garbage.
+    const bool ours = name && texture->getNameOwner() == mSerial;
     if (name && !texture->hasPixelData()) {
-        // A name from another renderer's context would sample garbage.
-        // FIXME: a dead context's name that happens to equal one of ours passes this check.
-        if (mOwnTextures.count(name)) return name;
+        if (ours) return name;
         return 0;
     }
     if (!texture->hasPixelData()) return 0;
@@ -705,10 +827,10 @@ unsigned int GLRenderer::prepareTexture(Texture2D* texture) {
             texture->getPath().c_str(), w, h, maxSide);
         return 0;
     }
-    if (!name || !mOwnTextures.count(name)) {
+    if (!ours) {
         glGenTextures(1, &name);
         mOwnTextures.insert(name);
-        texture->setName(name);
+        texture->setName(name, mSerial);
     }
     glBindTexture(GL_TEXTURE_2D, name);
     GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
@@ -926,6 +1048,7 @@ void GLRenderer::sweepLabels() {
             if (it->second.ownTexture) glDeleteTextures(1, &it->second.ownTexture);
             it = mLabels.erase(it);
             ++mLabelEpoch;
+            ++mRetainEpoch;
         } else {
             ++it;
         }
@@ -1158,11 +1281,15 @@ void GLRenderer::drawLabel(Node* node, const Mat4& t) {
     inputs << mLabelEpoch << label->getDefinitionRevision() << mAtlas.generation() << content << color;
     if (drawKept(node, inputs.bytes, inputs.size, nullptr)) {
         // The entry outlives the kept quads: a sweep changes the epoch in the key.
-        if (auto* entry = static_cast<LabelEntry*>(node->getGeometry()->extra)) entry->lastFrame = mFrame;
+        if (auto* entry = static_cast<LabelEntry*>(node->getGeometry()->extra)) {
+            entry->lastFrame = mFrame;
+            mQueue.addMarker(entry);  // so that repeating this drawing keeps the entry in use too
+        }
         return;
     }
     beginKeep();
     LabelEntry* entry = emitLabel(label, t, color);
+    if (entry) mQueue.addMarker(entry);
     const Rect box(Vec2::ZERO, content);
     endKeep(node, t, inputs.bytes, inputs.size, &box, entry, &box);
 }

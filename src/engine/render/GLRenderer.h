@@ -41,6 +41,8 @@ public:
         uint32_t indices = 0;
         uint32_t textureUploads = 0;
         uint32_t labelRasterizations = 0;
+        uint32_t subtreesRepeated = 0;  // drawn from the last frame's calls without a visit
+        bool wholeFrameRepeated = false;  // the scene repeated as a whole: nothing was queued anew
     };
 
     GLRenderer();
@@ -76,6 +78,8 @@ public:
 
     // Counters of the last finished frame.
     const FrameStats& getFrameStats() const { return mLastStats; }
+    // Counters of the frame being queued (before its endFrame).
+    const FrameStats& getFrameStatsInProgress() const { return mStats; }
 
     // Off by default. When on, endFrame leaves the framebuffer alone if the frame's commands,
     // vertices, projection and clear colour are those it last executed and nothing was uploaded:
@@ -89,10 +93,21 @@ public:
     bool lastFrameDrawn() const { return mLastFrameDrawn; }
     uint64_t getSkippedFrameCount() const { return mSkippedFrames; }
 
+    // On by default: a subtree in which nothing changed since the last frame (no node marked
+    // itself dirty, the same world transform, the same clip, projection, atlas and textures) is
+    // drawn by repeating the queue calls that drew it then, without visiting it.
+    void setRetainSubtrees(bool retain) { mRetain = retain; }
+    // Checking mode (also turned on by the environment variable NIMBUS_VERIFY_RETAINED=1, which
+    // the test presets set): each subtree that would be repeated is visited instead and its fresh
+    // drawing compared with what would have been repeated; a difference is logged and aborts.
+    void setVerifyRetained(bool verify) { mVerify = verify; }
+
     // --- Renderer ---
     void drawNode(Node* node, const Mat4& transform) override;
     bool beginChildren(Node* node, const Mat4& transform) override;
     void endChildren(Node* node) override;
+    bool beginSubtree(Node* node) override;
+    void endSubtree(Node* node) override;
 
     // --- raw drawing in local coordinates of `transform` (overlays, tests) ---
     // Corner colours bottom-left, bottom-right, top-left, top-right.
@@ -133,6 +148,30 @@ private:
     };
 
     void installNameDeleter();
+    // What a repeated subtree's drawing depends on beyond its own nodes. Packed, compared bytewise.
+    struct RetainContext {
+        uint64_t epoch = 0;   // mRetainEpoch
+        uint64_t shared = 0;  // sharedDrawRevision()
+        int32_t scissor[4] = {0, 0, 0, 0};
+        uint8_t scissorOn = 0;
+        uint8_t alphaTest = 0;
+        uint8_t stencilDepth = 0;
+        uint8_t unused = 0;
+        float threshold = 1;
+    };
+    RetainContext retainContext() const;
+    struct OpenSubtree {
+        Node* node = nullptr;
+        uint32_t firstOp = 0;
+        uint64_t revision = 0;
+        uint64_t worldVersion = 0;
+        uint64_t taints = 0;
+        bool keep = false;
+        bool verify = false;  // checking mode: compare with these ops of the previous frame
+        uint32_t previousFirst = 0, previousEnd = 0;
+        RetainContext context;
+    };
+    static void touchLabel(void* renderer, void* entry);
     // True when the box (in the space of `t`) lies entirely outside the frame or the open scissor.
     bool isOffscreen(const Mat4& t, const Rect& r) const;
     // The framebuffer area that shows: the frame, cut by the open scissor.
@@ -245,6 +284,17 @@ private:
     uint64_t mExecutedProjection = 0;
     Color4F mExecutedClear;
     mutable bool mCulled = false;  // isOffscreen said yes since the recording began
+
+    uint64_t mSerial = 0;  // unique to this renderer: the owner of the texture names it made
+    bool mRetain = true;
+    bool mVerify = false;
+    // Bumped by every change that may make repeated drawing wrong: projection, label entries
+    // swept or the atlas reset, a texture name freed (it may be given to another texture).
+    uint64_t mRetainEpoch = 1;
+    // Bumped when a node that draws what is not in its subtree is visited: the open subtrees
+    // around it are not kept.
+    uint64_t mTaints = 0;
+    std::vector<OpenSubtree> mSubtrees;
 };
 
 }  // namespace engine

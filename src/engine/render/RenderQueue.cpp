@@ -1,17 +1,174 @@
 #include "engine/render/RenderQueue.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace engine {
 
 void RenderQueue::reset() {
+    mVertices.swap(mPreviousVertices);
+    mIndices.swap(mPreviousIndices);
+    mCommands.swap(mPreviousCommands);
+    mOps.swap(mPreviousOps);
+    mOpIndices.swap(mPreviousOpIndices);
     mVertices.clear();
     mIndices.clear();
     mCommands.clear();
+    mOps.clear();
+    mOpIndices.clear();
     mOpenStencils.clear();
     mDrawOpen = false;
     mAlphaTest = false;
     mAlphaThreshold = 1;
+    mOpSealed = true;
+}
+
+bool RenderQueue::restorePrevious() {
+    if (!mOps.empty() || !mVertices.empty() || !mCommands.empty()) return false;
+    mVertices.swap(mPreviousVertices);
+    mIndices.swap(mPreviousIndices);
+    mCommands.swap(mPreviousCommands);
+    mOps.swap(mPreviousOps);
+    mOpIndices.swap(mPreviousOpIndices);
+    // Whatever comes next starts a draw of its own rather than guess at the restored one's state.
+    mDrawOpen = false;
+    mOpSealed = true;
+    return true;
+}
+
+RenderQueue::Op& RenderQueue::logOp(Op::Type type) {
+    mOps.emplace_back();
+    Op& op = mOps.back();
+    op.type = type;
+    mOpSealed = false;
+    return op;
+}
+
+void RenderQueue::logQuads(uint32_t first, uint32_t quadCount, TextureKind kind, uint32_t texture, BlendMode blend) {
+    if (!mOpSealed && !mOps.empty()) {
+        Op& last = mOps.back();
+        if (last.type == Op::Type::Quads && last.kind == kind && last.texture == texture && last.blend == blend &&
+            last.first + last.count * 4 == first) {
+            last.count += quadCount;
+            return;
+        }
+    }
+    Op& op = logOp(Op::Type::Quads);
+    op.kind = kind;
+    op.texture = texture;
+    op.blend = blend;
+    op.first = first;
+    op.count = quadCount;
+}
+
+void RenderQueue::addMarker(void* marker) {
+    logOp(Op::Type::Marker).marker = marker;
+}
+
+void RenderQueue::repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(void*, void*), void* context) {
+    end = std::min<uint32_t>(end, static_cast<uint32_t>(mPreviousOps.size()));
+    for (uint32_t i = first; i < end; ++i) {
+        const Op& op = mPreviousOps[i];
+        switch (op.type) {
+            case Op::Type::Quads: {
+                constexpr uint32_t kChunk = kMaxBatchVertices / 4;
+                for (uint32_t done = 0; done < op.count; done += kChunk) {
+                    addQuads(&mPreviousVertices[op.first + done * 4], std::min(kChunk, op.count - done), op.kind,
+                             op.texture, op.blend);
+                }
+                break;
+            }
+            case Op::Type::Triangles:
+                addTriangles(&mPreviousVertices[op.first], op.count, &mPreviousOpIndices[op.firstIndex], op.indexCount,
+                             op.kind, op.texture, op.blend);
+                break;
+            case Op::Type::AlphaTest: setAlphaTest(op.flag, op.threshold); break;
+            case Op::Type::Scissor: setScissor(op.flag, op.rect[0], op.rect[1], op.rect[2], op.rect[3]); break;
+            case Op::Type::StencilBegin: beginStencil(static_cast<int>(op.texture), op.flag); break;
+            case Op::Type::StencilContent: beginStencilContent(static_cast<int>(op.texture)); break;
+            case Op::Type::StencilEnd: endStencil(static_cast<int>(op.texture)); break;
+            case Op::Type::Marker:
+                addMarker(op.marker);
+                if (onMarker) onMarker(context, op.marker);
+                break;
+        }
+    }
+}
+
+namespace {
+
+// One quad, one triangle call or one state change: ops split and merged differently still
+// flatten to the same items when they draw the same.
+struct FlatItem {
+    const RenderQueue::Op* op;
+    const RenderVertex* vertices;  // Quads: the item's four; Triangles: all of them
+};
+
+void flatten(const std::vector<RenderQueue::Op>& ops, uint32_t first, uint32_t end,
+             const std::vector<RenderVertex>& vertices, std::vector<FlatItem>& out) {
+    for (uint32_t i = first; i < end && i < ops.size(); ++i) {
+        const RenderQueue::Op& op = ops[i];
+        if (op.type == RenderQueue::Op::Type::Quads) {
+            for (uint32_t q = 0; q < op.count; ++q) out.push_back({&op, &vertices[op.first + q * 4]});
+        } else {
+            out.push_back({&op, op.type == RenderQueue::Op::Type::Triangles ? &vertices[op.first] : nullptr});
+        }
+    }
+}
+
+bool sameVertex(const RenderVertex& a, const RenderVertex& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a &&
+           a.u == b.u && a.v == b.v;
+}
+
+}  // namespace
+
+bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd) const {
+    std::vector<FlatItem> now, before;
+    flatten(mOps, first, end, mVertices, now);
+    flatten(mPreviousOps, previousFirst, previousEnd, mPreviousVertices, before);
+    if (now.size() != before.size()) return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const Op& a = *now[i].op;
+        const Op& b = *before[i].op;
+        if (a.type != b.type) return false;
+        switch (a.type) {
+            case Op::Type::Quads:
+                if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend) return false;
+                for (int k = 0; k < 4; ++k) {
+                    if (!sameVertex(now[i].vertices[k], before[i].vertices[k])) return false;
+                }
+                break;
+            case Op::Type::Triangles:
+                if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend || a.count != b.count ||
+                    a.indexCount != b.indexCount) {
+                    return false;
+                }
+                for (uint32_t k = 0; k < a.count; ++k) {
+                    if (!sameVertex(now[i].vertices[k], before[i].vertices[k])) return false;
+                }
+                if (!std::equal(mOpIndices.begin() + a.firstIndex, mOpIndices.begin() + a.firstIndex + a.indexCount,
+                                mPreviousOpIndices.begin() + b.firstIndex)) {
+                    return false;
+                }
+                break;
+            case Op::Type::AlphaTest:
+                if (a.flag != b.flag || a.threshold != b.threshold) return false;
+                break;
+            case Op::Type::Scissor:
+                if (a.flag != b.flag || !std::equal(a.rect, a.rect + 4, b.rect)) return false;
+                break;
+            case Op::Type::StencilBegin:
+            case Op::Type::StencilContent:
+            case Op::Type::StencilEnd:
+                if (a.texture != b.texture || a.flag != b.flag) return false;
+                break;
+            case Op::Type::Marker:
+                if (a.marker != b.marker) return false;
+                break;
+        }
+    }
+    return true;
 }
 
 uint32_t RenderQueue::drawCount() const {
@@ -87,12 +244,20 @@ bool RenderQueue::addTriangles(const RenderVertex* vertices, uint32_t vertexCoun
     for (uint32_t i = 0; i < indexCount; ++i) mIndices.push_back(static_cast<uint16_t>(base + indices[i]));
     draw->vertexCount += vertexCount;
     draw->indexCount += indexCount;
+    Op& op = logOp(Op::Type::Triangles);
+    op.kind = kind;
+    op.texture = texture;
+    op.blend = blend;
+    op.first = static_cast<uint32_t>(mVertices.size() - vertexCount);
+    op.count = vertexCount;
+    op.firstIndex = static_cast<uint32_t>(mOpIndices.size());
+    op.indexCount = indexCount;
+    mOpIndices.insert(mOpIndices.end(), indices, indices + indexCount);
     return true;
 }
 
 bool RenderQueue::addQuad(const RenderVertex quad[4], TextureKind kind, uint32_t texture, BlendMode blend) {
-    static const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-    return addTriangles(quad, 4, kQuadIndices, 6, kind, texture, blend);
+    return addQuads(quad, 1, kind, texture, blend);
 }
 
 bool RenderQueue::addQuads(const RenderVertex* quads, uint32_t quadCount, TextureKind kind, uint32_t texture,
@@ -105,19 +270,32 @@ bool RenderQueue::addQuads(const RenderVertex* quads, uint32_t quadCount, Textur
     const uint32_t base = draw->vertexCount;
     const size_t first = mVertices.size();
     mVertices.insert(mVertices.end(), quads, quads + vertexCount);
-    for (size_t i = first; i < mVertices.size(); ++i) mVertices[i].slot = slot;
-    for (uint32_t q = 0; q < quadCount; ++q) {
+    RenderVertex* added = mVertices.data() + first;
+    for (uint32_t i = 0; i < vertexCount; ++i) added[i].slot = slot;
+    const size_t firstIndex = mIndices.size();
+    mIndices.resize(firstIndex + size_t(quadCount) * 6);
+    uint16_t* out = mIndices.data() + firstIndex;
+    for (uint32_t q = 0; q < quadCount; ++q, out += 6) {
         const auto b = static_cast<uint16_t>(base + q * 4);
-        for (uint16_t k : {0, 1, 2, 2, 1, 3}) mIndices.push_back(static_cast<uint16_t>(b + k));
+        out[0] = b;
+        out[1] = static_cast<uint16_t>(b + 1);
+        out[2] = static_cast<uint16_t>(b + 2);
+        out[3] = static_cast<uint16_t>(b + 2);
+        out[4] = static_cast<uint16_t>(b + 1);
+        out[5] = static_cast<uint16_t>(b + 3);
     }
     draw->vertexCount += vertexCount;
     draw->indexCount += quadCount * 6;
+    logQuads(static_cast<uint32_t>(first), quadCount, kind, texture, blend);
     return true;
 }
 
 void RenderQueue::setAlphaTest(bool enabled, float threshold) {
     mAlphaTest = enabled;
     mAlphaThreshold = threshold;
+    Op& op = logOp(Op::Type::AlphaTest);
+    op.flag = enabled;
+    op.threshold = threshold;
 }
 
 void RenderQueue::setScissor(bool enabled, int x, int y, int width, int height) {
@@ -130,6 +308,9 @@ void RenderQueue::setScissor(bool enabled, int x, int y, int width, int height) 
     c.scissor[2] = width < 0 ? 0 : width;
     c.scissor[3] = height < 0 ? 0 : height;
     mCommands.push_back(c);
+    Op& op = logOp(Op::Type::Scissor);
+    op.flag = enabled;
+    std::copy(c.scissor, c.scissor + 4, op.rect);
 }
 
 void RenderQueue::beginStencil(int level, bool inverted) {
@@ -140,6 +321,9 @@ void RenderQueue::beginStencil(int level, bool inverted) {
     c.stencilInverted = inverted;
     mOpenStencils.push_back(static_cast<uint32_t>(mCommands.size()));
     mCommands.push_back(c);
+    Op& op = logOp(Op::Type::StencilBegin);
+    op.texture = static_cast<uint32_t>(level);
+    op.flag = inverted;
 }
 
 void RenderQueue::beginStencilContent(int level) {
@@ -149,6 +333,7 @@ void RenderQueue::beginStencilContent(int level) {
     c.stencilLevel = level;
     if (!mOpenStencils.empty()) mCommands[mOpenStencils.back()].pairedCommand = static_cast<uint32_t>(mCommands.size());
     mCommands.push_back(c);
+    logOp(Op::Type::StencilContent).texture = static_cast<uint32_t>(level);
 }
 
 void RenderQueue::endStencil(int level) {
@@ -162,6 +347,7 @@ void RenderQueue::endStencil(int level) {
         mOpenStencils.pop_back();
     }
     mCommands.push_back(c);
+    logOp(Op::Type::StencilEnd).texture = static_cast<uint32_t>(level);
 }
 
 }  // namespace engine

@@ -64,6 +64,29 @@ public:
         uint32_t pairedCommand = 0;
     };
 
+    // What the queue was asked to do, in order. Repeating a stretch of a frame's ops makes what the
+    // calls that made them made, so a subtree of the scene that did not change is drawn again from
+    // the previous frame's ops without visiting it.
+    struct Op {
+        enum class Type : uint8_t {
+            Quads, Triangles, AlphaTest, Scissor, StencilBegin, StencilContent, StencilEnd, Marker
+        };
+        Type type = Type::Quads;
+        TextureKind kind = TextureKind::Solid;
+        BlendMode blend = BlendMode::Normal;
+        bool flag = false;       // alpha test on, scissor on, stencil inverted
+        uint32_t texture = 0;    // or the stencil level
+        uint32_t first = 0;      // first vertex in the frame's vertices (Quads, Triangles)
+        uint32_t count = 0;      // quads (Quads) or vertices (Triangles)
+        uint32_t firstIndex = 0;  // Triangles: their call-relative indices in the op index log
+        uint32_t indexCount = 0;
+        int32_t rect[4] = {0, 0, 0, 0};
+        float threshold = 1;
+        void* marker = nullptr;
+    };
+
+    // Starts a frame. The frame that ends here is kept as the previous one (its ops, vertices,
+    // indices and commands) until the next reset.
     void reset();
 
     // Appends triangles. `indices` count vertices of this call (0 .. vertexCount - 1). A Picture
@@ -88,6 +111,27 @@ public:
     void beginStencilContent(int level);
     void endStencil(int level);
 
+    // A note for whoever repeats the ops (a label's atlas entry in use); draws nothing.
+    void addMarker(void* marker);
+    // Ops logged after this never merge into the ones before: a stretch that starts here can be
+    // repeated on its own.
+    void sealOps() { mOpSealed = true; }
+    uint32_t opCount() const { return static_cast<uint32_t>(mOps.size()); }
+    uint32_t previousOpCount() const { return static_cast<uint32_t>(mPreviousOps.size()); }
+    const std::vector<Op>& ops() const { return mOps; }
+    const std::vector<Op>& previousOps() const { return mPreviousOps; }
+    // Repeats ops [first, end) of the previous frame into this one; each marker goes to `onMarker`.
+    void repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(void* context, void* marker),
+                        void* context);
+    // Nothing queued since reset: makes the previous frame this frame's again, whole. False when
+    // something was queued already.
+    bool restorePrevious();
+    // Whether ops [first, end) of this frame draw what ops [previousFirst, previousEnd) of the
+    // previous frame drew: the same calls with the same geometry, however they were merged.
+    bool sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd) const;
+    bool alphaTest() const { return mAlphaTest; }
+    float alphaThreshold() const { return mAlphaThreshold; }
+
     const std::vector<RenderVertex>& vertices() const { return mVertices; }
     const std::vector<uint16_t>& indices() const { return mIndices; }
     const std::vector<Command>& commands() const { return mCommands; }
@@ -97,6 +141,8 @@ private:
     Command* openDraw(TextureKind kind, uint32_t texture, BlendMode blend, uint32_t vertexCount,
                       uint8_t& slot);
     void closeDraw() { mDrawOpen = false; }
+    void logQuads(uint32_t first, uint32_t quadCount, TextureKind kind, uint32_t texture, BlendMode blend);
+    Op& logOp(Op::Type type);
 
     std::vector<RenderVertex> mVertices;
     std::vector<uint16_t> mIndices;
@@ -105,6 +151,16 @@ private:
     bool mDrawOpen = false;
     bool mAlphaTest = false;
     float mAlphaThreshold = 1;
+
+    std::vector<Op> mOps;
+    std::vector<uint16_t> mOpIndices;
+    bool mOpSealed = true;
+    // The previous frame, swapped in by reset (capacity kept: no allocation in the steady state).
+    std::vector<RenderVertex> mPreviousVertices;
+    std::vector<uint16_t> mPreviousIndices;
+    std::vector<Command> mPreviousCommands;
+    std::vector<Op> mPreviousOps;
+    std::vector<uint16_t> mPreviousOpIndices;
 };
 
 }  // namespace engine

@@ -20,6 +20,13 @@ public:
     // visited; returns true when it opened a clip (scissor or stencil) that endChildren must close.
     virtual bool beginChildren(Node* node, const Mat4& transform) { return false; }
     virtual void endChildren(Node* node) {}
+
+    // Called once the node's world transform is up to date, before its own drawing and its
+    // children. True when the renderer drew the whole subtree by itself (repeating what it drew
+    // for it last frame, nothing in it having changed): the visit then skips the subtree.
+    // Otherwise the visit goes on and ends with endSubtree.
+    virtual bool beginSubtree(Node* node) { return false; }
+    virtual void endSubtree(Node* node) {}
 };
 
 }  // namespace engine

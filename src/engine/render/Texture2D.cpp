@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/SharedDrawRevision.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -44,6 +45,8 @@ bool Texture2D::initWithData(std::vector<unsigned char>&& rgba, int pixelsWide, 
     _pixelsWide = pixelsWide;
     _pixelsHigh = pixelsHigh;
     ++_pixelsVersion;
+    // The texture may already be drawn (a sprite can hold it before its pixels come).
+    bumpSharedDrawRevision();
     return true;
 }
 

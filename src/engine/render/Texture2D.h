@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,7 +46,13 @@ public:
 
     // GL texture name; 0 = not uploaded.
     unsigned int getName() const { return _name; }
-    void setName(unsigned int name) { _name = name; }
+    // `owner`: a number unique to the renderer whose context the name belongs to (0: none), so a
+    // renderer can tell its own names from another's or a dead one's without a lookup.
+    void setName(unsigned int name, uint64_t owner = 0) {
+        _name = name;
+        _nameOwner = owner;
+    }
+    uint64_t getNameOwner() const { return _nameOwner; }
 
     // The texture cache key (full path) when the texture came from a file; "" otherwise.
     const std::string& getPath() const { return _path; }
@@ -62,6 +69,7 @@ private:
     int _pixelsHigh = 0;
     unsigned int _pixelsVersion = 0;
     unsigned int _name = 0;
+    uint64_t _nameOwner = 0;
     bool _antiAlias = true;
     std::string _path;
 };

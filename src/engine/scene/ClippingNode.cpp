@@ -7,6 +7,8 @@ namespace engine {
 ClippingNode::ClippingNode() {
     _drawKind = DrawKind::ClippingNode;
     _childClip = ChildClip::ClippingNode;
+    // Its stencil is drawn but is not a child: changes to it never reach this node.
+    _canRetainDrawing = false;
 }
 
 ClippingNode::~ClippingNode() {

@@ -16,6 +16,7 @@ void DrawNode::clear() {
     _polygons.clear();
     _segments.clear();
     ++_revision;
+    markDrawDirty();
 }
 
 void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth,
@@ -29,6 +30,7 @@ void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fill, f
     polygon.borderColor = borderColor;
     _polygons.push_back(std::move(polygon));
     ++_revision;
+    markDrawDirty();
 }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
@@ -53,6 +55,7 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
     segment.color = color;
     _segments.push_back(segment);
     ++_revision;
+    markDrawDirty();
 }
 
 std::string DrawNode::getDescription() const {

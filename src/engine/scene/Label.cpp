@@ -34,6 +34,7 @@ bool Label::init() {
 
 void Label::definitionChanged() {
     ++_revision;
+    markDrawDirty();
     setContentSize(FontRasterizer::getInstance()->measure(_definition));
 }
 
@@ -45,7 +46,10 @@ void Label::setString(const std::string& text) {
 }
 
 void Label::setTextColor(const Color4B& color) {
+    if (_textColor == color)
+        return;
     _textColor = color;
+    markDrawDirty();
 }
 
 void Label::setSystemFontName(const std::string& fontName) {
@@ -107,6 +111,7 @@ void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     _definition.vAlign = vAlignment;
     // Alignment moves glyphs inside the box but never changes its size: no re-measure.
     ++_revision;
+    markDrawDirty();
 }
 
 int Label::getStringNumLines() const {

@@ -34,6 +34,7 @@ bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end, cons
     _startOpacity = start.a;
     _endOpacity = end.a;
     _alongVector = vector;
+    markDrawDirty();
     // The node colour tints both ends; it starts neutral.
     setColor(Color3B::WHITE);
     return true;

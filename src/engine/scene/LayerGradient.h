@@ -17,17 +17,35 @@ public:
     bool init() override;
     virtual bool initWithColor(const Color4B& start, const Color4B& end, const Vec2& vector);
 
-    void setStartColor(const Color3B& color) { _startColor = color; }
+    void setStartColor(const Color3B& color) {
+        _startColor = color;
+        markDrawDirty();
+    }
     const Color3B& getStartColor() const { return _startColor; }
-    void setEndColor(const Color3B& color) { _endColor = color; }
+    void setEndColor(const Color3B& color) {
+        _endColor = color;
+        markDrawDirty();
+    }
     const Color3B& getEndColor() const { return _endColor; }
-    void setStartOpacity(uint8_t opacity) { _startOpacity = opacity; }
+    void setStartOpacity(uint8_t opacity) {
+        _startOpacity = opacity;
+        markDrawDirty();
+    }
     uint8_t getStartOpacity() const { return _startOpacity; }
-    void setEndOpacity(uint8_t opacity) { _endOpacity = opacity; }
+    void setEndOpacity(uint8_t opacity) {
+        _endOpacity = opacity;
+        markDrawDirty();
+    }
     uint8_t getEndOpacity() const { return _endOpacity; }
-    void setVector(const Vec2& vector) { _alongVector = vector; }
+    void setVector(const Vec2& vector) {
+        _alongVector = vector;
+        markDrawDirty();
+    }
     const Vec2& getVector() const { return _alongVector; }
-    void setCompressedInterpolation(bool compressed) { _compressedInterpolation = compressed; }
+    void setCompressedInterpolation(bool compressed) {
+        _compressedInterpolation = compressed;
+        markDrawDirty();
+    }
     bool isCompressedInterpolation() const { return _compressedInterpolation; }
 
     // The end colours as drawn: tinted by the displayed colour, alpha = own opacity × displayed

@@ -26,6 +26,8 @@ std::atomic<size_t> liveNodes{0};
 
 }  // namespace
 
+uint64_t Node::sDrawRevisions = 0;
+
 uint64_t Node::nextOrderOfArrival() {
     static uint64_t counter = 0;
     return ++counter;
@@ -112,6 +114,7 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
 
 void Node::insertChild(Node* child, int localZOrder) {
     _reorderChildDirty = true;
+    markDrawDirty();
     _children.pushBack(child);
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = nextOrderOfArrival();
@@ -168,6 +171,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     _reorderChildDirty = true;
     child->_orderOfArrival = nextOrderOfArrival();
     child->_localZOrder = localZOrder;
+    markDrawDirty();
 }
 
 void Node::setLocalZOrder(int localZOrder) {
@@ -211,6 +215,7 @@ void Node::detachChild(Node* child, ssize_t /*index*/, bool doCleanup) {
     if (child->_parent == this) {
         child->setParent(nullptr);
         _children.eraseObject(child);
+        markDrawDirty();
     }
     child->release();
 }
@@ -231,6 +236,8 @@ void Node::removeAllChildren() {
 void Node::removeAllChildrenWithCleanup(bool doCleanup) {
     Vector<Node*> children;
     children.swap(_children);
+    if (!children.empty())
+        markDrawDirty();
     for (Node* child : children) {
         if (child->isRunning()) {
             child->onExitTransitionDidStart();
@@ -474,7 +481,10 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
+    const auto displayed = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
+    if (displayed != _displayedOpacity)
+        markDrawDirty();
+    _displayedOpacity = displayed;
     if (_cascadeOpacityEnabled) {
         for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
     }
@@ -497,9 +507,12 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
+    const Color3B before = _displayedColor;
     _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255);
     _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255);
     _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255);
+    if (!(before == _displayedColor))
+        markDrawDirty();
     if (_cascadeColorEnabled) {
         for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
     }
@@ -608,6 +621,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     if (!_visible)
         return;
     const Mat4& transform = updateWorldTransform(parentTransform);
+    if (renderer && renderer->beginSubtree(this))
+        return;
     uint32_t flags = parentFlags;
     sortChildrenIfNeeded();
 
@@ -632,6 +647,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     }
     if (clip)
         renderer->endChildren(this);
+    if (renderer)
+        renderer->endSubtree(this);
 }
 
 void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {

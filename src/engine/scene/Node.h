@@ -64,6 +64,7 @@ public:
     virtual void setParent(Node* parent) {
         _parent = parent;
         _worldDirty = true;
+        markDrawDirty();
     }
     virtual Node* getParent() const { return _parent; }
     // cleanup stops the child's actions and schedules (and those of its descendants).
@@ -136,7 +137,12 @@ public:
     virtual void setRotation3D(const Vec3& rotation);
     virtual Vec3 getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ_X); }
 
-    virtual void setVisible(bool visible) { _visible = visible; }
+    virtual void setVisible(bool visible) {
+        if (_visible == visible)
+            return;
+        _visible = visible;
+        markDrawDirty();
+    }
     virtual bool isVisible() const { return _visible; }
 
     // --- transforms ---
@@ -210,6 +216,29 @@ public:
     // What the renderer kept of this node's drawing (null until it keeps something).
     NodeGeometry* getGeometry() const { return _geometry.get(); }
     NodeGeometry& geometry();
+    // Something this node draws, or the drawing of a descendant, changed: a renderer that repeats
+    // an unchanged subtree's drawing from the last frame must not repeat this one's or any
+    // ancestor's. Every setter that changes what a node draws calls it.
+    void markDrawDirty() {
+        const uint64_t revision = ++sDrawRevisions;
+        for (Node* node = this; node; node = node->_parent) node->_subtreeRevision = revision;
+    }
+    // Changes whenever markDrawDirty reached this node (from it or a descendant).
+    uint64_t getSubtreeRevision() const { return _subtreeRevision; }
+    // What a renderer drew for this subtree in its last frame (its own bookkeeping).
+    struct RetainedDrawing {
+        const void* owner = nullptr;
+        uint64_t frame = 0;
+        uint64_t revision = 0;
+        uint64_t worldVersion = 0;
+        uint32_t firstOp = 0;
+        uint32_t endOp = 0;
+        unsigned char context[40] = {};
+    };
+    RetainedDrawing& retainedDrawing() { return _retained; }
+    // Whether a renderer may repeat this subtree's drawing: not for nodes that draw what is not
+    // in their subtree (a clipping node's stencil, a transition's scenes).
+    bool canRetainDrawing() const { return _canRetainDrawing; }
 
     // --- scheduling ---
     using ScheduleCallback = std::function<void(float)>;
@@ -267,6 +296,7 @@ protected:
         _transformDirty = true;
         _inverseDirty = true;
         _worldDirty = true;
+        markDrawDirty();
     }
     // This node's world transform under `parentTransform`, recomputed only when it or its parent's
     // changed since the last visit. The visit hands children the reference returned here, which
@@ -327,6 +357,12 @@ protected:
     DrawKind _drawKind = DrawKind::None;
     ChildClip _childClip = ChildClip::None;
     std::unique_ptr<NodeGeometry> _geometry;
+    uint64_t _subtreeRevision = 0;
+    bool _canRetainDrawing = true;
+    RetainedDrawing _retained;
+
+private:
+    static uint64_t sDrawRevisions;  // main thread only, like the visit
 };
 
 }  // namespace engine

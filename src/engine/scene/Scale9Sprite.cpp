@@ -103,6 +103,7 @@ void Scale9Sprite::setSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     _spriteFrame = frame;
     _originalSize = frame->getOriginalSize();
     _capInsets = capInsets;
+    markDrawDirty();
     if (!_preferredSizeSet)
         Node::setContentSize(_originalSize);
 }
@@ -127,6 +128,7 @@ bool Scale9Sprite::isTextureRectRotated() const {
 
 void Scale9Sprite::setCapInsets(const Rect& capInsets) {
     _capInsets = capInsets;
+    markDrawDirty();
 }
 
 Rect Scale9Sprite::getResolvedCapInsets() const {

@@ -57,16 +57,25 @@ public:
     void setInsetRight(float inset);
     void setInsetBottom(float inset);
 
-    void setScale9Enabled(bool enabled) { _scale9Enabled = enabled; }
+    void setScale9Enabled(bool enabled) {
+        _scale9Enabled = enabled;
+        markDrawDirty();
+    }
     bool isScale9Enabled() const { return _scale9Enabled; }
 
     void setContentSize(const Size& size) override;
     void setPreferredSize(const Size& size) { setContentSize(size); }
     Size getPreferredSize() const { return _contentSize; }
 
-    void setFlippedX(bool flipped) { _flippedX = flipped; }
+    void setFlippedX(bool flipped) {
+        _flippedX = flipped;
+        markDrawDirty();
+    }
     bool isFlippedX() const { return _flippedX; }
-    void setFlippedY(bool flipped) { _flippedY = flipped; }
+    void setFlippedY(bool flipped) {
+        _flippedY = flipped;
+        markDrawDirty();
+    }
     bool isFlippedY() const { return _flippedY; }
 
     std::string getDescription() const override;

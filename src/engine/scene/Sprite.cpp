@@ -137,6 +137,7 @@ void Sprite::setTexture(Texture2D* texture) {
     _texture = texture;
     ENGINE_SAFE_RELEASE_NULL(_spriteFrame);
     _unflippedOffsetPositionFromCenter = Vec2::ZERO;
+    markDrawDirty();
     if (texture)
         setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()), false, texture->getContentSize());
 }
@@ -157,6 +158,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     _rect = rect;
     _rectRotated = rotated;
+    markDrawDirty();
     setContentSize(untrimmedSize);
     updateOffsetPosition();
 }
@@ -167,6 +169,7 @@ void Sprite::updateOffsetPosition() {
         relative.x = -relative.x;
     if (_flippedY)
         relative.y = -relative.y;
+    markDrawDirty();
     _offsetPosition = Vec2(relative.x + (_contentSize.width - _rect.size.width) / 2,
                            relative.y + (_contentSize.height - _rect.size.height) / 2);
 }

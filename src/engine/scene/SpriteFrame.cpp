@@ -54,6 +54,9 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rot
 void SpriteFrame::setTexture(Texture2D* texture) {
     if (texture == _texture)
         return;
+    // A frame already in use now shows another picture.
+    if (_texture)
+        bumpSharedDrawRevision();
     ENGINE_SAFE_RETAIN(texture);
     ENGINE_SAFE_RELEASE(_texture);
     _texture = texture;

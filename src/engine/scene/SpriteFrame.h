@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/SharedDrawRevision.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -29,15 +30,27 @@ public:
     Texture2D* getTexture() const { return _texture; }
     void setTexture(Texture2D* texture);
     const Rect& getRect() const { return _rect; }
-    void setRect(const Rect& rect) { _rect = rect; }
+    void setRect(const Rect& rect) {
+        _rect = rect;
+        bumpSharedDrawRevision();
+    }
     // One texel is one design pixel, so the pixel and point forms are the same.
     const Rect& getRectInPixels() const { return _rect; }
     bool isRotated() const { return _rotated; }
-    void setRotated(bool rotated) { _rotated = rotated; }
+    void setRotated(bool rotated) {
+        _rotated = rotated;
+        bumpSharedDrawRevision();
+    }
     const Vec2& getOffset() const { return _offset; }
-    void setOffset(const Vec2& offset) { _offset = offset; }
+    void setOffset(const Vec2& offset) {
+        _offset = offset;
+        bumpSharedDrawRevision();
+    }
     const Size& getOriginalSize() const { return _originalSize; }
-    void setOriginalSize(const Size& size) { _originalSize = size; }
+    void setOriginalSize(const Size& size) {
+        _originalSize = size;
+        bumpSharedDrawRevision();
+    }
     const Size& getOriginalSizeInPixels() const { return _originalSize; }
     // The texture file this frame was made from ("" when created from a texture object).
     const std::string& getTextureFilename() const { return _textureFilename; }

@@ -279,6 +279,7 @@ void Layout::removeProtectedChild(Node* child, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
+    markDrawDirty();
     if (focusedBranch) repairFocusAfterRemoval(widget);
     if (child == _colorRender) _colorRender = nullptr;
     if (child == _gradientRender) _gradientRender = nullptr;
@@ -321,6 +322,7 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     // The node's visit with the internal children interleaved by z-order: internal z < 0, children
     // z < 0, own drawing, internal z >= 0, children z >= 0; all inside the container's clip.
     const Mat4& transform = updateWorldTransform(parentTransform);
+    if (renderer && renderer->beginSubtree(this)) return;
     sortChildrenIfNeeded();
     // z-orders of internal children may change without telling us; sorting a handful is cheap.
     _protectedChildrenDirty = true;
@@ -340,6 +342,7 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     for (; p < _protectedChildren.size(); ++p) _protectedChildren[p]->visit(renderer, transform, parentFlags);
     for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, transform, parentFlags);
     if (clip) renderer->endChildren(this);
+    if (renderer) renderer->endSubtree(this);
 }
 
 void Layout::onEnter() {
@@ -377,9 +380,13 @@ void Layout::cleanup() {
 void Layout::setClippingEnabled(bool enabled) {
     _clippingEnabled = enabled;
     _childClip = enabled ? ChildClip::Layout : ChildClip::None;
+    markDrawDirty();
 }
 
-void Layout::setClippingType(ClippingType type) { _clippingType = type; }
+void Layout::setClippingType(ClippingType type) {
+    _clippingType = type;
+    markDrawDirty();
+}
 
 void Layout::setLayoutType(Type type) {
     _layoutType = type;

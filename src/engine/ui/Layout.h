@@ -82,7 +82,10 @@ public:
 
     // --- layout pass ---
     // Marks the container for a layout pass, run before it is next visited.
-    void requestDoLayout() { _doLayoutDirty = true; }
+    void requestDoLayout() {
+        _doLayoutDirty = true;
+        markDrawDirty();
+    }
     // Runs the layout pass now.
     virtual void forceDoLayout();
     virtual void doLayout();
