@@ -101,7 +101,7 @@ Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
     Director::getInstance()->getScheduler()->setTimerObserver(nullptr);
-    if (mChart) Director::getInstance()->setSceneDrawer(nullptr);  // it draws into our surface
+    if (mChart || mDrawingFrames) Director::getInstance()->setSceneDrawer(nullptr);  // it draws into our surface
     engine::setLogSink(nullptr);
     HostBridge::setInstance(nullptr);
     engine::network::HttpClient::destroyInstance();
@@ -390,6 +390,32 @@ bool Simulator::recordFrames(FrameChart* chart) {
         renderer->endFrame();
         renderer->finish();
     });
+    return true;
+}
+
+bool Simulator::drawFrames(bool on) {
+    if (!on) {
+        if (mDrawingFrames) {
+            Director::getInstance()->setSceneDrawer(nullptr);
+            mSurface->getRenderer()->setSkipUnchangedFrames(false);
+        }
+        mDrawingFrames = false;
+        return true;
+    }
+    if (!ensureSurface()) return false;
+    engine::HeadlessSurface* surface = mSurface.get();
+    DesktopHost* host = mHost.get();
+    // A window skips frames that would draw what it shows; so does this.
+    surface->getRenderer()->setSkipUnchangedFrames(true);
+    Director::getInstance()->setSceneDrawer([surface, host](engine::Scene* scene) {
+        engine::GLRenderer* renderer = surface->getRenderer();
+        renderer->syncWithView(Director::getInstance()->getOpenGLView());
+        renderer->beginFrame();
+        if (scene) scene->visit(renderer, engine::Mat4(), 0);
+        if (engine::Node* page = host->hostPage()) page->visit(renderer, engine::Mat4(), 0);
+        renderer->endFrame();
+    });
+    mDrawingFrames = true;
     return true;
 }
 

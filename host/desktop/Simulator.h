@@ -84,6 +84,10 @@ public:
     // drawing) goes into the chart; null stops it. The chart must outlive the recording.
     bool recordFrames(FrameChart* chart);
     FrameChart* frameChart() const { return mChart; }
+    // From now on every library frame is drawn offscreen, the host's page above it, as a window
+    // would draw it (for scripts and the monkey); false stops it. False (with error()) without a
+    // surface.
+    bool drawFrames(bool on);
 
     // The running screen's name: the class of its root layer ("MainScene"), or of the scene;
     // "StandInPage" while a host page covers the library.
@@ -133,6 +137,7 @@ private:
     bool mSurfaceTried = false;
     bool ensureSurface();
     FrameChart* mChart = nullptr;
+    bool mDrawingFrames = false;
     double mPausedTime = 0;  // virtual time the library's frames did not see
     bool mSettled = false;
 

@@ -35,6 +35,7 @@ const char kUsage[] =
     "                        without a script, into ./nimbus-tour)\n"
     "  --frame-chart FILE    with the tour: every frame drawn offscreen and timed, then a PNG chart\n"
     "                        of the frame CPU times against the 16.7 ms budget into FILE\n"
+    "  --draw-frames         headless: every frame drawn offscreen as a window would draw it\n"
     "  --service URL         use this content service instead of starting one\n"
     "  --fault SPEC          the in-process content service answers with this fault (repeatable;\n"
     "                        PATTERN:ACTION[,ACTION...], as nimbus-content-service --fault, e.g.\n"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     std::string chartPath;
     unsigned seed = 1;
     long monkey = 0;
+    bool drawFrames = false;
     long memoryEvery = 0;
     bool everyScreen = false;
     bool noGrowth = false;
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
         else if (arg == "--monkey") monkey = static_cast<long>(number("a count"));
         else if (arg == "--tour") tourDir = value("a folder");
         else if (arg == "--frame-chart") chartPath = value("a PNG file");
+        else if (arg == "--draw-frames") drawFrames = true;
         else if (arg == "--service") config.serviceUrl = value("a URL");
         else if (arg == "--fault") config.faults.push_back(value("PATTERN:ACTION[,ACTION...]"));
         else if (arg == "--catalogue") config.catalogueDir = value("a folder");
@@ -244,6 +247,10 @@ int main(int argc, char** argv) {
     sim.launch(1920, 1080);
     ScriptRunner runner(sim);
     int status = 0;
+    if (drawFrames && !sim.drawFrames(true)) {
+        std::fprintf(stderr, "nimbus-sim: --draw-frames: %s\n", sim.error().c_str());
+        status = 1;
+    }
     if (!script.empty()) {
         if (!runner.runFile(script)) {
             std::fprintf(stderr, "nimbus-sim: %s\n", runner.error().c_str());
@@ -270,6 +277,7 @@ int main(int argc, char** argv) {
             std::printf("nimbus-sim: monkey of %ld keys (seed %u) passed\n", monkey, seed);
         }
     }
+    if (drawFrames) sim.drawFrames(false);
     if (status == 0 && script.empty() && monkey == 0) {
         if (tourDir.empty()) tourDir = "nimbus-tour";
         FrameChart chart;

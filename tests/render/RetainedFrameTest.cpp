@@ -3,17 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "GLTestSurface.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Factory.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/ui/Layout.h"
 
 using engine::Color4B;
 using engine::LayerColor;
@@ -96,6 +103,18 @@ protected:
     void TearDown() override {
         if (root) root->release();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        if (rendertest::surface()) rendertest::surface()->getRenderer()->setVerifyRetained(verifyByDefault());
+    }
+    // The test presets check every repeated drawing against a fresh visit; tests of the repeating
+    // itself turn that off, so that what they look at is what was repeated.
+    static bool verifyByDefault() {
+        const char* verify = std::getenv("NIMBUS_VERIFY_RETAINED");
+        return verify && std::string(verify) == "1";
+    }
+    engine::GLRenderer* repeating() {
+        engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
+        r->setVerifyRetained(false);
+        return r;
     }
     rendertest::Frame draw() {
         engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
@@ -317,4 +336,134 @@ TEST_F(RetainedFrame, UnchangedFramesAreSkippedAndAnyChangeDrawsAgain) {
     EXPECT_TRUE(near(f.pixel(55, 15), kBlue));
     EXPECT_TRUE(near(f.pixel(15, 15), kBlack));
     r->setSkipUnchangedFrames(false);
+}
+
+// Unchanged subtrees are drawn from the last frame's calls, a scene unchanged as a whole takes the
+// last frame back whole, and a changed subtree is visited while its unchanged siblings are not.
+TEST_F(RetainedFrame, UnchangedSubtreesAreRepeatedAndChangedOnesVisited) {
+    engine::GLRenderer* r = repeating();
+    LayerColor* layers[3] = {LayerColor::create(kRed, 40, 30), LayerColor::create(kGreen, 40, 30),
+                             LayerColor::create(kBlue, 40, 30)};
+    for (int i = 0; i < 3; ++i) {
+        Node* group = Node::create();
+        group->setPosition(20 + 90 * i, 100);
+        group->addChild(layers[i]);
+        root->addChild(group);
+    }
+    r->renderScene(root);
+    r->renderScene(root);
+    EXPECT_TRUE(r->getFrameStats().wholeFrameRepeated) << "nothing changed";
+    layers[1]->setPosition(0, -60);
+    r->renderScene(root);
+    EXPECT_FALSE(r->getFrameStats().wholeFrameRepeated);
+    EXPECT_EQ(r->getFrameStats().subtreesRepeated, 2u) << "the two unchanged groups";
+    auto f = rendertest::readFrame();
+    EXPECT_TRUE(sameBox(litBox(f, isRed), expectedBox(layers[0])));
+    EXPECT_TRUE(sameBox(litBox(f, isGreen), expectedBox(layers[1])));
+    EXPECT_TRUE(near(f.pixel(205, 115), kBlue));
+    r->renderScene(root);
+    EXPECT_TRUE(r->getFrameStats().wholeFrameRepeated) << "at rest again";
+    f = rendertest::readFrame();
+    EXPECT_TRUE(sameBox(litBox(f, isGreen), expectedBox(layers[1])));
+}
+
+// What changes the picture without any node being told (new pixels for a texture in use, a sprite
+// frame edited in place), and what a node is told through an ancestor (cascaded opacity and
+// colour, a clip switched on, the design area), shows on the next frame although everything else
+// is repeated.
+TEST_F(RetainedFrame, ChangesThatReachNodesIndirectlyShowOnTheNextFrame) {
+    engine::GLRenderer* r = repeating();
+    const uint8_t redBlue[8] = {255, 0, 0, 255, 0, 0, 255, 255};  // one red texel, one blue
+    auto* texture = new engine::Texture2D();
+    ASSERT_TRUE(texture->initWithData(redBlue, 2, 1));
+    texture->setAliasTexParameters();
+    auto* sprite = engine::Sprite::createWithTexture(texture, Rect(0, 0, 1, 1));
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setScale(30);
+    sprite->setPosition(10, 10);
+    auto* frame = engine::SpriteFrame::createWithTexture(texture, Rect(0, 0, 1, 1));
+    auto* nine = engine::ui::Scale9Sprite::createWithSpriteFrame(frame);
+    nine->setAnchorPoint(Vec2::ZERO);
+    nine->setContentSize(Size(30, 30));
+    nine->setPosition(60, 10);
+    Node* parent = Node::create();
+    parent->addChild(sprite);
+    parent->addChild(nine);
+    LayerColor* white = LayerColor::create(Color4B(255, 255, 255, 255), 30, 30);
+    white->setPosition(110, 10);
+    parent->addChild(white);
+    auto* clip = engine::ui::Layout::create();
+    clip->setContentSize(Size(20, 20));
+    clip->setPosition(160, 10);
+    clip->addChild(LayerColor::create(kGreen, 40, 40));
+    parent->addChild(clip);
+    root->addChild(parent);
+    texture->release();
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Vec2 probe;
+        Color4B expected;
+    };
+    const std::vector<Step> steps = {
+        {"as built", [] {}, Vec2(25, 25), kRed},
+        {"the texture given new pixels",
+         [&] {
+             const uint8_t blueRed[8] = {0, 0, 255, 255, 255, 0, 0, 255};
+             texture->initWithData(blueRed, 2, 1);
+         },
+         Vec2(25, 25), kBlue},
+        {"the nine-slice's frame moved to the other texel", [&] { frame->setRect(Rect(1, 0, 1, 1)); }, Vec2(75, 25),
+         kRed},
+        {"colour cascaded from the parent",
+         [&] { parent->setCascadeColorEnabled(true), parent->setColor(engine::Color3B(0, 255, 0)); }, Vec2(125, 25),
+         kGreen},
+        {"the layout clips its child", [&] { clip->setClippingEnabled(true); }, Vec2(185, 35), kBlack},
+        {"opacity cascaded from the parent",
+         [&] { parent->setCascadeOpacityEnabled(true), parent->setOpacity(0); }, Vec2(125, 25), kBlack},
+        {"opaque again", [&] { parent->setOpacity(255); }, Vec2(125, 25), kGreen},
+        {"a design area twice the frame: all of it at half the size",
+         [&] { r->setDesignResolution(kWidth * 2, kHeight * 2); }, Vec2(62, 12), kGreen},
+    };
+    r->renderScene(root);
+    for (const Step& step : steps) {
+        r->renderScene(root);  // at rest: repeated
+        step.change();
+        r->renderScene(root);
+        auto f = rendertest::readFrame();
+        EXPECT_TRUE(near(f.pixel(int(step.probe.x), int(step.probe.y)), step.expected)) << step.name;
+    }
+}
+
+namespace {
+
+// A layer that changes its colour behind the renderer's back, as a setter that forgot to mark
+// its node would.
+class QuietLayer : public LayerColor {
+public:
+    static QuietLayer* create() { return engine::Factory::create<QuietLayer>(&LayerColor::initWithColor, kRed, 40.0f, 30.0f); }
+    void recolourQuietly() { _displayedColor = engine::Color3B(0, 0, 255); }
+
+protected:
+    friend class engine::Factory;
+    QuietLayer() = default;
+};
+
+}  // namespace
+
+// The checking mode the test presets run under catches a drawing that changed unmarked.
+TEST_F(RetainedFrame, CheckingModeStopsAtADrawingThatChangedUnmarked) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [this] {
+        engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
+        r->setVerifyRetained(true);
+        QuietLayer* layer = QuietLayer::create();
+        root->addChild(layer);
+        r->renderScene(root);
+        r->renderScene(root);
+        layer->recolourQuietly();
+        r->renderScene(root);
+    };
+    EXPECT_DEATH(run(), "draws differently from the last frame though nothing in it was marked dirty");
 }

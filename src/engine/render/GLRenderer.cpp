@@ -413,6 +413,8 @@ void GLRenderer::emitQuad(const RenderVertex quad[4], TextureKind kind, uint32_t
 void GLRenderer::beginFrame() {
     mQueue.reset();
     mSubtrees.clear();
+    mPreviousLog = mLog;
+    mLog = ++mLogs;
     mClipStack.clear();
     mOpenedClip.clear();
     mStencilDepth = 0;
@@ -466,7 +468,7 @@ bool GLRenderer::beginSubtree(Node* node) {
     }
     open.context = retainContext();
     Node::RetainedDrawing& kept = node->retainedDrawing();
-    const bool valid = kept.owner == this && kept.frame + 1 == mFrame &&
+    const bool valid = kept.owner == this && kept.frame == mPreviousLog &&
                        kept.revision == node->getSubtreeRevision() && kept.worldVersion == node->getWorldVersion() &&
                        kept.endOp <= mQueue.previousOpCount() &&
                        std::memcmp(kept.context, &open.context, sizeof open.context) == 0;
@@ -478,6 +480,8 @@ bool GLRenderer::beginSubtree(Node* node) {
                 if (op.type == RenderQueue::Op::Type::Marker) touchLabel(this, op.marker);
             }
             mStats.wholeFrameRepeated = true;
+            // The same log as before: what was kept of any subtree in it still holds.
+            mLog = mPreviousLog;
         } else {
             mQueue.sealOps();
             const uint32_t first = mQueue.opCount();
@@ -486,7 +490,7 @@ bool GLRenderer::beginSubtree(Node* node) {
             kept.firstOp = first;
             kept.endOp = mQueue.opCount();
         }
-        kept.frame = mFrame;
+        kept.frame = mLog;
         ++mStats.subtreesRepeated;
         return true;
     }
@@ -526,7 +530,7 @@ void GLRenderer::endSubtree(Node* node) {
         std::abort();
     }
     kept.owner = this;
-    kept.frame = mFrame;
+    kept.frame = mLog;
     kept.revision = open.revision;
     kept.worldVersion = open.worldVersion;
     kept.firstOp = open.firstOp;

@@ -295,6 +295,11 @@ private:
     // around it are not kept.
     uint64_t mTaints = 0;
     std::vector<OpenSubtree> mSubtrees;
+    // Each frame's call log has a number; a frame that takes the previous one back whole keeps
+    // its number, so what subtrees kept in it stays valid however long the scene rests.
+    uint64_t mLogs = 0;
+    uint64_t mLog = 0;
+    uint64_t mPreviousLog = 0;
 };
 
 }  // namespace engine

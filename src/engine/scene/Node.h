@@ -228,7 +228,7 @@ public:
     // What a renderer drew for this subtree in its last frame (its own bookkeeping).
     struct RetainedDrawing {
         const void* owner = nullptr;
-        uint64_t frame = 0;
+        uint64_t frame = 0;  // the renderer's number of the frame log the ops are in
         uint64_t revision = 0;
         uint64_t worldVersion = 0;
         uint32_t firstOp = 0;
