@@ -308,13 +308,23 @@ protected:
     Node* _parent = nullptr;  // not retained
     mutable Vector<Node*> _children;
     mutable bool _reorderChildDirty = false;
+    // What every visit reads, together, so that visiting a node touches few cache lines.
+    bool _visible = true;
+    bool _worldDirty = true;
+    bool _canRetainDrawing = true;
+    ChildClip _childClip = ChildClip::None;
+    DrawKind _drawKind = DrawKind::None;
+    int _localZOrder = 0;
+    uint64_t _worldVersion = 0;
+    uint64_t _worldParentVersion = 0;  // the parent's world version `_world` was made from
+    uint64_t _subtreeRevision = 0;
+    RetainedDrawing _retained;
 
     int _tag = INVALID_TAG;
     std::string _name;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;  // retained
 
-    int _localZOrder = 0;
     uint64_t _orderOfArrival = 0;
 
     Vec2 _position;
@@ -326,7 +336,6 @@ protected:
     float _scaleX = 1, _scaleY = 1;
     float _rotationX = 0, _rotationY = 0;
     float _rotationZ_X = 0, _rotationZ_Y = 0;
-    bool _visible = true;
 
     mutable Mat4 _transform;
     mutable bool _transformDirty = true;
@@ -336,9 +345,6 @@ protected:
     // getter of the local transform clears.
     Mat4 _world;
     Mat4 _worldParent;                 // the parent transform `_world` was made from
-    uint64_t _worldVersion = 0;
-    uint64_t _worldParentVersion = 0;  // the parent's world version `_world` was made from
-    bool _worldDirty = true;
 
     uint8_t _realOpacity = 255;
     uint8_t _displayedOpacity = 255;
@@ -354,12 +360,7 @@ protected:
     std::function<void()> _onEnterTransitionDidFinishCallback;
     std::function<void()> _onExitTransitionDidStartCallback;
 
-    DrawKind _drawKind = DrawKind::None;
-    ChildClip _childClip = ChildClip::None;
     std::unique_ptr<NodeGeometry> _geometry;
-    uint64_t _subtreeRevision = 0;
-    bool _canRetainDrawing = true;
-    RetainedDrawing _retained;
 
 private:
     static uint64_t sDrawRevisions;  // main thread only, like the visit
