@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "channel_bench.h"
+#include "engine/render/GLRenderer.h"
 #include "scenes/VideoListScene.h"
 #include "ui/widgets/UIList.h"
 
@@ -107,6 +108,60 @@ BENCHMARK(BM_VideoListCachedTabSwitch)->Iterations(2000)->UseManualTime()->Unit(
 // moving on), over a tag of 400 loaded videos walked end to end and back.
 void BM_VideoListDirectionKey(benchmark::State& state) { measureDirectionKey<VideoListScene>(state, 400); }
 BENCHMARK(BM_VideoListDirectionKey)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A frame of the channel list while its posters flip to the next page: the drawing alone (visit
+// and batching; the GL frame before it executed in between, untimed), over the frames in which
+// the list moves. Right presses walk the focus until a press starts a flip.
+void BM_VideoListFrameDuringPageFlip(benchmark::State& state) {
+    using Key = engine::EventKeyboard::KeyCode;
+    engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
+    if (!renderer) return;
+    VideoListScene* screen = runScreen<VideoListScene>(400);
+    for (int page = 2; page <= 10; ++page) {
+        engine::RefPtr<VideoData> next = readPage(kBenchTag, (page - 1) * 40, 40, 400);
+        screen->takeFurtherPage(kBenchTag, next.get());
+    }
+    UIList* list = screen->getVideoList();
+    frame(kSettleStep);
+    list->requestFocus(0);
+    frame(kSettleStep);
+    engine::Director* director = engine::Director::getInstance();
+    double drawing = 0;
+    director->setSceneDrawer([renderer, &drawing](engine::Scene* scene) {
+        const auto start = std::chrono::steady_clock::now();
+        renderer->beginFrame();
+        scene->visit(renderer, engine::Mat4(), 0);
+        drawing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    auto drawnFrame = [&] {
+        director->mainLoop(kFrame);
+        renderer->endFrame();
+        renderer->finish();
+    };
+    for (int i = 0; i < 3; ++i) drawnFrame();
+    std::vector<double> samples;
+    uint64_t repeated = 0;
+    for (auto _ : state) {
+        for (int guard = 0; !list->isAutoScrolling() && guard < 400; ++guard) {
+            if (list->getCurrent() >= list->getItemCount() - 1) list->requestFocus(0);
+            sendKey(Key::KEY_RIGHT_ARROW, true);
+            sendKey(Key::KEY_RIGHT_ARROW, false);
+            for (int i = 0; i < 15 && !list->isAutoScrolling(); ++i) drawnFrame();
+        }
+        director->mainLoop(kFrame);
+        state.SetIterationTime(drawing);
+        samples.push_back(drawing * 1e6);
+        repeated += renderer->getFrameStatsInProgress().subtreesRepeated;
+        renderer->endFrame();
+        renderer->finish();
+    }
+    state.counters["median_us"] = median(samples);
+    state.counters["draw_calls"] = renderer->getFrameStats().drawCalls;
+    state.counters["repeated_subtrees"] = samples.empty() ? 0 : double(repeated) / samples.size();
+    director->setSceneDrawer(nullptr);
+    director->reset();
+}
+BENCHMARK(BM_VideoListFrameDuringPageFlip)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
