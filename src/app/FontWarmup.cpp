@@ -135,11 +135,13 @@ bool FontWarmup::runSlice(double budgetMs) {
     if (isDone()) return true;
     const Clock::time_point start = Clock::now();
     engine::FontRasterizer* fonts = engine::FontRasterizer::getInstance();
-    if (fonts->startInBackground()) {
+    // The font stack's start and the faces queued by now are opened on the fonts' worker.
+    if (fonts->startInBackground(_faceTexts)) {
         // At least one step a slice, whatever the budget, so the warm-up always moves on.
         bool first = true;
         bool slow = false;
-        // Faces first: a slow step ends the slice, and starts only while the slice is young.
+        // Faces first (only those of text added later are left): a slow step ends the slice, and
+        // starts only while the slice is young.
         const double slowStart = std::min(budgetMs, kSlowStepStartMs);
         while (_nextFace < _faceTexts.size() && (first || millisecondsSince(start) < slowStart)) {
             first = false;

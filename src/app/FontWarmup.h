@@ -11,8 +11,10 @@
 // while it waits; whatever is left when it goes is done lazily by the labels, as without it.
 class FontWarmup {
 public:
-    // A frame has 16.7 ms; the splash draws one sprite. The longest single step (opening a large
-    // CJK face, about 1.2 ms) starts only early in a slice, so no slice passes 2 ms.
+    // A frame has 16.7 ms; the splash draws one sprite. The slow steps (fontconfig's start, font
+    // lists, faces) run on the fonts' worker; a slice renders glyphs, a few hundredths of a
+    // millisecond each, until its budget is spent. Faces of text added after the worker ran are
+    // opened here, one a slice and only early in it (a large CJK face takes about 1.2 ms).
     static constexpr double kSliceBudgetMs = 1.5;
     static constexpr double kSlowStepStartMs = 0.5;
 

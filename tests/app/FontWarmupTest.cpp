@@ -74,31 +74,60 @@ TEST(FontWarmupTest, LeavesEveryFixedTextWarmForTheLabelsAndTheRenderer) {
     EXPECT_TRUE(warmup.runSlice()) << "a finished warm-up found more to do";
 }
 
-// With no time to spend, every slice still does one step, and never more than one: at most one
-// slow step (a font list or a face) or one glyph.
+// With no time to spend, every slice still does one step, and never more than one glyph. The
+// slow steps are the worker's: none is left for the slices.
 TEST(FontWarmupTest, ASliceStopsWhenItsBudgetIsSpent) {
     FontRasterizer* fonts = FontRasterizer::getInstance();
     fonts->reset();
     FontWarmup warmup;
-    int slices = 0;
+    ASSERT_FALSE(warmup.runSlice(0)) << "the first slice only starts the worker";
+    for (int polls = 0; !fonts->startInBackground() && polls < 5000; ++polls)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(fonts->startInBackground()) << "the worker never finished";
+
     int glyphSlices = 0;
     Misses before = misses();
     bool done = false;
-    while (!done && slices < 20000) {
+    while (!done && warmup.getSliceCount() < 20000) {
         done = warmup.runSlice(0);
-        ++slices;
         const Misses after = misses();
         const int slow = (after.queries - before.queries) + (after.faces - before.faces);
         const int rendered = after.rendered - before.rendered;
-        EXPECT_LE(slow + rendered, 1) << "slice " << slices << " did " << slow << " slow steps and rendered "
-                                      << rendered << " glyphs";
+        EXPECT_EQ(slow, 0) << "slice " << warmup.getSliceCount() << " asked fontconfig or opened a face";
+        EXPECT_LE(rendered, 1) << "slice " << warmup.getSliceCount() << " rendered " << rendered << " glyphs";
         if (rendered == 1) ++glyphSlices;
         before = after;
-        if (!fonts->startInBackground()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_TRUE(done);
-    EXPECT_EQ(warmup.getSliceCount(), slices);
     EXPECT_GT(glyphSlices, static_cast<int>(FontWarmup::fixedTexts().size())) << "glyphs were not rendered one a slice";
+}
+
+// Text queued after the worker ran: its faces are opened by the slices, one slow step each.
+TEST(FontWarmupTest, TextAddedLaterOpensItsFacesInTheSlices) {
+    FontRasterizer* fonts = FontRasterizer::getInstance();
+    fonts->reset();
+    FontWarmup warmup;
+    ASSERT_TRUE(runToEnd(warmup, FontWarmup::kSliceBudgetMs));
+    const std::string family = "A Family The Screens Never Ask For";
+    warmup.add("新片 New", family, 44);
+    Misses before = misses();
+    bool done = false;
+    while (!done && warmup.getSliceCount() < 20000) {
+        done = warmup.runSlice(0);
+        const Misses after = misses();
+        EXPECT_LE((after.queries - before.queries) + (after.faces - before.faces) + (after.rendered - before.rendered),
+                  1) << "slice " << warmup.getSliceCount() << " did more than one step";
+        before = after;
+    }
+    ASSERT_TRUE(done);
+    const Misses warm = misses();
+    engine::TextDefinition text;
+    text.text = "新片 New";
+    text.fontName = family;
+    text.fontSize = 44;
+    engine::TextBitmap bitmap;
+    fonts->rasterize(text, bitmap);
+    EXPECT_EQ(misses(), warm);
 }
 
 class FontWarmupSplashTest : public AppTest {
@@ -128,25 +157,31 @@ TEST_F(FontWarmupSplashTest, TheSplashWarmsTheFontsWhileItWaits) {
     EXPECT_EQ(misses(), warm) << "the splash's warm-up left fixed texts cold";
 }
 
-// The splash replaced while the warm-up is under way: no slice runs after it left, and frames go
-// on without it (under the sanitizers: nothing touches the freed screen).
+// The splash replaced while the warm-up is under way: no slice runs after it left (the fonts'
+// worker still finishes its own start), and frames go on without it (under the sanitizers:
+// nothing touches the freed screen).
 TEST_F(FontWarmupSplashTest, ASplashThatLeavesEarlyStopsItsWarmup) {
-    FontRasterizer::getInstance()->reset();
+    FontRasterizer* fonts = FontRasterizer::getInstance();
+    fonts->reset();
     SplashScene* splash = start();
     ASSERT_NE(splash, nullptr);
     app.frames(2);
-    // Three font names each need a slow step of their own: two frames cannot have finished.
+    // Over two hundred glyphs, at most one slice since the worker came up: two frames cannot have finished.
     ASSERT_NE(splash->getFontWarmup(), nullptr);
 
     engine::Director::getInstance()->replaceScene(engine::Scene::create());
     app.frames(1);
     ASSERT_NE(engine::Director::getInstance()->getRunningScene(), nullptr);
+    const int rendered = misses().rendered;
+    for (int polls = 0; !fonts->startInBackground() && polls < 5000; ++polls)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const Misses left = misses();
     for (int frame = 0; frame < 30; ++frame) {
         app.frames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     EXPECT_EQ(misses(), left) << "the warm-up went on after the splash left";
+    EXPECT_EQ(left.rendered, rendered) << "glyphs were rendered after the splash left";
 }
 
 }  // namespace

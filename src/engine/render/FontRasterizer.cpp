@@ -148,9 +148,9 @@ struct FontRasterizer::Impl {
 
     std::mutex mutex;
     bool started = false;
-    // Read without the lock: whether a call would still wait for the start.
-    std::atomic<bool> up{false};
     std::atomic<bool> starterLaunched{false};
+    // Read without the lock: whether the worker's job is done.
+    std::atomic<bool> starterDone{false};
     std::thread starter;
     Counters counts;
     FT_Library library = nullptr;
@@ -179,7 +179,6 @@ struct FontRasterizer::Impl {
         }
         if (FcInit()) config = FcConfigReference(nullptr);
         if (!config) log("FontRasterizer: fontconfig failed to start; text will be empty");
-        up.store(true, std::memory_order_release);
     }
 
     void shutdown() {
@@ -206,7 +205,6 @@ struct FontRasterizer::Impl {
         // user here, so end it with the rasteriser (and leak checks stay clean).
         FcFini();
         started = false;
-        up.store(false, std::memory_order_release);
     }
 
     int faceIdFor(const std::string& file, int index) {
@@ -688,18 +686,23 @@ FontRasterizer::Counters FontRasterizer::counters() {
     return mImpl->counts;
 }
 
-bool FontRasterizer::startInBackground() {
+bool FontRasterizer::startInBackground(const std::vector<TextDefinition>& prepare) {
     Impl& impl = *mImpl;
-    if (impl.up.load(std::memory_order_acquire)) return true;
-    if (impl.starterLaunched.exchange(true)) return false;
+    if (impl.starterLaunched.exchange(true)) return impl.starterDone.load(std::memory_order_acquire);
     try {
-        impl.starter = std::thread([&impl] {
+        impl.starter = std::thread([&impl, prepare] {
             std::lock_guard<std::mutex> lock(impl.mutex);
             impl.ensureStarted();
+            for (const TextDefinition& text : prepare) {
+                while (impl.openNextFace(text)) {
+                }
+            }
+            impl.starterDone.store(true, std::memory_order_release);
         });
     } catch (const std::system_error&) {
         // No thread to be had: the first text starts the fonts itself, as without this call.
         log("FontRasterizer: no thread to start the fonts on; they start with the first text");
+        impl.starterDone.store(true, std::memory_order_release);
     }
     return false;
 }
@@ -712,6 +715,7 @@ bool FontRasterizer::openNextFace(const TextDefinition& definition) {
 void FontRasterizer::reset() {
     if (mImpl->starter.joinable()) mImpl->starter.join();
     mImpl->starterLaunched.store(false);
+    mImpl->starterDone.store(false);
     std::lock_guard<std::mutex> lock(mImpl->mutex);
     mImpl->shutdown();
 }

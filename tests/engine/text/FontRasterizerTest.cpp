@@ -110,34 +110,43 @@ TEST(FontRasterizer, AsksFontconfigOncePerFontName) {
 }
 
 // The warm-up's steps: the font stack starts on a worker, then each openNextFace does one slow
-// step (the font list, then one face) until the text needs nothing more; laying the text out then
-// opens nothing, and a reset makes everything cold again, with the same result.
+// step (the font list, then one face) until the text needs nothing more, or the worker does them
+// all; laying the text out then opens nothing. A reset makes everything cold again, with the same
+// result.
 TEST(FontRasterizer, StartsInTheBackgroundOpensFacesStepByStepAndResetsToCold) {
     auto* fonts = FontRasterizer::getInstance();
     const TextDefinition text = def("柯洛直播 Live", 40, "");
     const Size size = fonts->measure(text);
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round == 0 ? "after a reset" : "after a second reset");
+    for (bool onTheWorker : {false, true}) {
+        SCOPED_TRACE(onTheWorker ? "faces opened by the worker" : "faces opened step by step");
         fonts->reset();
         const FontRasterizer::Counters cold = fonts->counters();
+        const std::vector<TextDefinition> prepare = onTheWorker ? std::vector<TextDefinition>{text}
+                                                                : std::vector<TextDefinition>{};
         int polls = 0;
-        while (!fonts->startInBackground() && polls < 5000) {
+        while (!fonts->startInBackground(prepare) && polls < 5000) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ++polls;
         }
-        ASSERT_TRUE(fonts->startInBackground()) << "the fonts never came up";
-        EXPECT_EQ(fonts->counters().fontQueries, cold.fontQueries) << "starting asked for a font list";
+        ASSERT_TRUE(fonts->startInBackground()) << "the worker never finished";
 
-        ASSERT_TRUE(fonts->openNextFace(text));
-        EXPECT_EQ(fonts->counters().fontQueries, cold.fontQueries + 1);
-        EXPECT_EQ(fonts->counters().facesOpened, cold.facesOpened) << "the font list step opened a face";
-        int steps = 0;
-        while (fonts->openNextFace(text) && steps < 20) {
-            ++steps;
-            EXPECT_EQ(fonts->counters().facesOpened, cold.facesOpened + steps) << "one face a step";
+        if (onTheWorker) {
+            EXPECT_EQ(fonts->counters().fontQueries, cold.fontQueries + 1);
+            EXPECT_GT(fonts->counters().facesOpened, cold.facesOpened);
+            EXPECT_FALSE(fonts->openNextFace(text)) << "the worker left a slow step for the text";
+        } else {
+            EXPECT_EQ(fonts->counters().fontQueries, cold.fontQueries) << "starting asked for a font list";
+            ASSERT_TRUE(fonts->openNextFace(text));
+            EXPECT_EQ(fonts->counters().fontQueries, cold.fontQueries + 1);
+            EXPECT_EQ(fonts->counters().facesOpened, cold.facesOpened) << "the font list step opened a face";
+            int steps = 0;
+            while (fonts->openNextFace(text) && steps < 20) {
+                ++steps;
+                EXPECT_EQ(fonts->counters().facesOpened, cold.facesOpened + steps) << "one face a step";
+            }
+            EXPECT_GE(steps, 1);
+            EXPECT_LT(steps, 20) << "openNextFace never ran out of work";
         }
-        EXPECT_GE(steps, 1);
-        EXPECT_LT(steps, 20) << "openNextFace never ran out of work";
 
         const FontRasterizer::Counters opened = fonts->counters();
         TextBitmap bitmap;
