@@ -83,10 +83,10 @@ public:
     // For warming the caches in bounded steps ahead of the first screens:
     //
     // Starting the font stack (fontconfig reads its whole configuration, several milliseconds in
-    // one call) runs on a worker thread, once, which then also does the slow steps the characters
-    // of `prepare` need (see openNextFace). True once all of that is done, never waiting; later
-    // calls only answer. A call that needs fonts meanwhile waits for the worker, as it would have
-    // waited for its own start.
+    // one call) runs on a worker thread, once (again after reset), which then also does the slow
+    // steps the characters of `prepare` need (see openNextFace). True once all of that is done,
+    // never waiting; later calls only answer. A call that needs fonts meanwhile waits for the
+    // worker, as it would have waited for its own start.
     bool startInBackground(const std::vector<TextDefinition>& prepare = {});
     // Does the next slow step the characters of the definition's text need, ignoring its size:
     // asking fontconfig for its font name's faces, or opening one face that draws some of them.
