@@ -65,6 +65,32 @@ inline engine::network::HttpResponse* okResponse(engine::network::HttpRequest* r
     return response;
 }
 
+// A home reply of the size the content service sends (9 recommendations, 3 rankings, 12 channels),
+// with Chinese texts of typical length.
+inline std::string fullHomeReply() {
+    std::string recom, rank, channels;
+    for (int n = 1; n <= 9; ++n) {
+        const std::string i = std::to_string(n);
+        recom += std::string(n > 1 ? "," : "") + R"({"id":")" + std::to_string(10000 + n) +
+                 R"(","cat":2,"flag":1,"title":"热播电视剧第)" + i + R"(部","desc":"更新至)" + i +
+                 R"(集 主演云集的年度大戏","cover":"http://img.example/poster/)" + i + R"(.jpg"})";
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const std::string i = std::to_string(n);
+        rank += std::string(n > 1 ? "," : "") + R"({"id":)" + i + R"(,"name":"热播榜单","uptime":"2026-06-15",)" +
+                R"("cover":"http://img.example/rank/)" + i + R"(.jpg"})";
+    }
+    for (int n = 1; n <= 12; ++n) {
+        const std::string i = std::to_string(n);
+        channels += std::string(n > 1 ? "," : "") + R"({"channelId":")" + i + R"(","isMini":)" +
+                    (n % 4 == 0 ? "1" : "0") + R"(,"channelName":"频道)" + i +
+                    R"(","background":"http://img.example/bg/)" + i + R"(.jpg","icon":"http://img.example/icon/)" + i +
+                    R"(.png"})";
+    }
+    return R"({"error":0,"data":{"switch":"1","recom":[)" + recom + R"(],"rank":[)" + rank +
+           R"(],"channellist":[)" + channels + "]}}";
+}
+
 inline engine::HeadlessSurface* surface() {
     static std::unique_ptr<engine::HeadlessSurface> instance = [] {
         engine::GLContextAttrs attributes;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/FontWarmup.h"
 #include "bridge/ImageLoader.h"
 #include "bridge/OnSharedPreferenceChangeListener.h"
 #include "bridge/SharedPreferences.h"
@@ -82,7 +83,31 @@ bool SplashScene::init() {
 
     scheduleOnce([this](float) { loadMainData(); }, kDataDelay, "loadMainData");
     scheduleOnce([this](float) { loaderResource(); }, kResourceDelay, "loaderResource");
+    // An update, not a keyed timer: the warm-up is no timer the trace should list.
+    fontWarmup.reset(new FontWarmup());
+    scheduleUpdate();
     return true;
+}
+
+void SplashScene::update(float /*dt*/) {
+    if (fontWarmup && fontWarmup->runSlice()) stopFontWarmup();
+}
+
+void SplashScene::onExitTransitionDidStart() {
+    // The frames of the cross-fade are the home screen's; what is not warm yet is done lazily.
+    stopFontWarmup();
+    UILayer::onExitTransitionDidStart();
+}
+
+void SplashScene::onExit() {
+    stopFontWarmup();
+    UILayer::onExit();
+}
+
+void SplashScene::stopFontWarmup() {
+    if (!fontWarmup) return;
+    unscheduleUpdate();
+    fontWarmup.reset();
 }
 
 void SplashScene::loaderResource() {

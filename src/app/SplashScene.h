@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/base/LifetimeToken.h"
 #include "engine/base/RefPtr.h"
 #include "ui/focus/UILayer.h"
 
+class FontWarmup;
 class MainData;
 class OnSharedPreferenceChangeListener;
 namespace engine {
@@ -14,7 +16,8 @@ class Texture2D;
 }  // namespace engine
 
 // The first screen: shows the splash picture while it loads the drawable atlas and takes the home
-// data the host stores under "main_data", then cross-fades to the home screen.
+// data the host stores under "main_data", then cross-fades to the home screen. Meanwhile it warms
+// the font caches, a slice a frame, until it leaves.
 class SplashScene : public UILayer {
 public:
     static constexpr float kResourceDelay = 0.3f;  // "loaderResource"
@@ -33,6 +36,12 @@ public:
     void startMain();
     void OnSharedPreferenceChange(const std::string& key);
 
+    void update(float dt) override;
+    void onExitTransitionDidStart() override;
+    void onExit() override;
+    // Null once the warm-up is complete or stopped.
+    FontWarmup* getFontWarmup() const { return fontWarmup.get(); }
+
     bool isResourceLoaded() const { return resourceLoaded; }
     bool isStartPending() const { return startPending; }
     bool isWaitingForData() const { return waitingForData; }
@@ -45,6 +54,7 @@ protected:
 
 private:
     void onAtlasLoaded(engine::Texture2D* texture);
+    void stopFontWarmup();
 
     bool resourceLoaded = false;
     bool startPending = false;
@@ -54,5 +64,6 @@ private:
     engine::RefPtr<OnSharedPreferenceChangeListener> prefListener;
     // Set once the home screen is on its way: a later data step or atlas completion builds no second one.
     bool handedOver = false;
+    std::unique_ptr<FontWarmup> fontWarmup;
     engine::LifetimeToken _lifetime;
 };

@@ -130,8 +130,9 @@ SelectedButton* ChannelVideoScreen::makeButton(int tag, const Vec2& position, co
     button->setContentSize(size);
     button->setPosition(position);
     button->setTag(tag);
-    button->setTitleText(title);
+    // The size first: the title is laid out once, at the size it is drawn in.
     button->setTitleFontSize(40);
+    button->setTitleText(title);
     button->setTitlePosition(titlePosition);
     button->setNormalColor(kButtonNormal);
     button->setFocusColor(kButtonFocused);

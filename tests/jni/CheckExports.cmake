@@ -11,6 +11,16 @@ foreach(name
     Java_com_quillon_nimbus_imgloader_ImageLoaderHelper_destory
     Java_com_quillon_nimbus_base_ConnectManager_natvieDispatchChange
     Java_com_quillon_nimbus_base_SharedPreferencesManager_nativeDipatchChange
+    Java_com_quillon_nimbus_NimbusNative_nativeInit
+    Java_com_quillon_nimbus_NimbusNative_nativeKeyEvent
+    Java_com_quillon_nimbus_NimbusNative_nativeSurfaceCreated
+    Java_com_quillon_nimbus_NimbusNative_nativeSurfaceChanged
+    Java_com_quillon_nimbus_NimbusNative_nativeDrawFrame
+    Java_com_quillon_nimbus_NimbusNative_nativeSetSkipUnchangedFrames
+    Java_com_quillon_nimbus_NimbusNative_nativeLastFrameDrawn
+    Java_com_quillon_nimbus_NimbusNative_nativeInvalidateLastFrame
+    Java_com_quillon_nimbus_NimbusNative_nativePause
+    Java_com_quillon_nimbus_NimbusNative_nativeResume
     JNI_OnLoad)
   string(REGEX MATCH " T ${name}\n" found "${symbols}")
   if(NOT found)

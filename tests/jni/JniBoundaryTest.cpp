@@ -272,6 +272,24 @@ TEST_F(JniBoundaryTest, LifecycleEntriesThroughJava) {
     EXPECT_EQ(engine::Director::getInstance()->getOpenGLView()->getFrameSize(), engine::Size(1280, 720));
 }
 
+// The signatures bind (checked JNI), and without a renderer every frame counts as drawn.
+TEST_F(JniBoundaryTest, FrameSkipEntriesThroughJava) {
+    jclass cls = env->FindClass("com/quillon/nimbus/NimbusNative");
+    jmethodID skip = env->GetStaticMethodID(cls, "nativeSetSkipUnchangedFrames", "(Z)V");
+    jmethodID drawn = env->GetStaticMethodID(cls, "nativeLastFrameDrawn", "()Z");
+    jmethodID invalidate = env->GetStaticMethodID(cls, "nativeInvalidateLastFrame", "()V");
+    jmethodID draw = env->GetStaticMethodID(cls, "nativeDrawFrame", "()V");
+    ASSERT_TRUE(skip && drawn && invalidate && draw);
+    env->CallStaticVoidMethod(cls, skip, JNI_TRUE);
+    env->CallStaticVoidMethod(cls, draw);
+    env->CallStaticVoidMethod(cls, draw);
+    EXPECT_TRUE(env->CallStaticBooleanMethod(cls, drawn));
+    env->CallStaticVoidMethod(cls, invalidate);
+    env->CallStaticVoidMethod(cls, skip, JNI_FALSE);
+    EXPECT_FALSE(env->ExceptionCheck());
+    env->DeleteLocalRef(cls);
+}
+
 TEST_F(JniBoundaryTest, KeyEntryThroughJavaDispatchesMappedKeysOnly) {
     auto* scene = engine::Scene::create();
     auto* layer = engine::Layer::create();

@@ -6,8 +6,11 @@
 #include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/base/Log.h"
@@ -144,19 +147,32 @@ struct FontRasterizer::Impl {
     };
 
     std::mutex mutex;
+    bool started = false;
+    std::atomic<bool> starterLaunched{false};
+    // Read without the lock: whether the worker's job is done.
+    std::atomic<bool> starterDone{false};
+    std::thread starter;
+    Counters counts;
     FT_Library library = nullptr;
     FcConfig* config = nullptr;
     std::vector<Face> faces;
     std::unordered_map<std::string, int> faceIds;  // "file#index" → face
     std::vector<FontSet> fontSets;
-    int fontQueries = 0;
     std::unordered_map<std::string, int> fontSetIds;  // font name → set
     // (font set, size, character) → glyph: the only lookup a warm measure makes per character.
     std::unordered_map<uint64_t, Glyph> glyphs;
     static constexpr size_t kGlyphBudget = 100000;
     std::unordered_map<uint64_t, VMetrics> vmetrics;  // (face, size) → line metrics
 
-    Impl() {
+    ~Impl() {
+        if (starter.joinable()) starter.join();
+        shutdown();
+    }
+
+    // Under the lock.
+    void ensureStarted() {
+        if (started) return;
+        started = true;
         if (FT_Init_FreeType(&library) != 0) {
             library = nullptr;
             log("FontRasterizer: FreeType failed to start; text will be empty");
@@ -165,18 +181,30 @@ struct FontRasterizer::Impl {
         if (!config) log("FontRasterizer: fontconfig failed to start; text will be empty");
     }
 
-    ~Impl() {
+    void shutdown() {
+        if (!started) return;
         for (FontSet& set : fontSets) {
             for (Candidate& c : set.candidates) FcCharSetDestroy(c.charset);
         }
         for (Face& f : faces) {
             if (f.face) FT_Done_Face(f.face);
         }
+        fontSets.clear();
+        fontSetIds.clear();
+        faces.clear();
+        faceIds.clear();
+        glyphs.clear();
+        vmetrics.clear();
+        coverage.clear();
+        coverageBytes = 0;
         if (library) FT_Done_FreeType(library);
+        library = nullptr;
         if (config) FcConfigDestroy(config);
+        config = nullptr;
         // fontconfig keeps its library state until told otherwise; the rasteriser is its only
-        // user here and lives until exit, so end it with the process (and leak checks stay clean).
+        // user here, so end it with the rasteriser (and leak checks stay clean).
         FcFini();
+        started = false;
     }
 
     int faceIdFor(const std::string& file, int index) {
@@ -195,6 +223,7 @@ struct FontRasterizer::Impl {
     FT_Face openFace(int faceId) {
         Face& f = faces[static_cast<size_t>(faceId)];
         if (f.face || f.failed || !library) return f.face;
+        ++counts.facesOpened;
         if (FT_New_Face(library, f.file.c_str(), f.index, &f.face) != 0) {
             f.face = nullptr;
             f.failed = true;
@@ -233,7 +262,7 @@ struct FontRasterizer::Impl {
             }
         }
         if (config) {
-            ++fontQueries;
+            ++counts.fontQueries;
             FcPattern* pattern = FcPatternCreate();
             if (!fontName.empty() && !endsWithFontExtension(fontName)) {
                 FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fontName.c_str()));
@@ -284,6 +313,7 @@ struct FontRasterizer::Impl {
                              static_cast<uint64_t>(character);
         auto it = glyphs.find(key);
         if (it != glyphs.end()) return &it->second;
+        ++counts.glyphsLoaded;
         Glyph glyph;
         int faceId = -1;
         FT_UInt index = 0;
@@ -302,6 +332,30 @@ struct FontRasterizer::Impl {
             glyph.advance = static_cast<float>(faces[static_cast<size_t>(glyph.faceId)].face->glyph->advance.x) / 64.0f;
         }
         return &glyphs.emplace(key, glyph).first->second;
+    }
+
+    bool openNextFace(const TextDefinition& def) {
+        ensureStarted();
+        if (!library) return false;
+        if (fontSetIds.find(def.fontName) == fontSetIds.end()) {
+            fontSetFor(def.fontName);
+            return true;
+        }
+        const auto& candidates = fontSets[static_cast<size_t>(fontSetFor(def.fontName))].candidates;
+        for (char32_t c : decodeUtf8(def.text, kMaxCharacters)) {
+            if (c == '\n' || c == '\r' || isIgnorable(c)) continue;
+            if (c == '\t') c = U' ';
+            // The face findGlyph would settle on, as far as the charsets tell without opening it.
+            for (const Candidate& candidate : candidates) {
+                if (!FcCharSetHasChar(candidate.charset, c)) continue;
+                const Face& face = faces[static_cast<size_t>(candidate.faceId)];
+                if (face.failed) continue;
+                if (face.face) break;
+                openFace(candidate.faceId);
+                return true;
+            }
+        }
+        return false;
     }
 
     VMetrics metricsFor(int faceId, int sizeKey) {
@@ -534,6 +588,7 @@ struct FontRasterizer::Impl {
         auto it = coverage.find(key);
         if (it != coverage.end()) return &it->second;
         if (glyph.faceId < 0 || !setSize(glyph.faceId, sizeKey)) return nullptr;
+        ++counts.glyphsRendered;
         FT_Face face = faces[static_cast<size_t>(glyph.faceId)].face;
         if (FT_Load_Glyph(face, glyph.index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return nullptr;
         const FT_GlyphSlot slot = face->glyph;
@@ -589,17 +644,20 @@ FontRasterizer::~FontRasterizer() = default;
 
 Size FontRasterizer::measure(const TextDefinition& definition) {
     std::lock_guard<std::mutex> lock(mImpl->mutex);
+    mImpl->ensureStarted();
     return mImpl->layout(definition).content;
 }
 
 int FontRasterizer::countLines(const TextDefinition& definition) {
     std::lock_guard<std::mutex> lock(mImpl->mutex);
+    mImpl->ensureStarted();
     return static_cast<int>(mImpl->layout(definition).lines.size());
 }
 
 bool FontRasterizer::rasterize(const TextDefinition& definition, TextBitmap& out) {
     out = TextBitmap();
     std::lock_guard<std::mutex> lock(mImpl->mutex);
+    mImpl->ensureStarted();
     const Impl::Layout layout = mImpl->layout(definition);
     out.contentSize = layout.content;
     out.lineCount = static_cast<int>(layout.lines.size());
@@ -610,6 +668,7 @@ bool FontRasterizer::rasterize(const TextDefinition& definition, TextBitmap& out
 
 std::string FontRasterizer::fontFileFor(const std::string& fontName, char32_t character) {
     std::lock_guard<std::mutex> lock(mImpl->mutex);
+    mImpl->ensureStarted();
     const int setId = mImpl->fontSetFor(fontName);
     int faceId = -1;
     FT_UInt index = 0;
@@ -619,7 +678,46 @@ std::string FontRasterizer::fontFileFor(const std::string& fontName, char32_t ch
 
 int FontRasterizer::fontQueryCount() {
     std::lock_guard<std::mutex> lock(mImpl->mutex);
-    return mImpl->fontQueries;
+    return mImpl->counts.fontQueries;
+}
+
+FontRasterizer::Counters FontRasterizer::counters() {
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    return mImpl->counts;
+}
+
+bool FontRasterizer::startInBackground(const std::vector<TextDefinition>& prepare) {
+    Impl& impl = *mImpl;
+    if (impl.starterLaunched.exchange(true)) return impl.starterDone.load(std::memory_order_acquire);
+    try {
+        impl.starter = std::thread([&impl, prepare] {
+            std::lock_guard<std::mutex> lock(impl.mutex);
+            impl.ensureStarted();
+            for (const TextDefinition& text : prepare) {
+                while (impl.openNextFace(text)) {
+                }
+            }
+            impl.starterDone.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first text starts the fonts itself, as without this call.
+        log("FontRasterizer: no thread to start the fonts on; they start with the first text");
+        impl.starterDone.store(true, std::memory_order_release);
+    }
+    return false;
+}
+
+bool FontRasterizer::openNextFace(const TextDefinition& definition) {
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    return mImpl->openNextFace(definition);
+}
+
+void FontRasterizer::reset() {
+    if (mImpl->starter.joinable()) mImpl->starter.join();
+    mImpl->starterLaunched.store(false);
+    mImpl->starterDone.store(false);
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    mImpl->shutdown();
 }
 
 }  // namespace engine

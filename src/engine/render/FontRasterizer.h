@@ -35,7 +35,7 @@ struct TextBitmap {
 
 // Lays out and rasterises text with FreeType; faces chosen through fontconfig per character, so
 // Chinese text finds a face that covers it. Needs no GL context. Thread-safe (one internal lock),
-// meant for the main thread.
+// meant for the main thread. FreeType and fontconfig start on first use (or startInBackground).
 //
 // Layout rules:
 // - 1 point = 1 pixel; line height = the largest ascent + descent among the faces the text uses.
@@ -70,6 +70,33 @@ public:
     std::string fontFileFor(const std::string& fontName, char32_t character);
     // How many times fontconfig was asked for a font list: once per font name, never per call.
     int fontQueryCount();
+
+    // What the caches missed since the process started (reset() keeps counting).
+    struct Counters {
+        int fontQueries = 0;     // font lists asked of fontconfig
+        int facesOpened = 0;     // font files opened
+        int glyphsLoaded = 0;    // glyph lookups and advances (what measuring a new character costs)
+        int glyphsRendered = 0;  // coverage bitmaps rendered (what drawing a new glyph costs)
+    };
+    Counters counters();
+
+    // For warming the caches in bounded steps ahead of the first screens:
+    //
+    // Starting the font stack (fontconfig reads its whole configuration, several milliseconds in
+    // one call) runs on a worker thread, once (again after reset), which then also does the slow
+    // steps the characters of `prepare` need (see openNextFace). True once all of that is done,
+    // never waiting; later calls only answer. A call that needs fonts meanwhile waits for the
+    // worker, as it would have waited for its own start.
+    bool startInBackground(const std::vector<TextDefinition>& prepare = {});
+    // Does the next slow step the characters of the definition's text need, ignoring its size:
+    // asking fontconfig for its font name's faces, or opening one face that draws some of them.
+    // False when nothing was left (the call then cost only lookups).
+    bool openNextFace(const TextDefinition& definition);
+
+    // Drops every face, font list and cache and ends FreeType and fontconfig: the next call starts
+    // them afresh, as after process start. For benchmarks of a cold start; main thread, no text
+    // in flight.
+    void reset();
 
     virtual ~FontRasterizer();
 

@@ -60,6 +60,19 @@ JNIEXPORT void JNICALL Java_com_quillon_nimbus_NimbusNative_nativeSurfaceChanged
 
 JNIEXPORT void JNICALL Java_com_quillon_nimbus_NimbusNative_nativeDrawFrame(JNIEnv*, jclass) { hostDrawFrame(); }
 
+JNIEXPORT void JNICALL Java_com_quillon_nimbus_NimbusNative_nativeSetSkipUnchangedFrames(JNIEnv*, jclass,
+                                                                                        jboolean skip) {
+    hostSetSkipUnchangedFrames(skip != JNI_FALSE);
+}
+
+JNIEXPORT jboolean JNICALL Java_com_quillon_nimbus_NimbusNative_nativeLastFrameDrawn(JNIEnv*, jclass) {
+    return hostLastFrameDrawn() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_com_quillon_nimbus_NimbusNative_nativeInvalidateLastFrame(JNIEnv*, jclass) {
+    hostInvalidateLastFrame();
+}
+
 JNIEXPORT void JNICALL Java_com_quillon_nimbus_NimbusNative_nativePause(JNIEnv*, jclass) { hostPause(); }
 
 JNIEXPORT void JNICALL Java_com_quillon_nimbus_NimbusNative_nativeResume(JNIEnv*, jclass) { hostResume(); }

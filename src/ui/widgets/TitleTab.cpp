@@ -10,8 +10,9 @@ SelectedButton* TitleTab::create(const std::string& title, const engine::Vec2& p
     tab->setPosition(position);
     tab->loadTextures("", "main_title_bar_focused.png", "", engine::ui::Widget::TextureResType::PLIST);
     tab->setContentSize(engine::Size(80, 140));
-    tab->setTitleText(title);
+    // The size first: the title is laid out once, at the size it is drawn in.
     tab->setTitleFontSize(40);
+    tab->setTitleText(title);
     tab->setTitlePosition(engine::Vec2(40, 33));
     tab->setNormalColor(engine::Color3B(176, 176, 176));
     tab->setFocusColor(engine::Color3B(249, 100, 66));

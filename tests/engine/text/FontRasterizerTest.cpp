@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -105,6 +107,62 @@ TEST(FontRasterizer, AsksFontconfigOncePerFontName) {
     EXPECT_EQ(fonts->fontQueryCount(), queries);
     fonts->measure(def("x", 30, "A Family Never Asked For Before"));
     EXPECT_EQ(fonts->fontQueryCount(), queries + 1);
+}
+
+// The warm-up's steps: the font stack starts on a worker, then each openNextFace does one slow
+// step (the font list, then one face) until the text needs nothing more, or the worker does them
+// all; laying the text out then opens nothing. A reset makes everything cold again, with the same
+// result.
+TEST(FontRasterizer, StartsInTheBackgroundOpensFacesStepByStepAndResetsToCold) {
+    auto* fonts = FontRasterizer::getInstance();
+    const TextDefinition text = def("柯洛直播 Live", 40, "");
+    const Size size = fonts->measure(text);
+    for (bool onTheWorker : {false, true}) {
+        SCOPED_TRACE(onTheWorker ? "faces opened by the worker" : "faces opened step by step");
+        fonts->reset();
+        const FontRasterizer::Counters cold = fonts->counters();
+        const std::vector<TextDefinition> prepare = onTheWorker ? std::vector<TextDefinition>{text}
+                                                                : std::vector<TextDefinition>{};
+        int polls = 0;
+        while (!fonts->startInBackground(prepare) && polls < 5000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++polls;
+        }
+        ASSERT_TRUE(fonts->startInBackground()) << "the worker never finished";
+
+        if (onTheWorker) {
+            EXPECT_EQ(fonts->counters().fontQueries, cold.fontQueries + 1);
+            EXPECT_GT(fonts->counters().facesOpened, cold.facesOpened);
+            EXPECT_FALSE(fonts->openNextFace(text)) << "the worker left a slow step for the text";
+        } else {
+            EXPECT_EQ(fonts->counters().fontQueries, cold.fontQueries) << "starting asked for a font list";
+            ASSERT_TRUE(fonts->openNextFace(text));
+            EXPECT_EQ(fonts->counters().fontQueries, cold.fontQueries + 1);
+            EXPECT_EQ(fonts->counters().facesOpened, cold.facesOpened) << "the font list step opened a face";
+            int steps = 0;
+            while (fonts->openNextFace(text) && steps < 20) {
+                ++steps;
+                EXPECT_EQ(fonts->counters().facesOpened, cold.facesOpened + steps) << "one face a step";
+            }
+            EXPECT_GE(steps, 1);
+            EXPECT_LT(steps, 20) << "openNextFace never ran out of work";
+        }
+
+        const FontRasterizer::Counters opened = fonts->counters();
+        TextBitmap bitmap;
+        ASSERT_TRUE(fonts->rasterize(text, bitmap));
+        EXPECT_EQ(bitmap.contentSize, size) << "a restarted font stack lays out differently";
+        const FontRasterizer::Counters drawn = fonts->counters();
+        EXPECT_EQ(drawn.facesOpened, opened.facesOpened) << "the text needed a face the steps did not open";
+        EXPECT_EQ(drawn.fontQueries, opened.fontQueries);
+        EXPECT_GT(drawn.glyphsLoaded, opened.glyphsLoaded);
+        EXPECT_GT(drawn.glyphsRendered, opened.glyphsRendered);
+
+        fonts->rasterize(text, bitmap);
+        const FontRasterizer::Counters again = fonts->counters();
+        EXPECT_EQ(again.glyphsLoaded, drawn.glyphsLoaded) << "a second layout missed the glyph cache";
+        EXPECT_EQ(again.glyphsRendered, drawn.glyphsRendered) << "a second drawing missed the coverage cache";
+    }
 }
 
 TEST(FontRasterizer, WrapsAtTheLineWidth) {

@@ -15,6 +15,15 @@ public final class NimbusNative {
 
     public static native void nativeDrawFrame();
 
+    /** Off by default: frames that would draw what the surface shows leave it alone. */
+    public static native void nativeSetSkipUnchangedFrames(boolean skip);
+
+    /** Whether the last nativeDrawFrame drew into the surface: swap only then. */
+    public static native boolean nativeLastFrameDrawn();
+
+    /** The surface lost its picture: the next frame draws. */
+    public static native void nativeInvalidateLastFrame();
+
     public static native void nativePause();
 
     public static native void nativeResume();
