@@ -1,5 +1,7 @@
 #include "entry/HostEntry.h"
 
+#include <memory>
+
 #include "bridge/ConnectivityManager.h"
 #include "bridge/ImageLoader.h"
 #include "bridge/KeyEntry.h"
@@ -27,28 +29,32 @@ bool skipUnchanged = false;
 // Set by the scene drawer: the frame running now reached the renderer.
 bool frameVisited = false;
 bool lastFrameDrawn = true;
-// The renderer counts every sync as a new projection, and a new projection draws the frame anew:
-// synced only when the view's geometry changed, or no frame would ever be skipped.
-bool syncPending = true;
-engine::Size syncedDesign;
-engine::Rect syncedViewport;
-
-void syncWithView(engine::GLRenderer* renderer) {
-    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    if (!view) return;
-    if (!syncPending && view->getDesignResolutionSize() == syncedDesign && view->getViewPortRect() == syncedViewport)
-        return;
-    renderer->syncWithView(view);
-    syncedDesign = view->getDesignResolutionSize();
-    syncedViewport = view->getViewPortRect();
-    syncPending = false;
-}
+// The renderer of a host that attaches none (a device): made with the surface's context.
+std::unique_ptr<engine::GLRenderer> ownRenderer;
 
 void resizeRenderer(int width, int height) {
     if (!frameRenderer) return;
     frameRenderer->setFrameSize(width, height);
     frameRenderer->invalidateLastFrame();
-    syncPending = true;
+}
+
+// A new surface comes with a new context (the first, or after the activity was recreated): the
+// library's own renderer starts afresh in it. Hosts that draw the frames themselves (a stand-in
+// host's window) have set the scene drawer already; without a current context there is nothing
+// to draw with.
+void makeOwnRenderer(int width, int height) {
+    engine::Director* director = engine::Director::getInstance();
+    const bool ours = ownRenderer && frameRenderer == ownRenderer.get();
+    if ((!ours && director->hasSceneDrawer()) || !engine::GLRenderer::hasCurrentContext()) return;
+    if (ours) hostAttachRenderer(nullptr);
+    // The old context's names died with it; deleting them in the new one frees nothing of ours.
+    ownRenderer = std::make_unique<engine::GLRenderer>();
+    ownRenderer->setFrameSize(width, height);
+    if (!ownRenderer->init()) {
+        ownRenderer.reset();
+        return;
+    }
+    hostAttachRenderer(ownRenderer.get());
 }
 }  // namespace
 
@@ -64,11 +70,13 @@ void hostSurfaceCreated(int width, int height) {
             director->setOpenGLView(view);
         }
         view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        makeOwnRenderer(width, height);
         resizeRenderer(width, height);
         launched = application->applicationDidFinishLaunching();
         return;
     }
     if (view) view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    makeOwnRenderer(width, height);
     resizeRenderer(width, height);
 }
 
@@ -110,9 +118,8 @@ void hostAttachRenderer(engine::GLRenderer* renderer) {
         const engine::Size frame = view->getFrameSize();
         renderer->setFrameSize(static_cast<int>(frame.width), static_cast<int>(frame.height));
     }
-    syncPending = true;
     director->setSceneDrawer([renderer](engine::Scene* scene) {
-        syncWithView(renderer);
+        renderer->syncWithView(engine::Director::getInstance()->getOpenGLView());
         renderer->renderScene(scene);
         frameVisited = true;
     });

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "GLTestSurface.h"
+#include "app/AppShell.h"
+#include "app/AppTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
@@ -98,6 +100,35 @@ TEST_F(HostFrameSkip, AFrameAtRestIsNotDrawnAndAKeyThatChangesThePictureIs) {
 
     hostAttachRenderer(nullptr);
     EXPECT_TRUE(frame()) << "without a renderer nothing can tell";
+}
+
+}  // namespace
+
+namespace {
+
+class DeviceSurface : public app_test::AppTest {};
+
+// On a device no host attaches a renderer: the library makes its own in the context of the surface
+// it is given, and draws the splash with it.
+TEST_F(DeviceSurface, TheLibraryDrawsWithARendererOfItsOwnInTheSurfacesContext) {
+    REQUIRE_GL();
+    rendertest::surface()->resize(320, 180);
+    rendertest::surface()->makeCurrent();
+    Director::getInstance()->setSceneDrawer(nullptr);
+    {
+        // Cleared to a colour the splash never shows, so that a frame left undrawn is seen.
+        engine::GLRenderer blank;
+        blank.setFrameSize(320, 180);
+        ASSERT_TRUE(blank.init());
+        blank.setClearColor(engine::Color4F(0, 1, 0, 1));
+        blank.renderScene(nullptr);
+    }
+    AppShell shell;
+    hostSurfaceCreated(320, 180);
+    for (int i = 0; i < 5; ++i) hostDrawFrame();
+    const rendertest::Frame drawn = rendertest::readFrame();
+    EXPECT_FALSE(near(drawn.pixel(160, 90), Color4B(0, 255, 0, 255))) << "the splash was never drawn";
+    hostAttachRenderer(nullptr);
 }
 
 }  // namespace

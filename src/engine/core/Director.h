@@ -61,6 +61,7 @@ public:
     void mainLoop();  // one frame of getAnimationInterval()
     // Replaces the default headless visit (the renderer plugs in here).
     void setSceneDrawer(std::function<void(Scene*)> drawer) { _sceneDrawer = std::move(drawer); }
+    bool hasSceneDrawer() const { return static_cast<bool>(_sceneDrawer); }
     void startAnimation() { _animating = true; }
     void stopAnimation() { _animating = false; }
     bool isAnimating() const { return _animating; }

@@ -120,6 +120,8 @@ GLRenderer::~GLRenderer() {
     }
 }
 
+bool GLRenderer::hasCurrentContext() { return glGetString(GL_VERSION) != nullptr; }
+
 bool GLRenderer::init() {
     if (mReady) return true;
     if (!glGetString(GL_VERSION)) {

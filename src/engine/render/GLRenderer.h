@@ -52,6 +52,8 @@ public:
 
     // Builds programs and buffers in the current context. False (logged) without a context.
     bool init();
+    // Whether a GL context is current on this thread (nothing logged).
+    static bool hasCurrentContext();
     bool isReady() const { return mReady; }
 
     // Framebuffer size in pixels, and the design area the scene is laid out in.
