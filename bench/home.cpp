@@ -34,31 +34,6 @@ using bench_support::kFrame;
 using bench_support::SilentHost;
 using bench_support::surface;
 
-// A home reply of the size the content service sends, with Chinese texts of typical length.
-std::string fullHomeReply() {
-    std::string recom, rank, channels;
-    for (int n = 1; n <= 9; ++n) {
-        const std::string i = std::to_string(n);
-        recom += std::string(n > 1 ? "," : "") + R"({"id":")" + std::to_string(10000 + n) +
-                 R"(","cat":2,"flag":1,"title":"热播电视剧第)" + i + R"(部","desc":"更新至)" + i +
-                 R"(集 主演云集的年度大戏","cover":"http://img.example/poster/)" + i + R"(.jpg"})";
-    }
-    for (int n = 1; n <= 3; ++n) {
-        const std::string i = std::to_string(n);
-        rank += std::string(n > 1 ? "," : "") + R"({"id":)" + i + R"(,"name":"热播榜单","uptime":"2026-06-15",)" +
-                R"("cover":"http://img.example/rank/)" + i + R"(.jpg"})";
-    }
-    for (int n = 1; n <= 12; ++n) {
-        const std::string i = std::to_string(n);
-        channels += std::string(n > 1 ? "," : "") + R"({"channelId":")" + i + R"(","isMini":)" +
-                    (n % 4 == 0 ? "1" : "0") + R"(,"channelName":"频道)" + i +
-                    R"(","background":"http://img.example/bg/)" + i + R"(.jpg","icon":"http://img.example/icon/)" + i +
-                    R"(.png"})";
-    }
-    return R"({"error":0,"data":{"switch":"1","recom":[)" + recom + R"(],"rank":[)" + rank +
-           R"(],"channellist":[)" + channels + "]}}";
-}
-
 struct Environment {
     SilentHost host;
     Environment() {
@@ -105,7 +80,7 @@ struct Scaler {
 
 void BM_HomeBuild(benchmark::State& state) {
     environment();
-    const std::string reply = fullHomeReply();
+    const std::string reply = bench_support::fullHomeReply();
     Environment::installView();
     for (auto _ : state) {
         auto data = engine::adoptRef(MainDataReader::paserJson(reply));
@@ -123,7 +98,7 @@ BENCHMARK(BM_HomeBuild)->Unit(benchmark::kMillisecond);
 void BM_HomeSceneFromData(benchmark::State& state) {
     environment();
     Environment::installView();
-    auto data = engine::adoptRef(MainDataReader::paserJson(fullHomeReply()));
+    auto data = engine::adoptRef(MainDataReader::paserJson(bench_support::fullHomeReply()));
     for (auto _ : state) {
         engine::Scene* scene = MainScene::scene(data.get());
         benchmark::DoNotOptimize(scene);
@@ -137,7 +112,7 @@ BENCHMARK(BM_HomeSceneFromData)->Unit(benchmark::kMillisecond);
 // Scheduler, actions, key-free frame logic and the visit with no renderer attached.
 void BM_HomeFrameLogic(benchmark::State& state) {
     environment();
-    MainScene* home = runHome(fullHomeReply());
+    MainScene* home = runHome(bench_support::fullHomeReply());
     Scaler scaler(home);
     for (auto _ : state) {
         scaler.step();
@@ -159,7 +134,7 @@ void homeFrame(benchmark::State& state, Focus focus, GLBetween gl) {
     environment();
     engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
     if (!renderer) return;
-    MainScene* home = runHome(fullHomeReply());
+    MainScene* home = runHome(bench_support::fullHomeReply());
     Scaler scaler(home);
     Director* director = Director::getInstance();
     for (int i = 0; i < 3; ++i) renderer->renderScene(director->getRunningScene());  // uploads, labels
@@ -229,7 +204,7 @@ void homeFramesSkipped(benchmark::State& state, Focus focus) {
     environment();
     engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
     if (!renderer) return;
-    MainScene* home = runHome(fullHomeReply());
+    MainScene* home = runHome(bench_support::fullHomeReply());
     Scaler scaler(home);
     Director* director = Director::getInstance();
     director->setSceneDrawer([renderer](engine::Scene* scene) { renderer->renderScene(scene); });
@@ -261,7 +236,7 @@ void BM_HomeFrameGL(benchmark::State& state) {
     environment();
     engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
     if (!renderer) return;
-    MainScene* home = runHome(fullHomeReply());
+    MainScene* home = runHome(bench_support::fullHomeReply());
     Scaler scaler(home);
     Director* director = Director::getInstance();
     director->setSceneDrawer([renderer](engine::Scene* scene) { renderer->renderScene(scene); });
