@@ -1,7 +1,5 @@
 #include "entry/HostEntry.h"
 
-#include <memory>
-
 #include "bridge/ConnectivityManager.h"
 #include "bridge/ImageLoader.h"
 #include "bridge/KeyEntry.h"
@@ -29,8 +27,9 @@ bool skipUnchanged = false;
 // Set by the scene drawer: the frame running now reached the renderer.
 bool frameVisited = false;
 bool lastFrameDrawn = true;
-// The renderer of a host that attaches none (a device): made with the surface's context.
-std::unique_ptr<engine::GLRenderer> ownRenderer;
+// The renderer of a host that attaches none (a device): made with the surface's context. Not
+// destroyed at exit, where its context and the statics it reaches may be gone already.
+engine::GLRenderer* ownRenderer = nullptr;
 
 void resizeRenderer(int width, int height) {
     if (!frameRenderer) return;
@@ -44,17 +43,19 @@ void resizeRenderer(int width, int height) {
 // to draw with.
 void makeOwnRenderer(int width, int height) {
     engine::Director* director = engine::Director::getInstance();
-    const bool ours = ownRenderer && frameRenderer == ownRenderer.get();
+    const bool ours = ownRenderer && frameRenderer == ownRenderer;
     if ((!ours && director->hasSceneDrawer()) || !engine::GLRenderer::hasCurrentContext()) return;
     if (ours) hostAttachRenderer(nullptr);
     // The old context's names died with it; deleting them in the new one frees nothing of ours.
-    ownRenderer = std::make_unique<engine::GLRenderer>();
+    delete ownRenderer;
+    ownRenderer = new engine::GLRenderer();
     ownRenderer->setFrameSize(width, height);
     if (!ownRenderer->init()) {
-        ownRenderer.reset();
+        delete ownRenderer;
+        ownRenderer = nullptr;
         return;
     }
-    hostAttachRenderer(ownRenderer.get());
+    hostAttachRenderer(ownRenderer);
 }
 }  // namespace
 

@@ -35,8 +35,10 @@ constexpr int kMaxStencilDepth = 8;  // one stencil bit per nested clip
 // Live renderers, latest last. Texture names are freed through the latest one; a process normally
 // has one, but tests open a window beside the headless surface.
 std::vector<GLRenderer*>& liveRenderers() {
-    static std::vector<GLRenderer*> renderers;
-    return renderers;
+    // Never destroyed: a renderer held by a static (the library's own, on a device) may outlive
+    // every other static at exit.
+    static auto* renderers = new std::vector<GLRenderer*>();
+    return *renderers;
 }
 
 #ifndef NDEBUG
