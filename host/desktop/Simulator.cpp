@@ -344,14 +344,8 @@ bool Simulator::ensureSurface() {
 
 bool Simulator::screenshot(const std::string& path) {
     if (!ensureSurface()) return false;
-    engine::GLRenderer* renderer = mSurface->getRenderer();
-    renderer->syncWithView(Director::getInstance()->getOpenGLView());
-    // The library's frame, then the host's page above it.
-    renderer->beginFrame();
-    if (engine::Scene* scene = Director::getInstance()->getRunningScene()) scene->visit(renderer, engine::Mat4(), 0);
-    if (engine::Node* page = mHost->hostPage()) page->visit(renderer, engine::Mat4(), 0);
-    renderer->endFrame();
-    renderer->finish();
+    drawOffscreen(Director::getInstance()->getRunningScene());
+    mSurface->getRenderer()->finish();
     bool ok = mSurface->screenshot(path);
     TraceLine("screenshot").str("path", path).flag("ok", ok);
     if (!ok) mError = "cannot write " + path;
@@ -393,6 +387,16 @@ bool Simulator::recordFrames(FrameChart* chart) {
     return true;
 }
 
+void Simulator::drawOffscreen(engine::Scene* scene) {
+    engine::GLRenderer* renderer = mSurface->getRenderer();
+    renderer->syncWithView(Director::getInstance()->getOpenGLView());
+    // The library's frame, then the host's page above it.
+    renderer->beginFrame();
+    if (scene) scene->visit(renderer, engine::Mat4(), 0);
+    if (engine::Node* page = mHost->hostPage()) page->visit(renderer, engine::Mat4(), 0);
+    renderer->endFrame();
+}
+
 bool Simulator::drawFrames(bool on) {
     if (!on) {
         if (mDrawingFrames) {
@@ -403,18 +407,9 @@ bool Simulator::drawFrames(bool on) {
         return true;
     }
     if (!ensureSurface()) return false;
-    engine::HeadlessSurface* surface = mSurface.get();
-    DesktopHost* host = mHost.get();
     // A window skips frames that would draw what it shows; so does this.
-    surface->getRenderer()->setSkipUnchangedFrames(true);
-    Director::getInstance()->setSceneDrawer([surface, host](engine::Scene* scene) {
-        engine::GLRenderer* renderer = surface->getRenderer();
-        renderer->syncWithView(Director::getInstance()->getOpenGLView());
-        renderer->beginFrame();
-        if (scene) scene->visit(renderer, engine::Mat4(), 0);
-        if (engine::Node* page = host->hostPage()) page->visit(renderer, engine::Mat4(), 0);
-        renderer->endFrame();
-    });
+    mSurface->getRenderer()->setSkipUnchangedFrames(true);
+    Director::getInstance()->setSceneDrawer([this](engine::Scene* scene) { drawOffscreen(scene); });
     mDrawingFrames = true;
     return true;
 }

@@ -138,6 +138,8 @@ private:
     bool ensureSurface();
     FrameChart* mChart = nullptr;
     bool mDrawingFrames = false;
+    // One frame of the library and the host's page above it, into the offscreen surface.
+    void drawOffscreen(engine::Scene* scene);
     double mPausedTime = 0;  // virtual time the library's frames did not see
     bool mSettled = false;
 

@@ -21,15 +21,14 @@ using engine::Mat4;
 using engine::Rect;
 using engine::Texture2D;
 using engine::Vec2;
+using rendertest::kBlack;
+using rendertest::kBlue;
+using rendertest::kGreen;
+using rendertest::kRed;
+using rendertest::kWhite;
 using rendertest::near;
 
 namespace {
-
-const Color4B kBlack(0, 0, 0, 255);
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kGreen(0, 255, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kWhite(255, 255, 255, 255);
 
 // A texture made of a pixel function (x, y from the top-left), owned by the test.
 struct TestTexture {

@@ -10,6 +10,13 @@
 
 namespace rendertest {
 
+// Opaque colours the pixel probes look for.
+const engine::Color4B kBlack(0, 0, 0, 255);
+const engine::Color4B kRed(255, 0, 0, 255);
+const engine::Color4B kGreen(0, 255, 0, 255);
+const engine::Color4B kBlue(0, 0, 255, 255);
+const engine::Color4B kWhite(255, 255, 255, 255);
+
 // One offscreen context for the whole test program (resized per test), so textures uploaded by
 // one test never meet a context that does not know them.
 engine::HeadlessSurface* surface();

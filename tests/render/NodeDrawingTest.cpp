@@ -18,15 +18,14 @@ using engine::Node;
 using engine::Size;
 using engine::Vec2;
 using engine::Vec3;
+using rendertest::kBlack;
+using rendertest::kBlue;
+using rendertest::kGreen;
+using rendertest::kRed;
+using rendertest::kWhite;
 using rendertest::near;
 
 namespace {
-
-const Color4B kBlack(0, 0, 0, 255);
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kGreen(0, 255, 0, 255);
-const Color4B kWhite(255, 255, 255, 255);
 
 class NodeDrawing : public testing::Test {
 protected:

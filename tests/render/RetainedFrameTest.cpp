@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,14 +27,13 @@ using engine::Node;
 using engine::Rect;
 using engine::Size;
 using engine::Vec2;
+using rendertest::kBlack;
+using rendertest::kBlue;
+using rendertest::kGreen;
+using rendertest::kRed;
 using rendertest::near;
 
 namespace {
-
-const Color4B kBlack(0, 0, 0, 255);
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kGreen(0, 255, 0, 255);
 
 constexpr int kWidth = 320, kHeight = 240;
 
@@ -99,18 +97,15 @@ protected:
         if (!rendertest::surface()) GTEST_SKIP() << "no EGL display: " << engine::HeadlessSurface::lastError();
         root = Node::create();
         root->retain();
+        verifyBefore = rendertest::surface()->getRenderer()->isVerifyingRetained();
     }
     void TearDown() override {
         if (root) root->release();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
-        if (rendertest::surface()) rendertest::surface()->getRenderer()->setVerifyRetained(verifyByDefault());
+        if (rendertest::surface()) rendertest::surface()->getRenderer()->setVerifyRetained(verifyBefore);
     }
     // The test presets check every repeated drawing against a fresh visit; tests of the repeating
     // itself turn that off, so that what they look at is what was repeated.
-    static bool verifyByDefault() {
-        const char* verify = std::getenv("NIMBUS_VERIFY_RETAINED");
-        return verify && std::string(verify) == "1";
-    }
     engine::GLRenderer* repeating() {
         engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
         r->setVerifyRetained(false);
@@ -123,6 +118,7 @@ protected:
     }
 
     Node* root = nullptr;
+    bool verifyBefore = false;
 };
 
 }  // namespace

@@ -31,15 +31,15 @@ using engine::SpriteFrame;
 using engine::SpriteFrameCache;
 using engine::Texture2D;
 using engine::Vec2;
+using rendertest::kBlack;
+using rendertest::kBlue;
+using rendertest::kGreen;
+using rendertest::kRed;
+using rendertest::kWhite;
 using rendertest::near;
 
 namespace {
 
-const Color4B kBlack(0, 0, 0, 255);
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kGreen(0, 255, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kWhite(255, 255, 255, 255);
 const Color4B kYellow(255, 255, 0, 255);
 
 Texture2D* makeTexture(int w, int h, const std::function<Color4B(int, int)>& pixel) {

@@ -103,6 +103,7 @@ public:
     // the test presets set): each subtree that would be repeated is visited instead and its fresh
     // drawing compared with what would have been repeated; a difference is logged and aborts.
     void setVerifyRetained(bool verify) { mVerify = verify; }
+    bool isVerifyingRetained() const { return mVerify; }
 
     // --- Renderer ---
     void drawNode(Node* node, const Mat4& transform) override;

@@ -114,7 +114,6 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
 
 void Node::insertChild(Node* child, int localZOrder) {
     _reorderChildDirty = true;
-    markDrawDirty();
     _children.pushBack(child);
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = nextOrderOfArrival();
