@@ -89,6 +89,8 @@ TEST_F(UserDefaultMemoryTest, AKeyDeletedInMemoryHidesTheValueTheFileStillHolds)
 
     sqlite3* host = nullptr;
     ASSERT_EQ(SQL(sqlite3_open_v2)(path.c_str(), &host, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // The store may still be finishing its own write of the set above (slow under emulation).
+    SQL(sqlite3_busy_timeout)(host, 2000);
     ASSERT_EQ(SQL(sqlite3_exec)(host, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
     store->deleteValueForKey("main_welcome_path");
     EXPECT_EQ(store->getStringForKey("main_welcome_path", "none"), "none");
