@@ -87,6 +87,17 @@ void worldRect(const engine::Node* node, float& x, float& y, float& width, float
     height = std::round(std::fabs(b.y - a.y));
 }
 
+void writeLogLine(std::FILE* out, const std::string& line) {
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local {};
+    localtime_r(&seconds, &local);
+    std::fprintf(out, "%02d:%02d:%02d.%03d nimbus: %s\n", local.tm_hour, local.tm_min, local.tm_sec,
+                 static_cast<int>(millis), line.c_str());
+    std::fflush(out);
+}
+
 std::string makeTempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/nimbus-sim-XXXXXX";
@@ -102,7 +113,13 @@ Simulator::Simulator() = default;
 Simulator::~Simulator() {
     Director::getInstance()->getScheduler()->setTimerObserver(nullptr);
     if (mChart || mDrawingFrames) Director::getInstance()->setSceneDrawer(nullptr);  // it draws into our surface
-    engine::setLogSink(nullptr);
+    // What is logged from here on (the teardown, the library's statics at exit) stays out of the
+    // trace but in the log; the file stays open for the process's last lines.
+    if (std::FILE* out = mLogFile) {
+        engine::setLogSink([out](const std::string& line) { writeLogLine(out, line); });
+    } else {
+        engine::setLogSink(nullptr);
+    }
     HostBridge::setInstance(nullptr);
     engine::network::HttpClient::destroyInstance();
     mHost.reset();  // joins the image threads before the service goes
@@ -111,9 +128,15 @@ Simulator::~Simulator() {
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     Trace::close();
     engine::UserDefault::destroyInstance();
-    // A temporary folder of our own goes with the run; one the caller named stays.
+    // A temporary folder of our own goes with the run, all but the log whose path was printed;
+    // one the caller named stays.
     if (mOwnsWorkDir && mWorkDir.rfind("/nimbus-sim-") != std::string::npos) {
-        ::nftw(mWorkDir.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); },
+        ::nftw(mWorkDir.c_str(),
+               [](const char* path, const struct stat*, int, struct FTW*) {
+                   std::string name = path;
+                   bool log = name.size() > 11 && name.compare(name.size() - 11, 11, "/nimbus.log") == 0;
+                   return log ? 0 : ::remove(path);
+               },
                16, FTW_DEPTH | FTW_PHYS);
     }
 }
@@ -132,16 +155,20 @@ bool Simulator::setUp(Config config) {
         return false;
     }
 
-    // The library's log lines go into the trace too, and still to stderr.
-    engine::setLogSink([](const std::string& line) {
+    // The library's log lines go into the trace too, and to nimbus.log: the terminal keeps the
+    // simulator's own few lines readable unless the caller asks for the stream.
+    std::FILE* out = stderr;
+    if (!mConfig.logToTerminal) {
+        std::string path = mWorkDir + "/nimbus.log";
+        mLogFile = std::fopen(path.c_str(), "w");
+        if (mLogFile) {
+            mLogPath = path;
+            out = mLogFile;
+        }
+    }
+    engine::setLogSink([out](const std::string& line) {
         TraceLine("log").str("line", line);
-        auto now = std::chrono::system_clock::now();
-        std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-        auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-        std::tm local {};
-        localtime_r(&seconds, &local);
-        std::fprintf(stderr, "%02d:%02d:%02d.%03d nimbus: %s\n", local.tm_hour, local.tm_min, local.tm_sec,
-                     static_cast<int>(millis), line.c_str());
+        writeLogLine(out, line);
     });
     Director::getInstance()->getScheduler()->setTimerObserver([](bool started, const std::string& key) {
         TraceLine("schedule").str("key", key).str("state", started ? "started" : "stopped");

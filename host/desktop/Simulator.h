@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,8 @@ public:
         std::string prefsFile;    // empty: a fresh file in the work folder
         std::string workDir;      // empty: a new temporary folder, removed again at the end
         std::string tracePath;
+        // The library's log lines go to nimbus.log in the work folder, or to stderr when this is set.
+        bool logToTerminal = false;
         // The in-process service's faults, each in its --fault syntax ("rank:status=500"), and its
         // catalogue folder (empty: the committed sample catalogue). Ignored with serviceUrl.
         std::vector<std::string> faults;
@@ -118,6 +121,8 @@ public:
         mHost->forgetCalls();
     }
     const std::string& workDir() const { return mWorkDir; }
+    // Where the library's log lines go; empty when they go to the terminal.
+    const std::string& logPath() const { return mLogPath; }
     std::string serviceUrl() const { return mServiceUrl; }
     bool ended() const;
 
@@ -130,6 +135,8 @@ private:
     std::string mError;
     std::string mWorkDir;
     bool mOwnsWorkDir = false;
+    std::string mLogPath;
+    std::FILE* mLogFile = nullptr;
     std::string mServiceUrl;
     std::unique_ptr<ContentService> mService;
     std::unique_ptr<DesktopHost> mHost;

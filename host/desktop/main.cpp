@@ -49,7 +49,9 @@ const char kUsage[] =
     "  --set KEY=VALUE       a preference stored before the library starts (repeatable)\n"
     "  --soft-version V --update-version V   what the host reports (default 1.2.0 both)\n"
     "  --guide-interval S    seconds between programme guide changes (0: never; default 30)\n"
-    "  --scale F             window size factor (default 0.5)\n";
+    "  --scale F             window size factor (default 0.5)\n"
+    "  --log                 the library's log lines on the terminal (default: nimbus.log in the\n"
+    "                        work folder)\n";
 
 const char kKeyMap[] =
     "keys: arrows = D-pad, Enter/Space = OK, Escape/Backspace = back, M = menu,\n"
@@ -211,6 +213,7 @@ int main(int argc, char** argv) {
         else if (arg == "--update-version") config.host.updateVersion = value("a version");
         else if (arg == "--guide-interval") config.host.guideInterval = number("seconds");
         else if (arg == "--scale") scale = static_cast<float>(number("a factor"));
+        else if (arg == "--log") config.logToTerminal = true;
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(kKeyMap, stdout);
@@ -237,6 +240,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("nimbus-sim: content service %s, work folder %s\n", sim.serviceUrl().c_str(), sim.workDir().c_str());
+    if (!sim.logPath().empty()) std::printf("nimbus-sim: the library's log in %s\n", sim.logPath().c_str());
+    std::fflush(stdout);
 
     if (!headless) {
         int result = runWindow(sim, scale);

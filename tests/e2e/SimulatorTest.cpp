@@ -10,6 +10,7 @@
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "bridge/JumpJni.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -166,6 +167,17 @@ TEST_F(SimulatorTest, TheTraceRecordsScenesFocusHostCallsRequestsPreferencesAndT
         ASSERT_TRUE(line.size() > 2 && line.front() == '{' && line.back() == '}') << line;
     }
     EXPECT_GT(count, 20);
+}
+
+TEST_F(SimulatorTest, TheLibrarysLogGoesToTheWorkFolderAndTheTraceButNotToTheTerminal) {
+    EXPECT_EQ(sim->logPath(), workDir + "/nimbus.log");
+    ::testing::internal::CaptureStderr();
+    engine::log("a line for the log file only");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    std::string log = readFile(workDir + "/nimbus.log");
+    EXPECT_NE(log.find(" nimbus: nimbusStart: native library started\n"), std::string::npos);
+    EXPECT_NE(log.find(" nimbus: a line for the log file only\n"), std::string::npos);
+    EXPECT_NE(readFile(workDir + "/trace.jsonl").find("\"line\":\"a line for the log file only\""), std::string::npos);
 }
 
 }  // namespace
