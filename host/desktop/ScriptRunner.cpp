@@ -250,6 +250,14 @@ int ScriptRunner::keyCode(const std::string& name) {
     return -1;
 }
 
+const char* ScriptRunner::keyName(int code) {
+    // The short forms follow Android's names in the table.
+    for (const KeyName& key : kKeys) {
+        if (key.code == code && key.name[0] >= 'a' && key.name[0] <= 'z') return key.name;
+    }
+    return nullptr;
+}
+
 bool ScriptRunner::runFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
@@ -359,6 +367,25 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
             mSim.key(code, false);
         }
         run(Simulator::kFrame);
+        return true;
+    }
+    if (command == "key-down" || command == "key-up") {
+        // "KEY [at T]": one event as a recording saw it; the time checks the replay is in step.
+        std::istringstream words(rest);
+        std::string name, at, timeText, extra;
+        words >> name >> at >> timeText >> extra;
+        int code = keyCode(name);
+        double when = 0;
+        if (code < 0 || !extra.empty() || (!at.empty() && (at != "at" || !parseNumber(timeText, when)))) {
+            return fail(command + " takes a key, optionally \"at SECONDS\", not \"" + rest + "\"");
+        }
+        if (!at.empty() && std::fabs(mSim.time() - when) > Simulator::kFrame / 2 + 1e-6) {
+            char text[160];
+            std::snprintf(text, sizeof text, "the recording has this key at %.4f s, the replay at %.4f s", when,
+                          mSim.time());
+            return fail(text);
+        }
+        mSim.key(code, command == "key-down");
         return true;
     }
     if (command == "wait") {

@@ -10,6 +10,8 @@ class Simulator;
 //   KEYCODE_DPAD_RIGHT | DPAD_RIGHT | right     press and release (also up, down, left, ok, center,
 //                                               enter, back, menu, play)
 //   press KEY / release KEY                     hold a key (a held key repeats as a remote's does)
+//   key-down KEY [at T] / key-up KEY [at T]     one key event, no repeat, no frame (a recorded
+//                                               session: at the virtual time T, within half a frame)
 //   wait SECONDS / idle                         run the virtual clock
 //   screenshot FILE
 //   expect-focus TAG [at X Y] [size W H]        the focused widget (centre and size of its world rectangle)
@@ -46,6 +48,8 @@ public:
 
     // The Android key code for a script key name, or -1.
     static int keyCode(const std::string& name);
+    // The short script name of an Android key code ("right"), or null.
+    static const char* keyName(int code);
 
     // Seeded random remote keys, with the focus invariants checked after each one.
     bool monkey(unsigned seed, int count);

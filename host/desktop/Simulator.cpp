@@ -15,6 +15,7 @@
 
 #include "FrameChart.h"
 #include "ImageFetcher.h"
+#include "SessionRecorder.h"
 #include "Trace.h"
 #include "app/AppShell.h"
 #include "bridge/SharedPreferences.h"
@@ -111,6 +112,7 @@ std::string makeTempDir() {
 Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
+    finishRecording();
     Director::getInstance()->getScheduler()->setTimerObserver(nullptr);
     if (mChart || mDrawingFrames) Director::getInstance()->setSceneDrawer(nullptr);  // it draws into our surface
     // What is logged from here on (the teardown, the library's statics at exit) stays out of the
@@ -338,7 +340,22 @@ bool Simulator::idle(double maxSeconds) {
     return ended();
 }
 
+bool Simulator::record(const std::string& path, const std::string& args) {
+    auto recorder = std::make_unique<SessionRecorder>();
+    if (!recorder->open(path, args)) {
+        mError = "cannot write the recording " + path;
+        return false;
+    }
+    mRecorder = std::move(recorder);
+    return true;
+}
+
+void Simulator::finishRecording() {
+    if (mRecorder) mRecorder->finish(time());
+}
+
 bool Simulator::key(int androidKeyCode, bool pressed) {
+    if (mRecorder) mRecorder->key(time(), androidKeyCode, pressed);
     if (mHost->hostPage()) {
         // The page covering the library takes the keys, as the activity on top does on a device.
         TraceLine("key").num("code", androidKeyCode).flag("pressed", pressed).flag("consumed", true)

@@ -11,6 +11,7 @@
 #include "DesktopHost.h"
 
 class ContentService;
+class SessionRecorder;
 class FrameChart;
 namespace engine {
 class HeadlessSurface;
@@ -69,6 +70,11 @@ public:
     // An Android key code, pressed or released, through the host's key entry (to the host's page
     // instead while one covers the library).
     bool key(int androidKeyCode, bool pressed);
+    // From now on every key goes into a driver script at path too (args: the options that shape the
+    // run, quoted); finishRecording() writes the frames after the last key. False when the file
+    // cannot be written.
+    bool record(const std::string& path, const std::string& args);
+    void finishRecording();
     // The host's lifecycle calls, as an Android activity going to the background and back.
     void pause();
     void resume();
@@ -140,6 +146,7 @@ private:
     std::string mServiceUrl;
     std::unique_ptr<ContentService> mService;
     std::unique_ptr<DesktopHost> mHost;
+    std::unique_ptr<SessionRecorder> mRecorder;
     std::unique_ptr<engine::HeadlessSurface> mSurface;
     bool mSurfaceTried = false;
     bool ensureSurface();

@@ -11,6 +11,7 @@
 #include "FrameChart.h"
 #include "Monkey.h"
 #include "ScriptRunner.h"
+#include "SessionRecorder.h"
 #include "Simulator.h"
 #include "Tour.h"
 #include "engine/core/Director.h"
@@ -51,7 +52,10 @@ const char kUsage[] =
     "  --guide-interval S    seconds between programme guide changes (0: never; default 30)\n"
     "  --scale F             window size factor (default 0.5)\n"
     "  --log                 the library's log lines on the terminal (default: nimbus.log in the\n"
-    "                        work folder)\n";
+    "                        work folder)\n"
+    "  --record FILE         write every remote key with its virtual time into FILE, a driver script\n"
+    "                        that --script replays (window or headless; its # args: line holds the\n"
+    "                        options to replay it with)\n";
 
 const char kKeyMap[] =
     "keys: arrows = D-pad, Enter/Space = OK, Escape/Backspace = back, M = menu,\n"
@@ -69,6 +73,17 @@ int androidKey(int32_t key) {
         case SDLK_m: return 82;
         default: return -1;
     }
+}
+
+// The options a recorded session must be replayed with: the ones that shape what the run does.
+bool shapesTheRun(const std::string& option) {
+    static const char* const kOptions[] = {"--service",      "--fault",          "--catalogue",     "--seed",
+                                           "--home-delay",   "--no-home",        "--home-file",     "--set",
+                                           "--soft-version", "--update-version", "--guide-interval"};
+    for (const char* name : kOptions) {
+        if (option == name) return true;
+    }
+    return false;
 }
 
 bool hasDisplay() {
@@ -143,6 +158,7 @@ int runWindow(Simulator& sim, float scale) {
             std::this_thread::sleep_until(next);
         }
     }
+    sim.finishRecording();
     sim.settleAfterEnd();
     return 0;
 }
@@ -162,8 +178,11 @@ int main(int argc, char** argv) {
     bool everyScreen = false;
     bool noGrowth = false;
     float scale = 0.5f;
+    std::string recordPath;
+    std::string replayArgs;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        const int first = i;
         auto value = [&](const char* what) -> std::string {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "nimbus-sim: %s needs %s\n%s", arg.c_str(), what, kUsage);
@@ -214,6 +233,7 @@ int main(int argc, char** argv) {
         else if (arg == "--guide-interval") config.host.guideInterval = number("seconds");
         else if (arg == "--scale") scale = static_cast<float>(number("a factor"));
         else if (arg == "--log") config.logToTerminal = true;
+        else if (arg == "--record") recordPath = value("a file");
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(kKeyMap, stdout);
@@ -221,6 +241,11 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "nimbus-sim: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
+        }
+        if (shapesTheRun(arg)) {
+            for (int k = first; k <= i; ++k) {
+                replayArgs += (replayArgs.empty() ? "" : " ") + SessionRecorder::shellQuote(argv[k]);
+            }
         }
     }
     if (!config.serviceUrl.empty() && (!config.faults.empty() || !config.catalogueDir.empty())) {
@@ -241,11 +266,21 @@ int main(int argc, char** argv) {
     }
     std::printf("nimbus-sim: content service %s, work folder %s\n", sim.serviceUrl().c_str(), sim.workDir().c_str());
     if (!sim.logPath().empty()) std::printf("nimbus-sim: the library's log in %s\n", sim.logPath().c_str());
+    if (!recordPath.empty()) {
+        if (!sim.record(recordPath, replayArgs)) {
+            std::fprintf(stderr, "nimbus-sim: %s\n", sim.error().c_str());
+            return 1;
+        }
+        std::printf("nimbus-sim: recording the session into %s\n", recordPath.c_str());
+    }
     std::fflush(stdout);
 
     if (!headless) {
         int result = runWindow(sim, scale);
-        if (result >= 0) return result;
+        if (result >= 0) {
+            if (!recordPath.empty()) std::printf("nimbus-sim: session recorded in %s\n", recordPath.c_str());
+            return result;
+        }
         std::printf("nimbus-sim: no window could be opened, running headless\n");
     }
 
@@ -308,6 +343,8 @@ int main(int argc, char** argv) {
         std::printf("nimbus-sim: screenshots of every screen in %s\n", tourDir.c_str());
         for (const std::string& shot : tour.shots()) std::printf("  %s\n", shot.c_str());
     }
+    sim.finishRecording();
+    if (!recordPath.empty()) std::printf("nimbus-sim: session recorded in %s\n", recordPath.c_str());
     sim.settleAfterEnd();
     return status;
 }

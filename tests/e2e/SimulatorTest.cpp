@@ -81,6 +81,9 @@ TEST_F(SimulatorTest, BadLinesStopTheRunWithTheirLineNumberAndReason) {
         {"resume now\n", "case:1: resume takes no argument"},
         {"surface 10 10\n", "case:1: surface takes a width and a height"},
         {"surface 1280 720 1\n", "case:1: surface takes a width and a height"},
+        {"key-down sideways\n", "case:1: key-down takes a key, optionally \"at SECONDS\""},
+        {"key-up right at\n", "case:1: key-up takes a key"},
+        {"key-down right at 0.5\n", "case:1: the recording has this key at 0.5000 s, the replay at "},
     };
     for (const Case& c : cases) {
         ScriptRunner runner(*sim);
