@@ -237,6 +237,7 @@ int main(int argc, char** argv) {
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(kKeyMap, stdout);
+            std::fputs(ScriptRunner::usage().c_str(), stdout);
             return 0;
         } else {
             std::fprintf(stderr, "nimbus-sim: unknown option %s\n%s", arg.c_str(), kUsage);
