@@ -11,8 +11,8 @@
 #include "FrameChart.h"
 #include "Monkey.h"
 #include "ScriptRunner.h"
-#include "SessionRecorder.h"
 #include "Simulator.h"
+#include "SimulatorOptions.h"
 #include "Tour.h"
 #include "engine/core/Director.h"
 #include "engine/platform/window/SdlWindow.h"
@@ -20,42 +20,6 @@
 #include "engine/scene/Node.h"
 
 namespace {
-
-const char kUsage[] =
-    "usage: nimbus-sim [options]\n"
-    "  --headless            no window: the virtual clock (also the default without a display)\n"
-    "  --script FILE         run the driver script (headless)\n"
-    "  --trace FILE          write the JSON-lines trace\n"
-    "  --seed N --monkey N   N seeded random remote keys with focus checks (headless), steered\n"
-    "                        into every screen; --seed also seeds the --fault rate draws\n"
-    "  --memory-every N      with --monkey: every N keys go home, settle and sample memory\n"
-    "  --expect-every-screen with --monkey: fail unless every screen was entered\n"
-    "  --expect-no-growth    with --memory-every: fail when a sample has more live nodes than the\n"
-    "                        first one, or a request pending on the settled home screen\n"
-    "  --tour DIR            screenshot every reachable screen into DIR (headless; the default\n"
-    "                        without a script, into ./nimbus-tour)\n"
-    "  --frame-chart FILE    with the tour: every frame drawn offscreen and timed, then a PNG chart\n"
-    "                        of the frame CPU times against the 16.7 ms budget into FILE\n"
-    "  --draw-frames         headless: every frame drawn offscreen as a window would draw it\n"
-    "  --service URL         use this content service instead of starting one\n"
-    "  --fault SPEC          the in-process content service answers with this fault (repeatable;\n"
-    "                        PATTERN:ACTION[,ACTION...], as nimbus-content-service --fault, e.g.\n"
-    "                        'rank:status=500', 'home:status=503,times=1', '/img/*:truncate=10')\n"
-    "  --catalogue DIR       the in-process content service serves this catalogue folder\n"
-    "  --prefs FILE          the preference store (default: a fresh file in a temporary folder)\n"
-    "  --work DIR            the folder for preferences and the image cache\n"
-    "  --home-delay SECONDS  the host stores the home data this late (virtual time)\n"
-    "  --no-home             the host never stores the home data\n"
-    "  --home-file FILE      the host stores this file as the home data\n"
-    "  --set KEY=VALUE       a preference stored before the library starts (repeatable)\n"
-    "  --soft-version V --update-version V   what the host reports (default 1.2.0 both)\n"
-    "  --guide-interval S    seconds between programme guide changes (0: never; default 30)\n"
-    "  --scale F             window size factor (default 0.5)\n"
-    "  --log                 the library's log lines on the terminal (default: nimbus.log in the\n"
-    "                        work folder)\n"
-    "  --record FILE         write every remote key with its virtual time into FILE, a driver script\n"
-    "                        that --script replays (window or headless; its # args: line holds the\n"
-    "                        options to replay it with)\n";
 
 const char kKeyMap[] =
     "keys: arrows = D-pad, Enter/Space = OK, Escape/Backspace = back, M = menu,\n"
@@ -73,17 +37,6 @@ int androidKey(int32_t key) {
         case SDLK_m: return 82;
         default: return -1;
     }
-}
-
-// The options a recorded session must be replayed with: the ones that shape what the run does.
-bool shapesTheRun(const std::string& option) {
-    static const char* const kOptions[] = {"--service",      "--fault",          "--catalogue",     "--seed",
-                                           "--home-delay",   "--no-home",        "--home-file",     "--set",
-                                           "--soft-version", "--update-version", "--guide-interval"};
-    for (const char* name : kOptions) {
-        if (option == name) return true;
-    }
-    return false;
 }
 
 bool hasDisplay() {
@@ -163,112 +116,116 @@ int runWindow(Simulator& sim, float scale) {
     return 0;
 }
 
+// The monkey's keys and its verdict; 0 when it passed.
+int runMonkey(Simulator& sim, const SimulatorOptions& options) {
+    const unsigned seed = options.seed;
+    Monkey keys(sim, seed);
+    bool passed = keys.run(options.monkey, options.memoryEvery);
+    std::printf("nimbus-sim: monkey (seed %u), keys per screen:\n%s", seed, keys.summary().c_str());
+    std::vector<std::string> missing = options.everyScreen ? keys.missingScreens() : std::vector<std::string>();
+    if (!passed) {
+        std::fprintf(stderr, "nimbus-sim: %s\n", keys.error().c_str());
+        return 1;
+    }
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& name : missing) names += " " + name;
+        std::fprintf(stderr, "nimbus-sim: monkey (seed %u) never entered:%s\n", seed, names.c_str());
+        return 1;
+    }
+    if (options.noGrowth && !keys.growth().empty()) {
+        std::fprintf(stderr, "nimbus-sim: monkey (seed %u): memory grew: %s\n", seed, keys.growth().c_str());
+        return 1;
+    }
+    std::printf("nimbus-sim: monkey of %ld keys (seed %u) passed\n", options.monkey, seed);
+    return 0;
+}
+
+// The tour's screenshots, and the frame chart when asked for; 0 when both worked.
+int runTour(Simulator& sim, const SimulatorOptions& options) {
+    const std::string tourDir = options.tourDir.empty() ? "nimbus-tour" : options.tourDir;
+    const std::string& chartPath = options.chartPath;
+    FrameChart chart;
+    if (!chartPath.empty() && !sim.recordFrames(&chart)) {
+        std::fprintf(stderr, "nimbus-sim: --frame-chart: %s\n", sim.error().c_str());
+        return 1;
+    }
+    int status = 0;
+    Tour tour(sim, tourDir);
+    if (!tour.run()) {
+        std::fprintf(stderr, "nimbus-sim: tour: %s\n", tour.error().c_str());
+        status = 1;
+    }
+    if (!chartPath.empty()) {
+        sim.recordFrames(nullptr);
+        engine::Node* picture = chart.build(1920, 1080, "Frame CPU time per frame: the tour through every screen");
+        if (!sim.renderToFile(picture, chartPath)) {
+            std::fprintf(stderr, "nimbus-sim: --frame-chart: %s\n", sim.error().c_str());
+            status = 1;
+        } else {
+            std::printf("nimbus-sim: frame chart %s: %s\n", chartPath.c_str(), chart.summary().c_str());
+        }
+    }
+    std::printf("nimbus-sim: screenshots of every screen in %s\n", tourDir.c_str());
+    for (const std::string& shot : tour.shots()) std::printf("  %s\n", shot.c_str());
+    return status;
+}
+
+// The script, the monkey or the tour on the virtual clock; 0 when it passed.
+int runHeadless(Simulator& sim, const SimulatorOptions& options) {
+    sim.launch(1920, 1080);
+    ScriptRunner runner(sim);
+    int status = 0;
+    if (options.drawFrames && !sim.drawFrames(true)) {
+        std::fprintf(stderr, "nimbus-sim: --draw-frames: %s\n", sim.error().c_str());
+        status = 1;
+    }
+    if (!options.script.empty() && !runner.runFile(options.script)) {
+        std::fprintf(stderr, "nimbus-sim: %s\n", runner.error().c_str());
+        status = 1;
+    }
+    if (status == 0 && options.monkey > 0) status = runMonkey(sim, options);
+    if (options.drawFrames) sim.drawFrames(false);
+    if (status == 0 && options.script.empty() && options.monkey == 0) status = runTour(sim, options);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Simulator::Config config;
-    bool headless = false;
-    std::string script;
-    std::string tourDir;
-    std::string chartPath;
-    unsigned seed = 1;
-    long monkey = 0;
-    bool drawFrames = false;
-    long memoryEvery = 0;
-    bool everyScreen = false;
-    bool noGrowth = false;
-    float scale = 0.5f;
-    std::string recordPath;
-    std::string replayArgs;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        const int first = i;
-        auto value = [&](const char* what) -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "nimbus-sim: %s needs %s\n%s", arg.c_str(), what, kUsage);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        auto number = [&](const char* what) -> double {
-            std::string text = value(what);
-            char* end = nullptr;
-            double result = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end) {
-                std::fprintf(stderr, "nimbus-sim: %s takes a number, not \"%s\"\n", arg.c_str(), text.c_str());
-                std::exit(2);
-            }
-            return result;
-        };
-        if (arg == "--headless") headless = true;
-        else if (arg == "--script") script = value("a file");
-        else if (arg == "--trace") config.tracePath = value("a file");
-        else if (arg == "--seed") config.faultSeed = seed = static_cast<unsigned>(number("a number"));
-        else if (arg == "--memory-every") memoryEvery = static_cast<long>(number("a count"));
-        else if (arg == "--expect-every-screen") everyScreen = true;
-        else if (arg == "--expect-no-growth") noGrowth = true;
-        else if (arg == "--monkey") monkey = static_cast<long>(number("a count"));
-        else if (arg == "--tour") tourDir = value("a folder");
-        else if (arg == "--frame-chart") chartPath = value("a PNG file");
-        else if (arg == "--draw-frames") drawFrames = true;
-        else if (arg == "--service") config.serviceUrl = value("a URL");
-        else if (arg == "--fault") config.faults.push_back(value("PATTERN:ACTION[,ACTION...]"));
-        else if (arg == "--catalogue") config.catalogueDir = value("a folder");
-        else if (arg == "--prefs") config.prefsFile = value("a file");
-        else if (arg == "--work") config.workDir = value("a folder");
-        else if (arg == "--home-delay") config.host.homeDelay = number("seconds");
-        else if (arg == "--no-home") config.host.storeHome = false;
-        else if (arg == "--home-file") config.host.homeFile = value("a file");
-        else if (arg == "--set") {
-            std::string pair = value("KEY=VALUE");
-            size_t equals = pair.find('=');
-            if (equals == std::string::npos || equals == 0) {
-                std::fprintf(stderr, "nimbus-sim: --set takes KEY=VALUE, not \"%s\"\n", pair.c_str());
-                return 2;
-            }
-            config.presets.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
-        }
-        else if (arg == "--soft-version") config.host.softVersion = value("a version");
-        else if (arg == "--update-version") config.host.updateVersion = value("a version");
-        else if (arg == "--guide-interval") config.host.guideInterval = number("seconds");
-        else if (arg == "--scale") scale = static_cast<float>(number("a factor"));
-        else if (arg == "--log") config.logToTerminal = true;
-        else if (arg == "--record") recordPath = value("a file");
-        else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+    SimulatorOptions options;
+    std::string message;
+    switch (options.parse(argc, argv, message)) {
+        case SimulatorOptions::Parsed::Help:
+            std::fputs(SimulatorOptions::usage().c_str(), stdout);
             std::fputs(kKeyMap, stdout);
             std::fputs(ScriptRunner::usage().c_str(), stdout);
             return 0;
-        } else {
-            std::fprintf(stderr, "nimbus-sim: unknown option %s\n%s", arg.c_str(), kUsage);
+        case SimulatorOptions::Parsed::Error:
+            std::fputs(message.c_str(), stderr);
             return 2;
-        }
-        if (shapesTheRun(arg)) {
-            for (int k = first; k <= i; ++k) {
-                replayArgs += (replayArgs.empty() ? "" : " ") + SessionRecorder::shellQuote(argv[k]);
-            }
-        }
+        case SimulatorOptions::Parsed::Run:
+            break;
     }
-    if (!config.serviceUrl.empty() && (!config.faults.empty() || !config.catalogueDir.empty())) {
-        std::fprintf(stderr, "nimbus-sim: --fault and --catalogue apply to the in-process content service, "
-                             "not to --service %s\n", config.serviceUrl.c_str());
-        return 2;
+    bool headless = options.headless;
+    if (!options.script.empty() || options.monkey > 0 || !options.tourDir.empty() || !options.chartPath.empty()) {
+        headless = true;
     }
-    if (!script.empty() || monkey > 0 || !tourDir.empty() || !chartPath.empty()) headless = true;
     if (!headless && !hasDisplay()) {
         std::printf("nimbus-sim: no display, running headless\n");
         headless = true;
     }
 
     Simulator sim;
-    if (!sim.setUp(config)) {
+    if (!sim.setUp(options.config)) {
         std::fprintf(stderr, "nimbus-sim: %s\n", sim.error().c_str());
         return 1;
     }
     std::printf("nimbus-sim: content service %s, work folder %s\n", sim.serviceUrl().c_str(), sim.workDir().c_str());
     if (!sim.logPath().empty()) std::printf("nimbus-sim: the library's log in %s\n", sim.logPath().c_str());
+    const std::string& recordPath = options.recordPath;
     if (!recordPath.empty()) {
-        if (!sim.record(recordPath, replayArgs)) {
+        if (!sim.record(recordPath, options.replayArgs)) {
             std::fprintf(stderr, "nimbus-sim: %s\n", sim.error().c_str());
             return 1;
         }
@@ -276,74 +233,12 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
 
+    int status = -1;
     if (!headless) {
-        int result = runWindow(sim, scale);
-        if (result >= 0) {
-            if (!recordPath.empty()) std::printf("nimbus-sim: session recorded in %s\n", recordPath.c_str());
-            return result;
-        }
-        std::printf("nimbus-sim: no window could be opened, running headless\n");
+        status = runWindow(sim, options.scale);
+        if (status < 0) std::printf("nimbus-sim: no window could be opened, running headless\n");
     }
-
-    sim.launch(1920, 1080);
-    ScriptRunner runner(sim);
-    int status = 0;
-    if (drawFrames && !sim.drawFrames(true)) {
-        std::fprintf(stderr, "nimbus-sim: --draw-frames: %s\n", sim.error().c_str());
-        status = 1;
-    }
-    if (!script.empty()) {
-        if (!runner.runFile(script)) {
-            std::fprintf(stderr, "nimbus-sim: %s\n", runner.error().c_str());
-            status = 1;
-        }
-    }
-    if (status == 0 && monkey > 0) {
-        Monkey keys(sim, seed);
-        bool passed = keys.run(monkey, memoryEvery);
-        std::printf("nimbus-sim: monkey (seed %u), keys per screen:\n%s", seed, keys.summary().c_str());
-        std::vector<std::string> missing = everyScreen ? keys.missingScreens() : std::vector<std::string>();
-        if (!passed) {
-            std::fprintf(stderr, "nimbus-sim: %s\n", keys.error().c_str());
-            status = 1;
-        } else if (!missing.empty()) {
-            std::string names;
-            for (const std::string& name : missing) names += " " + name;
-            std::fprintf(stderr, "nimbus-sim: monkey (seed %u) never entered:%s\n", seed, names.c_str());
-            status = 1;
-        } else if (noGrowth && !keys.growth().empty()) {
-            std::fprintf(stderr, "nimbus-sim: monkey (seed %u): memory grew: %s\n", seed, keys.growth().c_str());
-            status = 1;
-        } else {
-            std::printf("nimbus-sim: monkey of %ld keys (seed %u) passed\n", monkey, seed);
-        }
-    }
-    if (drawFrames) sim.drawFrames(false);
-    if (status == 0 && script.empty() && monkey == 0) {
-        if (tourDir.empty()) tourDir = "nimbus-tour";
-        FrameChart chart;
-        if (!chartPath.empty() && !sim.recordFrames(&chart)) {
-            std::fprintf(stderr, "nimbus-sim: --frame-chart: %s\n", sim.error().c_str());
-            return 1;
-        }
-        Tour tour(sim, tourDir);
-        if (!tour.run()) {
-            std::fprintf(stderr, "nimbus-sim: tour: %s\n", tour.error().c_str());
-            status = 1;
-        }
-        if (!chartPath.empty()) {
-            sim.recordFrames(nullptr);
-            engine::Node* picture = chart.build(1920, 1080, "Frame CPU time per frame: the tour through every screen");
-            if (!sim.renderToFile(picture, chartPath)) {
-                std::fprintf(stderr, "nimbus-sim: --frame-chart: %s\n", sim.error().c_str());
-                status = 1;
-            } else {
-                std::printf("nimbus-sim: frame chart %s: %s\n", chartPath.c_str(), chart.summary().c_str());
-            }
-        }
-        std::printf("nimbus-sim: screenshots of every screen in %s\n", tourDir.c_str());
-        for (const std::string& shot : tour.shots()) std::printf("  %s\n", shot.c_str());
-    }
+    if (status < 0) status = runHeadless(sim, options);
     sim.finishRecording();
     if (!recordPath.empty()) std::printf("nimbus-sim: session recorded in %s\n", recordPath.c_str());
     sim.settleAfterEnd();
