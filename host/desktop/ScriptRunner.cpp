@@ -198,16 +198,6 @@ struct NodeExpectation {
     double colour[3] = {0, 0, 0};
 };
 
-void worldBox(const engine::Node* node, float& x, float& y, float& width, float& height) {
-    engine::Size size = node->getContentSize();
-    engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
-    engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    x = std::round(std::min(a.x, b.x));
-    y = std::round(std::min(a.y, b.y));
-    width = std::round(std::fabs(b.x - a.x));
-    height = std::round(std::fabs(b.y - a.y));
-}
-
 // "TAG [visible] [at X Y] [size W H] [scale S] [colour R G B] [opacity A]" into want, or false.
 bool parseNodeExpectation(const std::string& rest, NodeExpectation& want) {
     std::istringstream words(rest);
@@ -272,7 +262,7 @@ std::string nodeMismatch(const engine::Node* node, const engine::Node* root, con
     char text[160];
     if (want.visible && !shownFrom(node, root)) why += ", not visible";
     float x, y, w, h;
-    worldBox(node, x, y, w, h);
+    Simulator::worldRect(node, x, y, w, h);
     if (want.withPlace && (std::fabs(x + w / 2 - want.x) > 2 || std::fabs(y + h / 2 - want.y) > 2)) {
         std::snprintf(text, sizeof text, ", centre at %.0f %.0f", x + w / 2, y + h / 2);
         why += text;

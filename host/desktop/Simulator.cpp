@@ -78,16 +78,6 @@ void countFocusBelow(engine::Node* node, int& tips, int& focusable, bool& focuse
     focusedBelow = self || childFocused;
 }
 
-void worldRect(const engine::Node* node, float& x, float& y, float& width, float& height) {
-    engine::Size size = node->getContentSize();
-    engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
-    engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    x = std::round(std::min(a.x, b.x));
-    y = std::round(std::min(a.y, b.y));
-    width = std::round(std::fabs(b.x - a.x));
-    height = std::round(std::fabs(b.y - a.y));
-}
-
 void writeLogLine(std::FILE* out, const std::string& line) {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -267,6 +257,16 @@ void Simulator::frame(double dt) {
     Trace::setTime(time());  // what the host does in this frame carries this frame's time
     mHost->tick(dt);
     afterFrame();
+}
+
+void Simulator::worldRect(const engine::Node* node, float& x, float& y, float& width, float& height) {
+    engine::Size size = node->getContentSize();
+    engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    x = std::round(std::min(a.x, b.x));
+    y = std::round(std::min(a.y, b.y));
+    width = std::round(std::fabs(b.x - a.x));
+    height = std::round(std::fabs(b.y - a.y));
 }
 
 double Simulator::time() const { return Director::getInstance()->getTotalTime() + mPausedTime; }

@@ -107,6 +107,8 @@ public:
     // Where the focus is, for messages: "Class tag 7 at [x,y,w,h] path 1/3/7", or why there is none.
     std::string focusDescription() const;
     engine::ui::Widget* focusedWidget() const;
+    // A node's rectangle in world coordinates, whole pixels, whichever way it is flipped.
+    static void worldRect(const engine::Node* node, float& x, float& y, float& width, float& height);
     // The focused widget's world rectangle (zero without one).
     void focusRect(float& x, float& y, float& width, float& height) const;
     // Focused widgets with no focused widget below them anywhere on the root layer, and the widgets
