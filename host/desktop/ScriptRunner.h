@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "RemoteKeys.h"
+
 class Simulator;
 
 // Runs the headless driver's script language against a simulator, one line at a time: a key name
@@ -13,8 +15,8 @@ class Simulator;
 class ScriptRunner {
 public:
     // Seconds a held key waits before it repeats, and between repeats.
-    static constexpr double kRepeatDelay = 0.4;
-    static constexpr double kRepeatInterval = 0.05;
+    static constexpr double kRepeatDelay = RemoteKeys::kRepeatDelay;
+    static constexpr double kRepeatInterval = RemoteKeys::kRepeatInterval;
 
     explicit ScriptRunner(Simulator& simulator) : mSim(simulator) {}
 

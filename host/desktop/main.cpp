@@ -10,6 +10,7 @@
 
 #include "FrameChart.h"
 #include "Monkey.h"
+#include "RemoteKeys.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "SimulatorOptions.h"
@@ -23,21 +24,8 @@ namespace {
 
 const char kKeyMap[] =
     "keys: arrows = D-pad, Enter/Space = OK, Escape/Backspace = back, M = menu,\n"
-    "      F2 = frame-time overlay, F12 = screenshot, N = network on/off\n";
-
-// The Android key code for a window key, or -1 (the window handles F2, F12, N itself).
-int androidKey(int32_t key) {
-    switch (key) {
-        case SDLK_UP: return 19;
-        case SDLK_DOWN: return 20;
-        case SDLK_LEFT: return 21;
-        case SDLK_RIGHT: return 22;
-        case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: return 23;
-        case SDLK_ESCAPE: case SDLK_BACKSPACE: return 4;
-        case SDLK_m: return 82;
-        default: return -1;
-    }
-}
+    "      F2 = frame-time overlay, F12 = screenshot, N = network on/off\n"
+    "      a game controller: D-pad = D-pad, A = OK, B = back\n";
 
 bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -57,8 +45,15 @@ int runWindow(Simulator& sim, float scale) {
 
     bool wantShot = false;
     int shots = 0;
+    RemoteKeys controller;
+    window->setButtonCallback([&](int button, bool pressed) {
+        int code = RemoteKeys::forControllerButton(button);
+        if (code < 0) return;
+        if (pressed) controller.press(code); else controller.release(code);
+        sim.key(code, pressed);
+    });
     window->setKeyCallback([&](int32_t key, bool pressed, bool repeat) {
-        int code = androidKey(key);
+        int code = RemoteKeys::forWindowKey(key);
         if (code >= 0) {
             // A held remote key sends its press again and again, then one release.
             sim.key(code, pressed);
@@ -80,6 +75,8 @@ int runWindow(Simulator& sim, float scale) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (dt <= 0 || dt > 0.25) dt = Simulator::kFrame;
+        // A held controller button repeats as a remote's key does (the keyboard repeats by itself).
+        if (int code = controller.repeatAfter(dt); code >= 0) sim.key(code, true);
         bool capture = wantShot;
         if (sim.host().hostPage()) {
             // The library is paused below the host's page: the host draws its page alone.
