@@ -421,6 +421,24 @@ void Monkey::sampleMemory(long keys) {
     mScreen.clear();
 }
 
+void Monkey::enterScreen(const std::string& screen) {
+    ++mScreens[screen].entries;
+    mScreen = screen;
+    mKeysHere = 0;
+    bool page = screen.rfind("StandInPage", 0) == 0;
+    mStay = page ? std::uniform_int_distribution<long>(1, 6)(mRandom)
+                 : std::uniform_int_distribution<long>(15, 90)(mRandom);
+    if (screen == "MainScene")
+        pickHomeGoal();
+    if (screen == "VideoListScene")
+        mAimFilter = mHomeGoal == "SelectScene";
+    if (screen == "DetailScene")
+        mAimRelated = mHomeGoal == kRelated;
+    if (screen == kRelated)
+        mAimRelated = false;
+    mLastSteer = -1;
+}
+
 bool Monkey::run(long count, long memoryEvery) {
     // Keys start once the splash screen has handed over (a faulted home fetch is retried after 1, 2,
     // 4 and 8 s, then every 15 s).
@@ -430,23 +448,8 @@ bool Monkey::run(long count, long memoryEvery) {
     std::uniform_int_distribution<int> pause(1, 20);
     for (mKey = 1; mKey <= count && !mSim.ended(); ++mKey) {
         std::string screen = currentScreen();
-        if (screen != mScreen && screen != "transition") {
-            ++mScreens[screen].entries;
-            mScreen = screen;
-            mKeysHere = 0;
-            bool page = screen.rfind("StandInPage", 0) == 0;
-            mStay = page ? std::uniform_int_distribution<long>(1, 6)(mRandom)
-                         : std::uniform_int_distribution<long>(15, 90)(mRandom);
-            if (screen == "MainScene")
-                pickHomeGoal();
-            if (screen == "VideoListScene")
-                mAimFilter = mHomeGoal == "SelectScene";
-            if (screen == "DetailScene")
-                mAimRelated = mHomeGoal == kRelated;
-            if (screen == kRelated)
-                mAimRelated = false;
-            mLastSteer = -1;
-        }
+        if (screen != mScreen && screen != "transition")
+            enterScreen(screen);
         int code = chooseKey(screen);
         int tipsBefore = 0;
         int focusableBefore = 0;

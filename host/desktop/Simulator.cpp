@@ -133,20 +133,7 @@ Simulator::~Simulator() {
     }
 }
 
-bool Simulator::setUp(Config config) {
-    mConfig = std::move(config);
-    mOwnsWorkDir = mConfig.workDir.empty();
-    mWorkDir = mOwnsWorkDir ? makeTempDir() : mConfig.workDir;
-    if (mWorkDir.empty()) {
-        mError = "cannot create a temporary folder";
-        return false;
-    }
-    ::mkdir(mWorkDir.c_str(), 0755);
-    if (!mConfig.tracePath.empty() && !Trace::open(mConfig.tracePath)) {
-        mError = "cannot write the trace " + mConfig.tracePath;
-        return false;
-    }
-
+void Simulator::openLog() {
     // The library's log lines go into the trace too, and to nimbus.log: the terminal keeps the
     // simulator's own few lines readable unless the caller asks for the stream.
     std::FILE* out = stderr;
@@ -162,10 +149,9 @@ bool Simulator::setUp(Config config) {
         TraceLine("log").str("line", line);
         writeLogLine(out, line);
     });
-    Director::getInstance()->getScheduler()->setTimerObserver([](bool started, const std::string& key) {
-        TraceLine("schedule").str("key", key).str("state", started ? "started" : "stopped");
-    });
+}
 
+bool Simulator::startService() {
     mServiceUrl = mConfig.serviceUrl;
     if (mServiceUrl.empty()) {
         content::FaultPlan plan;
@@ -189,6 +175,29 @@ bool Simulator::setUp(Config config) {
         mServiceUrl = mService->baseUrl();
     }
     while (!mServiceUrl.empty() && mServiceUrl.back() == '/') mServiceUrl.pop_back();
+    return true;
+}
+
+bool Simulator::setUp(Config config) {
+    mConfig = std::move(config);
+    mOwnsWorkDir = mConfig.workDir.empty();
+    mWorkDir = mOwnsWorkDir ? makeTempDir() : mConfig.workDir;
+    if (mWorkDir.empty()) {
+        mError = "cannot create a temporary folder";
+        return false;
+    }
+    ::mkdir(mWorkDir.c_str(), 0755);
+    if (!mConfig.tracePath.empty() && !Trace::open(mConfig.tracePath)) {
+        mError = "cannot write the trace " + mConfig.tracePath;
+        return false;
+    }
+
+    openLog();
+    Director::getInstance()->getScheduler()->setTimerObserver([](bool started, const std::string& key) {
+        TraceLine("schedule").str("key", key).str("state", started ? "started" : "stopped");
+    });
+
+    if (!startService()) return false;
 
     std::string prefs = mConfig.prefsFile.empty() ? mWorkDir + "/preferences.sqlite" : mConfig.prefsFile;
     engine::UserDefault::destroyInstance();

@@ -135,6 +135,10 @@ public:
     bool ended() const;
 
 private:
+    // The library's log sink: the trace, and nimbus.log or the terminal.
+    void openLog();
+    // The in-process content service unless one was given; false with mError.
+    bool startService();
     void waitForWorkers();
     void observe();
     void flushServiceLog();

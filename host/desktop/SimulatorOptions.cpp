@@ -113,36 +113,46 @@ std::string SimulatorOptions::usage() {
     return text;
 }
 
+const SimulatorOptions::Option* SimulatorOptions::find(const std::string& name) {
+    for (const Option& row : table()) {
+        if (name == row.name) return &row;
+    }
+    return nullptr;
+}
+
+bool SimulatorOptions::take(int argc, const char* const* argv, int& i, std::string& message) {
+    std::string arg = argv[i];
+    const Option* option = find(arg);
+    if (!option) {
+        message = "nimbus-sim: unknown option " + arg + "\n" + usage();
+        return false;
+    }
+    const int first = i;
+    std::string text;
+    double number = 0;
+    if (option->value) {
+        if (i + 1 >= argc) {
+            message = "nimbus-sim: " + arg + " needs " + option->value + "\n" + usage();
+            return false;
+        }
+        text = argv[++i];
+        if (option->number && !parseNumber(text, number)) {
+            message = "nimbus-sim: " + arg + " takes a number, not \"" + text + "\"\n";
+            return false;
+        }
+    }
+    if (!option->apply(*this, text, number, message)) return false;
+    for (int k = first; option->shapesTheRun && k <= i; ++k) {
+        replayArgs += (replayArgs.empty() ? "" : " ") + SessionRecorder::shellQuote(argv[k]);
+    }
+    return true;
+}
+
 SimulatorOptions::Parsed SimulatorOptions::parse(int argc, const char* const* argv, std::string& message) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return Parsed::Help;
-        const Option* option = nullptr;
-        for (const Option& row : table()) {
-            if (arg == row.name) option = &row;
-        }
-        if (!option) {
-            message = "nimbus-sim: unknown option " + arg + "\n" + usage();
-            return Parsed::Error;
-        }
-        const int first = i;
-        std::string text;
-        double number = 0;
-        if (option->value) {
-            if (i + 1 >= argc) {
-                message = "nimbus-sim: " + arg + " needs " + option->value + "\n" + usage();
-                return Parsed::Error;
-            }
-            text = argv[++i];
-            if (option->number && !parseNumber(text, number)) {
-                message = "nimbus-sim: " + arg + " takes a number, not \"" + text + "\"\n";
-                return Parsed::Error;
-            }
-        }
-        if (!option->apply(*this, text, number, message)) return Parsed::Error;
-        for (int k = first; option->shapesTheRun && k <= i; ++k) {
-            replayArgs += (replayArgs.empty() ? "" : " ") + SessionRecorder::shellQuote(argv[k]);
-        }
+        if (!take(argc, argv, i, message)) return Parsed::Error;
     }
     if (!config.serviceUrl.empty() && (!config.faults.empty() || !config.catalogueDir.empty())) {
         message = "nimbus-sim: --fault and --catalogue apply to the in-process content service, not to --service " +

@@ -39,5 +39,10 @@ struct SimulatorOptions {
         const char* help;  // its lines of the usage text; empty when a neighbour's lines name it
     };
     static const std::vector<Option>& table();
+    static const Option* find(const std::string& name);
     static std::string usage();
+
+private:
+    // The option at argv[i] and its value (i moves past it); false with message.
+    bool take(int argc, const char* const* argv, int& i, std::string& message);
 };

@@ -33,6 +33,65 @@ bool hasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// A game controller's buttons as the remote's keys; the window loop sends the held one's repeats.
+void connectController(engine::SdlWindow& window, Simulator& sim, RemoteKeys& controller) {
+    window.setButtonCallback([&sim, &controller](int button, bool pressed) {
+        int code = RemoteKeys::forControllerButton(button);
+        if (code < 0) return;
+        if (pressed) {
+            controller.press(code);
+        } else {
+            controller.release(code);
+        }
+        sim.key(code, pressed);
+    });
+}
+
+// The remote's keys, and the window's own: the frame-time overlay, a screenshot, the network.
+void connectKeyboard(engine::SdlWindow& window, Simulator& sim, bool& wantShot) {
+    window.setKeyCallback([&window, &sim, &wantShot](int32_t key, bool pressed, bool repeat) {
+        int code = RemoteKeys::forWindowKey(key);
+        if (code >= 0) {
+            // A held remote key sends its press again and again, then one release.
+            sim.key(code, pressed);
+            return;
+        }
+        if (!pressed || repeat) return;
+        if (key == SDLK_F2) window.setFrameTimeOverlayVisible(!window.isFrameTimeOverlayVisible());
+        if (key == SDLK_F12) wantShot = true;
+        if (key == SDLK_n) sim.host().toggleNetwork();
+    });
+}
+
+// One window frame: the library's, or the host's page alone above the paused library; with
+// capture, its pixels read back. False once the window closes.
+bool windowFrame(engine::SdlWindow& window, Simulator& sim, double dt, std::vector<uint8_t>* capture) {
+    if (!sim.host().hostPage()) {
+        if (!window.step(static_cast<float>(dt), capture)) return false;
+        sim.host().tick(dt);
+        sim.afterFrame();
+        return true;
+    }
+    // The library is paused below the host's page: the host draws its page alone.
+    if (!window.pollEvents()) return false;
+    sim.frame(dt);
+    if (engine::Node* page = sim.host().hostPage()) {
+        if (capture) window.getRenderer()->invalidateLastFrame();
+        window.getRenderer()->renderScene(page);
+        int w = 0, h = 0;
+        if (capture && !window.getRenderer()->readPixels(*capture, w, h)) capture->clear();
+        window.swapBuffers();
+    }
+    return true;
+}
+
+void saveWindowShot(engine::SdlWindow& window, const std::vector<uint8_t>& pixels, int number) {
+    std::string path = "nimbus-sim-" + std::to_string(number) + ".png";
+    bool ok = engine::Image::saveRGBAToPNG(path, pixels.data(), window.getFrameWidth(), window.getFrameHeight(),
+                                          engine::Image::RowOrder::TopFirst);
+    std::printf("%s %s\n", ok ? "screenshot" : "could not write", path.c_str());
+}
+
 int runWindow(Simulator& sim, float scale) {
     engine::SdlWindow::Options options;
     options.scale = scale;
@@ -46,24 +105,8 @@ int runWindow(Simulator& sim, float scale) {
     bool wantShot = false;
     int shots = 0;
     RemoteKeys controller;
-    window->setButtonCallback([&](int button, bool pressed) {
-        int code = RemoteKeys::forControllerButton(button);
-        if (code < 0) return;
-        if (pressed) controller.press(code); else controller.release(code);
-        sim.key(code, pressed);
-    });
-    window->setKeyCallback([&](int32_t key, bool pressed, bool repeat) {
-        int code = RemoteKeys::forWindowKey(key);
-        if (code >= 0) {
-            // A held remote key sends its press again and again, then one release.
-            sim.key(code, pressed);
-            return;
-        }
-        if (!pressed || repeat) return;
-        if (key == SDLK_F2) window->setFrameTimeOverlayVisible(!window->isFrameTimeOverlayVisible());
-        if (key == SDLK_F12) wantShot = true;
-        if (key == SDLK_n) sim.host().toggleNetwork();
-    });
+    connectController(*window, sim, controller);
+    connectKeyboard(*window, sim, wantShot);
 
     using Clock = std::chrono::steady_clock;
     const auto frame = std::chrono::microseconds(16667);
@@ -78,29 +121,10 @@ int runWindow(Simulator& sim, float scale) {
         // A held controller button repeats as a remote's key does (the keyboard repeats by itself).
         if (int code = controller.repeatAfter(dt); code >= 0) sim.key(code, true);
         bool capture = wantShot;
-        if (sim.host().hostPage()) {
-            // The library is paused below the host's page: the host draws its page alone.
-            if (!window->pollEvents()) break;
-            sim.frame(dt);
-            if (engine::Node* page = sim.host().hostPage()) {
-                if (capture) window->getRenderer()->invalidateLastFrame();
-                window->getRenderer()->renderScene(page);
-                int w = 0, h = 0;
-                if (capture && !window->getRenderer()->readPixels(pixels, w, h)) pixels.clear();
-                window->swapBuffers();
-            }
-        } else if (!window->step(static_cast<float>(dt), capture ? &pixels : nullptr)) {
-            break;
-        } else {
-            sim.host().tick(dt);
-            sim.afterFrame();
-        }
+        if (!windowFrame(*window, sim, dt, capture ? &pixels : nullptr)) break;
         if (capture) {
             wantShot = false;
-            std::string path = "nimbus-sim-" + std::to_string(++shots) + ".png";
-            bool ok = engine::Image::saveRGBAToPNG(path, pixels.data(), window->getFrameWidth(),
-                                                  window->getFrameHeight(), engine::Image::RowOrder::TopFirst);
-            std::printf("%s %s\n", ok ? "screenshot" : "could not write", path.c_str());
+            saveWindowShot(*window, pixels, ++shots);
         }
         if (!window->hasVsync()) {
             next += frame;
