@@ -51,6 +51,13 @@ void SessionRecorder::key(double time, int androidKeyCode, bool pressed) {
     std::fflush(mFile);
 }
 
+void SessionRecorder::line(double time, const std::string& text) {
+    if (!mFile) return;
+    waitUntil(time);
+    std::fprintf(mFile, "%s\n", text.c_str());
+    std::fflush(mFile);
+}
+
 void SessionRecorder::finish(double time) {
     if (!mFile) return;
     waitUntil(time);

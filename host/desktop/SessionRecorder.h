@@ -20,6 +20,8 @@ public:
     bool isOpen() const { return mFile != nullptr; }
     // A key event at this virtual time.
     void key(double time, int androidKeyCode, bool pressed);
+    // Another driver line at this virtual time ("network off": the window's N key).
+    void line(double time, const std::string& text);
     // The frames after the last key, up to this virtual time; then the file is complete.
     void finish(double time);
 

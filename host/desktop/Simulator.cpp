@@ -363,6 +363,11 @@ void Simulator::finishRecording() {
     if (mRecorder) mRecorder->finish(time());
 }
 
+void Simulator::toggleNetwork() {
+    mHost->toggleNetwork();
+    if (mRecorder) mRecorder->line(time(), mHost->isNetworkConnected() ? "network on" : "network off");
+}
+
 bool Simulator::key(int androidKeyCode, bool pressed) {
     if (mRecorder) mRecorder->key(time(), androidKeyCode, pressed);
     if (mHost->hostPage()) {

@@ -75,6 +75,8 @@ public:
     // cannot be written.
     bool record(const std::string& path, const std::string& args);
     void finishRecording();
+    // The host's network flips (the window's N key), recorded as a "network" line.
+    void toggleNetwork();
     // The host's lifecycle calls, as an Android activity going to the background and back.
     void pause();
     void resume();

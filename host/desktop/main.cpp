@@ -59,7 +59,7 @@ void connectKeyboard(engine::SdlWindow& window, Simulator& sim, bool& wantShot) 
         if (!pressed || repeat) return;
         if (key == SDLK_F2) window.setFrameTimeOverlayVisible(!window.isFrameTimeOverlayVisible());
         if (key == SDLK_F12) wantShot = true;
-        if (key == SDLK_n) sim.host().toggleNetwork();
+        if (key == SDLK_n) sim.toggleNetwork();
     });
 }
 
