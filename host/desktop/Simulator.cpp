@@ -120,16 +120,16 @@ Simulator::~Simulator() {
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     Trace::close();
     engine::UserDefault::destroyInstance();
-    // A temporary folder of our own goes with the run, all but the log whose path was printed;
-    // one the caller named stays.
+    // A temporary folder of our own goes with the run (but for the log of a failed run, to be
+    // read); one the caller named stays.
     if (mOwnsWorkDir && mWorkDir.rfind("/nimbus-sim-") != std::string::npos) {
-        ::nftw(mWorkDir.c_str(),
-               [](const char* path, const struct stat*, int, struct FTW*) {
-                   std::string name = path;
-                   bool log = name.size() > 11 && name.compare(name.size() - 11, 11, "/nimbus.log") == 0;
-                   return log ? 0 : ::remove(path);
-               },
-               16, FTW_DEPTH | FTW_PHYS);
+        auto removeAll = [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); };
+        auto keepLog = [](const char* path, const struct stat*, int, struct FTW*) {
+            std::string name = path;
+            bool log = name.size() > 11 && name.compare(name.size() - 11, 11, "/nimbus.log") == 0;
+            return log ? 0 : ::remove(path);
+        };
+        ::nftw(mWorkDir.c_str(), mKeepLog && mLogFile ? +keepLog : +removeAll, 16, FTW_DEPTH | FTW_PHYS);
     }
 }
 

@@ -133,6 +133,12 @@ public:
     const std::string& workDir() const { return mWorkDir; }
     // Where the library's log lines go; empty when they go to the terminal.
     const std::string& logPath() const { return mLogPath; }
+    // The log outlasts a temporary work folder (a failed run's, to be read); false when there is
+    // no log file or the work folder is the caller's and stays anyway.
+    bool keepLog() {
+        mKeepLog = true;
+        return !mLogPath.empty() && mOwnsWorkDir;
+    }
     std::string serviceUrl() const { return mServiceUrl; }
     bool ended() const;
 
@@ -151,6 +157,7 @@ private:
     bool mOwnsWorkDir = false;
     std::string mLogPath;
     std::FILE* mLogFile = nullptr;
+    bool mKeepLog = false;
     std::string mServiceUrl;
     std::unique_ptr<ContentService> mService;
     std::unique_ptr<DesktopHost> mHost;

@@ -263,5 +263,6 @@ int main(int argc, char** argv) {
     sim.finishRecording();
     if (!recordPath.empty()) std::printf("nimbus-sim: session recorded in %s\n", recordPath.c_str());
     sim.settleAfterEnd();
+    if (status != 0 && sim.keepLog()) std::printf("nimbus-sim: the library's log stays in %s\n", sim.logPath().c_str());
     return status;
 }
