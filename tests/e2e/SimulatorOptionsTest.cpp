@@ -1,8 +1,11 @@
 // nimbus-sim's command line: what each option sets, what a bad one says, and what a recording keeps.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "ScriptRunner.h"
 #include "SimulatorOptions.h"
 
 namespace {
@@ -66,6 +69,20 @@ TEST(SimulatorOptionsTest, TheUsageNamesEveryOptionOfTheTable) {
     std::string usage = SimulatorOptions::usage();
     for (const SimulatorOptions::Option& option : SimulatorOptions::table()) {
         EXPECT_NE(usage.find(std::string(" ") + option.name + " "), std::string::npos) << option.name;
+    }
+}
+
+// A command added to the driver's table and forgotten in README's table of script lines fails here.
+TEST(SimulatorOptionsTest, ReadmesDriverTableNamesEveryScriptCommand) {
+    std::ifstream in(std::string(NIMBUS_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(in) << "README.md";
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string readme = text.str();
+    for (const ScriptRunner::Command& command : ScriptRunner::commands()) {
+        std::string name = std::string("`") + command.name;
+        bool listed = readme.find(name + " ") != std::string::npos || readme.find(name + "`") != std::string::npos;
+        EXPECT_TRUE(listed) << command.name;
     }
 }
 
