@@ -25,8 +25,9 @@ bool SessionRecorder::open(const std::string& path, const std::string& args) {
     std::fprintf(mFile,
                  "# A session recorded by nimbus-sim: replay it with\n"
                  "#   nimbus-sim --headless --script %s%s%s\n"
-                 "# args: %s\n",
-                 shellQuote(path).c_str(), args.empty() ? "" : " ", args.c_str(), args.c_str());
+                 "# args:%s%s\n",
+                 shellQuote(path).c_str(), args.empty() ? "" : " ", args.c_str(), args.empty() ? "" : " ",
+                 args.c_str());
     std::fflush(mFile);
     return true;
 }
