@@ -3,8 +3,6 @@
 #include <curl/curl.h>
 #include <rapidjson/document.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -26,9 +24,6 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "entry/HostEntry.h"
-#include "scenes/DetailScene.h"
-#include "scenes/VideoListScene.h"
-#include "scenes/VideoShortScene.h"
 
 namespace {
 
@@ -69,9 +64,7 @@ bool stripByteOrderMark(std::string& text) {
 DesktopHost::DesktopHost(Options options)
     : mOptions(std::move(options)), mImages(std::make_unique<ImageFetcher>(mOptions.cacheDir)) {}
 
-DesktopHost::~DesktopHost() {
-    if (mPage) mPage->release();
-}
+DesktopHost::~DesktopHost() = default;
 
 void DesktopHost::start() {
     setNetworkConnected(true);
@@ -252,7 +245,7 @@ bool DesktopHost::onEvent(const std::string& name) {
 bool DesktopHost::startActivity(const std::string& activity, const std::string& arguments) {
     TraceLine("host").str("call", "startActivity").str("activity", activity).str("arguments", arguments);
     mCalls.push_back("startActivity|" + activity + "|" + arguments);
-    open(route(activity, arguments));
+    open(mRouter.route(activity, arguments));
     return true;
 }
 
@@ -280,90 +273,7 @@ bool DesktopHost::startUpgrade() {
     return true;
 }
 
-namespace {
-
-// A detail's "cat" as the screen takes it: a decimal int, else 0.
-int categoryNumber(const std::string& text) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    const bool number = !text.empty() && *end == '\0' && errno == 0 && value >= INT_MIN && value <= INT_MAX;
-    return number ? static_cast<int>(value) : 0;
-}
-
-}  // namespace
-
-const std::vector<DesktopHost::ActivityRoute>& DesktopHost::routes() {
-    // The activities with a native twin open it; the rest get the stand-in page. A detail without
-    // an id and a channel without its channelId cannot be fetched: they get the stand-in page too.
-    static const std::vector<ActivityRoute> table = {
-        {HostActivity::Detail, "detail", {"id"},
-         [](const ActivityArguments& a) { return DetailScene::createScene(a.get("id"), categoryNumber(a.get("cat")), a.get("fp")); }},
-        {HostActivity::VideoList, "channel list", {"channelId"},
-         [](const ActivityArguments& a) { return VideoListScene::createScene(0, a.get("channelId"), a.get("title")); }},
-        {HostActivity::ShortVideo, "short video", {"channelId"},
-         [](const ActivityArguments& a) { return VideoShortScene::createScene(0, a.get("channelId"), a.get("title")); }},
-        {HostActivity::Search, "search", {}, nullptr},
-        {HostActivity::History, "history", {}, nullptr},
-        {HostActivity::Collection, "favourites", {}, nullptr},
-        {HostActivity::PollPlay, "poll player", {}, nullptr},
-        {HostActivity::Live, "live", {}, nullptr},
-    };
-    return table;
-}
-
-const DesktopHost::ActivityRoute* DesktopHost::routeFor(const std::string& activity,
-                                                         const std::vector<ActivityRoute>& table) {
-    for (const ActivityRoute& row : table) {
-        if (activity == row.activity) return &row;
-    }
-    return nullptr;
-}
-
-std::string DesktopHost::activityLabel(const std::string& activity) {
-    const ActivityRoute* row = routeFor(activity);
-    return row ? row->label : activity;
-}
-
-DesktopHost::Routing DesktopHost::route(const std::string& activity, const std::string& arguments) {
-    return route(routes(), activity, arguments);
-}
-
-DesktopHost::Routing DesktopHost::route(const std::vector<ActivityRoute>& table, const std::string& activity,
-                                        const std::string& arguments) {
-    Routing routing;
-    const ActivityRoute* row = routeFor(activity, table);
-    routing.title = row ? row->label : activity;
-    routing.details = activity + "\n" + (arguments.empty() ? std::string("(no arguments)") : arguments);
-    ActivityArguments parsed = ActivityArguments::parse(arguments);
-    for (const std::string& piece : parsed.malformed()) {
-        engine::log("DesktopHost: %s: ignoring \"%s\" in the arguments (not key=value)", routing.title.c_str(),
-                    piece.c_str());
-    }
-    if (!row) {
-        engine::log("DesktopHost: unknown activity \"%s\": the stand-in page opens", activity.c_str());
-        return routing;
-    }
-    if (!row->factory) return routing;
-    std::vector<std::string> missing = parsed.missing(row->required);
-    if (!missing.empty()) {
-        std::string keys;
-        for (const std::string& key : missing) keys += (keys.empty() ? "" : ", ") + key;
-        routing.problem = "missing " + keys;
-        engine::log("DesktopHost: %s needs %s in \"%s\": the stand-in page opens instead", routing.title.c_str(),
-                    keys.c_str(), arguments.c_str());
-        routing.details += "\n(" + routing.problem + ")";
-        return routing;
-    }
-    routing.scene = row->factory(parsed);
-    if (!routing.scene) {
-        routing.problem = "the screen was not created";
-        engine::log("DesktopHost: %s: the screen was not created: the stand-in page opens instead", routing.title.c_str());
-    }
-    return routing;
-}
-
-void DesktopHost::open(const Routing& routing) {
+void DesktopHost::open(const ActivityRouter::Routing& routing) {
     if (routing.scene) {
         engine::Director::getInstance()->pushScene(routing.scene);
         return;
@@ -374,10 +284,8 @@ void DesktopHost::open(const Routing& routing) {
 void DesktopHost::openHostPage(const std::string& title, const std::string& details) {
     engine::Scene* page = StandInPage::createScene(title, details);
     if (!page) return;
-    page->retain();
     bool covered = mPage != nullptr;
-    if (mPage) mPage->release();
-    mPage = page;
+    mPage.reset(page);
     mPageTitle = title;
     mPageBackPressed = false;
     TraceLine("page").str("action", "open").str("title", title).str("layer", "host");
@@ -390,7 +298,6 @@ void DesktopHost::openHostPage(const std::string& title, const std::string& deta
 void DesktopHost::closeHostPage() {
     if (!mPage) return;
     TraceLine("page").str("action", "close").str("title", mPageTitle).str("layer", "host");
-    mPage->release();
     mPage = nullptr;
     mPageTitle.clear();
     mPageBackPressed = false;

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ActivityArguments.h"
+#include "ActivityRouter.h"
 #include "bridge/HostBridge.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class Node;
-class Scene;
 }
 class ImageFetcher;
 
@@ -34,23 +35,6 @@ public:
         std::string updateVersion = "1.2.0";
         // The programme guide moves on every this many seconds (0: it never moves on).
         double guideInterval = 30;
-    };
-
-    // One host activity: its readable name, the argument keys it needs, and the native screen it
-    // opens (empty: the host's stand-in page). Adding a screen is filling in its row's factory.
-    struct ActivityRoute {
-        const char* activity;
-        const char* label;
-        std::vector<std::string> required;
-        std::function<engine::Scene*(const ActivityArguments&)> factory;
-    };
-    // What an activity jump opens: `scene` for a native push, else the stand-in page with this
-    // title and text; `problem` says why a native screen was not opened ("" when none was asked).
-    struct Routing {
-        engine::Scene* scene = nullptr;
-        std::string title;
-        std::string details;
-        std::string problem;
     };
 
     // Seconds between attempts of a failing home fetch: 1, 2, 4, 8, then 15 for ever.
@@ -93,20 +77,11 @@ public:
     bool startPlayActivity(const HostPlayRecord& record) override;
     bool startUpgrade() override;
 
-    static const std::vector<ActivityRoute>& routes();
-    // The row of a host activity, or null for one the table does not know.
-    static const ActivityRoute* routeFor(const std::string& activity,
-                                         const std::vector<ActivityRoute>& table = routes());
-    // Parses the arguments and picks the native screen or the stand-in page. A native screen
-    // whose required keys are missing logs which ones and falls back to the stand-in page.
-    static Routing route(const std::string& activity, const std::string& arguments);
-    static Routing route(const std::vector<ActivityRoute>& table, const std::string& activity,
-                         const std::string& arguments);
-    // A readable name for a host activity ("search" for the search activity, …).
-    static std::string activityLabel(const std::string& activity);
+    // Where the host's activity jumps go.
+    const ActivityRouter& router() const { return mRouter; }
 
     // The page the host draws above the library's frame while a host activity is open, or null.
-    engine::Node* hostPage() const { return mPage; }
+    engine::Node* hostPage() const { return mPage.get(); }
     const std::string& hostPageTitle() const { return mPageTitle; }
     // A key while the page is open: the page takes every key; back, released after its press, closes it.
     void hostPageKey(int androidKeyCode, bool pressed);
@@ -119,9 +94,10 @@ private:
     bool fetchHome(std::string& body, std::string& error);
     void storeHome();
     void advanceGuide();
-    void open(const Routing& routing);
+    void open(const ActivityRouter::Routing& routing);
 
-    engine::Node* mPage = nullptr;  // retained while open
+    ActivityRouter mRouter;
+    engine::RefPtr<engine::Scene> mPage;  // while open
     std::string mPageTitle;
     bool mPageBackPressed = false;
     int mHomeAttempts = 0;

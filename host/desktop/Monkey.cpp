@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -114,44 +115,79 @@ long residentKb() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+bool isSettingsTile(engine::ui::Widget* w) { return w->getTag() == MainScene::kTagSettings; }
+bool isRankTile(engine::ui::Widget* w) { return w->getTag() == MainScene::kTagRank; }
+
+bool isRecommendTile(engine::ui::Widget* w, int flag) {
+    auto* record = dynamic_cast<Recommend*>(w->getUserObject());
+    return w->getTag() == MainScene::kTagRecommend && record && record->getFlag() == flag;
+}
+bool isTopicTile(engine::ui::Widget* w) { return isRecommendTile(w, kTopicFlag); }
+bool isDetailTile(engine::ui::Widget* w) { return isRecommendTile(w, kDetailFlag); }
+
+bool isChannelTile(engine::ui::Widget* w, int mini) {
+    auto* record = dynamic_cast<Channel*>(w->getUserObject());
+    return w->getTag() == MainScene::kTagChannel && record && record->getIsMini() == mini;
+}
+bool isLongChannelTile(engine::ui::Widget* w) { return isChannelTile(w, 0); }
+bool isShortChannelTile(engine::ui::Widget* w) { return isChannelTile(w, 1); }
+
+bool isHostPageTile(engine::ui::Widget* w) {
+    int tag = w->getTag();
+    return tag >= MainScene::kTagLive && tag <= MainScene::kTagFavourites;
+}
+
+// Every screen the monkey must enter, in report order, with the home tiles that open it and its
+// rank among the home walk's goals (0: not a goal; ties among the least entered go to the random
+// draw in rank order, so the ranks keep a seed's walk as it was).
+struct ScreenRow {
+    const char* name;
+    int walkRank;
+    bool (*opensFromHome)(engine::ui::Widget*);
+    bool perActivity;  // the host's pages are counted per activity ("StandInPage search")
+};
+const ScreenRow kScreens[] = {
+    {"MainScene", 0, nullptr, false},
+    {"Settings", 1, isSettingsTile, false},
+    {"RankingScene", 2, isRankTile, false},
+    {"TopicScene", 3, isTopicTile, false},
+    {"VideoListScene", 6, isLongChannelTile, false},
+    {"VideoShortScene", 8, isShortChannelTile, false},
+    {"SelectScene", 7, isLongChannelTile, false},  // through the channel list's filter button
+    {"DetailScene", 4, isDetailTile, false},
+    {kRelated, 5, isDetailTile, false},  // through a detail page's related posters
+    {"StandInPage", 9, isHostPageTile, true},
+};
+
+bool isScreen(const ScreenRow& row, const std::string& screen) {
+    return screen == row.name || (row.perActivity && screen.rfind(std::string(row.name) + " ", 0) == 0);
+}
+
+const ScreenRow* screenRow(const std::string& screen) {
+    for (const ScreenRow& row : kScreens) {
+        if (isScreen(row, screen)) return &row;
+    }
+    return nullptr;
+}
+
+// The home walk's goals in rank order.
+const std::vector<const ScreenRow*>& walkGoals() {
+    static const std::vector<const ScreenRow*> goals = [] {
+        std::vector<const ScreenRow*> rows;
+        for (const ScreenRow& row : kScreens) {
+            if (row.walkRank > 0) rows.push_back(&row);
+        }
+        std::sort(rows.begin(), rows.end(), [](const ScreenRow* a, const ScreenRow* b) { return a->walkRank < b->walkRank; });
+        return rows;
+    }();
+    return goals;
+}
+
 // The home tiles that open a screen, by the screen's name.
 std::vector<engine::ui::Widget*> homeTiles(engine::Node* root, const std::string& screen) {
     std::vector<engine::ui::Widget*> tiles;
-    auto recommend = [](engine::ui::Widget* w, int flag) {
-        auto* record = dynamic_cast<Recommend*>(w->getUserObject());
-        return w->getTag() == MainScene::kTagRecommend && record && record->getFlag() == flag;
-    };
-    auto channel = [](engine::ui::Widget* w, int mini) {
-        auto* record = dynamic_cast<Channel*>(w->getUserObject());
-        return w->getTag() == MainScene::kTagChannel && record && record->getIsMini() == mini;
-    };
-    if (screen == "Settings") {
-        collectWidgets(
-            root, [](engine::ui::Widget* w) { return w->getTag() == MainScene::kTagSettings; }, tiles);
-    } else if (screen == "RankingScene") {
-        collectWidgets(
-            root, [](engine::ui::Widget* w) { return w->getTag() == MainScene::kTagRank; }, tiles);
-    } else if (screen == "TopicScene") {
-        collectWidgets(
-            root, [&](engine::ui::Widget* w) { return recommend(w, kTopicFlag); }, tiles);
-    } else if (screen == "DetailScene" || screen == kRelated) {
-        collectWidgets(
-            root, [&](engine::ui::Widget* w) { return recommend(w, kDetailFlag); }, tiles);
-    } else if (screen == "VideoListScene" || screen == "SelectScene") {
-        collectWidgets(
-            root, [&](engine::ui::Widget* w) { return channel(w, 0); }, tiles);
-    } else if (screen == "VideoShortScene") {
-        collectWidgets(
-            root, [&](engine::ui::Widget* w) { return channel(w, 1); }, tiles);
-    } else if (screen.rfind("StandInPage", 0) == 0) {
-        collectWidgets(
-            root,
-            [](engine::ui::Widget* w) {
-                int tag = w->getTag();
-                return tag >= MainScene::kTagLive && tag <= MainScene::kTagFavourites;
-            },
-            tiles);
-    }
+    const ScreenRow* row = screenRow(screen);
+    if (row && row->opensFromHome) collectWidgets(root, row->opensFromHome, tiles);
     return tiles;
 }
 
@@ -160,23 +196,21 @@ std::vector<engine::ui::Widget*> homeTiles(engine::Node* root, const std::string
 Monkey::Monkey(Simulator& simulator, unsigned seed) : mSim(simulator), mRandom(seed), mSeed(seed) {}
 
 const std::vector<std::string>& Monkey::requiredScreens() {
-    static const std::vector<std::string> screens = {
-        "MainScene",       "Settings",    "RankingScene", "TopicScene", "VideoListScene",
-        "VideoShortScene", "SelectScene", "DetailScene",  kRelated,     "StandInPage"};
+    static const std::vector<std::string> screens = [] {
+        std::vector<std::string> names;
+        for (const ScreenRow& row : kScreens) names.emplace_back(row.name);
+        return names;
+    }();
     return screens;
 }
 
 std::vector<std::string> Monkey::missingScreens() const {
     std::vector<std::string> missing;
-    for (const std::string& name : requiredScreens()) {
+    for (const ScreenRow& row : kScreens) {
         bool entered = false;
-        for (const auto& [screen, stats] : mScreens) {
-            // Host pages are counted per activity ("StandInPage search"); any of them will do.
-            bool match = screen == name || (name == "StandInPage" && screen.rfind("StandInPage ", 0) == 0);
-            entered = entered || (match && stats.entries > 0);
-        }
+        for (const auto& [screen, stats] : mScreens) entered = entered || (isScreen(row, screen) && stats.entries > 0);
         if (!entered)
-            missing.push_back(name);
+            missing.emplace_back(row.name);
     }
     return missing;
 }
@@ -207,15 +241,12 @@ void Monkey::tap(int code) {
 
 void Monkey::pickHomeGoal() {
     // The screen entered least so far; ties go to the random draw.
-    static const char* const goals[] = {"Settings",    "RankingScene",    "TopicScene",
-                                        "DetailScene", kRelated,          "VideoListScene",
-                                        "SelectScene", "VideoShortScene", "StandInPage"};
-    std::vector<std::string> least;
+    std::vector<const char*> least;
     long fewest = -1;
-    for (const char* goal : goals) {
+    for (const ScreenRow* goal : walkGoals()) {
         long entries = 0;
         for (const auto& [screen, stats] : mScreens) {
-            if (screen == goal || (std::string(goal) == "StandInPage" && screen.rfind("StandInPage", 0) == 0))
+            if (isScreen(*goal, screen))
                 entries += stats.entries;
         }
         if (fewest < 0 || entries < fewest) {
@@ -223,7 +254,7 @@ void Monkey::pickHomeGoal() {
             least.clear();
         }
         if (entries == fewest)
-            least.push_back(goal);
+            least.push_back(goal->name);
     }
     mHomeGoal = least[std::uniform_int_distribution<size_t>(0, least.size() - 1)(mRandom)];
     mGoalPick = std::uniform_int_distribution<int>(0, 1000)(mRandom);
@@ -390,6 +421,24 @@ void Monkey::sampleMemory(long keys) {
     mScreen.clear();
 }
 
+void Monkey::enterScreen(const std::string& screen) {
+    ++mScreens[screen].entries;
+    mScreen = screen;
+    mKeysHere = 0;
+    bool page = screen.rfind("StandInPage", 0) == 0;
+    mStay = page ? std::uniform_int_distribution<long>(1, 6)(mRandom)
+                 : std::uniform_int_distribution<long>(15, 90)(mRandom);
+    if (screen == "MainScene")
+        pickHomeGoal();
+    if (screen == "VideoListScene")
+        mAimFilter = mHomeGoal == "SelectScene";
+    if (screen == "DetailScene")
+        mAimRelated = mHomeGoal == kRelated;
+    if (screen == kRelated)
+        mAimRelated = false;
+    mLastSteer = -1;
+}
+
 bool Monkey::run(long count, long memoryEvery) {
     // Keys start once the splash screen has handed over (a faulted home fetch is retried after 1, 2,
     // 4 and 8 s, then every 15 s).
@@ -399,23 +448,8 @@ bool Monkey::run(long count, long memoryEvery) {
     std::uniform_int_distribution<int> pause(1, 20);
     for (mKey = 1; mKey <= count && !mSim.ended(); ++mKey) {
         std::string screen = currentScreen();
-        if (screen != mScreen && screen != "transition") {
-            ++mScreens[screen].entries;
-            mScreen = screen;
-            mKeysHere = 0;
-            bool page = screen.rfind("StandInPage", 0) == 0;
-            mStay = page ? std::uniform_int_distribution<long>(1, 6)(mRandom)
-                         : std::uniform_int_distribution<long>(15, 90)(mRandom);
-            if (screen == "MainScene")
-                pickHomeGoal();
-            if (screen == "VideoListScene")
-                mAimFilter = mHomeGoal == "SelectScene";
-            if (screen == "DetailScene")
-                mAimRelated = mHomeGoal == kRelated;
-            if (screen == kRelated)
-                mAimRelated = false;
-            mLastSteer = -1;
-        }
+        if (screen != mScreen && screen != "transition")
+            enterScreen(screen);
         int code = chooseKey(screen);
         int tipsBefore = 0;
         int focusableBefore = 0;

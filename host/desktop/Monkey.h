@@ -57,6 +57,8 @@ public:
 
 private:
     std::string currentScreen();
+    // A new screen: its entry counted, how long to stay, and where to aim on it.
+    void enterScreen(const std::string& screen);
     int chooseKey(const std::string& screen);
     engine::ui::Widget* goalWidget(const std::string& screen);
     void pickHomeGoal();

@@ -198,14 +198,62 @@ struct NodeExpectation {
     double colour[3] = {0, 0, 0};
 };
 
-void worldBox(const engine::Node* node, float& x, float& y, float& width, float& height) {
-    engine::Size size = node->getContentSize();
-    engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
-    engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    x = std::round(std::min(a.x, b.x));
-    y = std::round(std::min(a.y, b.y));
-    width = std::round(std::fabs(b.x - a.x));
-    height = std::round(std::fabs(b.y - a.y));
+// "TAG [visible] [at X Y] [size W H] [scale S] [colour R G B] [opacity A]" into want, or false.
+bool parseNodeExpectation(const std::string& rest, NodeExpectation& want) {
+    std::istringstream words(rest);
+    std::string tagText;
+    words >> tagText;
+    if (!parseInt(tagText, want.tag)) return false;
+    auto numbers = [&](int count, double* out) {
+        for (int i = 0; i < count; ++i) {
+            std::string item;
+            if (!(words >> item) || !parseNumber(item, out[i])) return false;
+        }
+        return true;
+    };
+    std::string word;
+    while (words >> word) {
+        bool ok = true;
+        if (word == "visible") {
+            want.visible = true;
+        } else if (word == "at") {
+            double v[2] = {0, 0};
+            ok = want.withPlace = numbers(2, v);
+            want.x = v[0];
+            want.y = v[1];
+        } else if (word == "size") {
+            double v[2] = {0, 0};
+            ok = want.withSize = numbers(2, v);
+            want.w = v[0];
+            want.h = v[1];
+        } else if (word == "scale") {
+            ok = want.withScale = numbers(1, &want.scale);
+        } else if (word == "colour" || word == "color") {
+            ok = want.withColour = numbers(3, want.colour);
+        } else if (word == "opacity") {
+            ok = want.withOpacity = numbers(1, &want.opacity);
+        } else {
+            ok = false;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// "KEY VALUE": the key, and the rest trimmed (empty without one).
+std::pair<std::string, std::string> splitKeyValue(const std::string& rest) {
+    size_t split = rest.find_first_of(" \t");
+    std::string key = rest.substr(0, split);
+    std::string value = split == std::string::npos ? "" : trim(rest.substr(split));
+    return {key, value};
+}
+
+// "TEXT N": the text (trimmed) and the count after its last blank, or false.
+bool splitTextCount(const std::string& rest, std::string& text, long& count) {
+    size_t split = rest.find_last_of(" \t");
+    if (split == std::string::npos || !parseInt(rest.substr(split + 1), count)) return false;
+    text = trim(rest.substr(0, split));
+    return true;
 }
 
 // "" when the node meets every expectation, else what it is instead.
@@ -214,7 +262,7 @@ std::string nodeMismatch(const engine::Node* node, const engine::Node* root, con
     char text[160];
     if (want.visible && !shownFrom(node, root)) why += ", not visible";
     float x, y, w, h;
-    worldBox(node, x, y, w, h);
+    Simulator::worldRect(node, x, y, w, h);
     if (want.withPlace && (std::fabs(x + w / 2 - want.x) > 2 || std::fabs(y + h / 2 - want.y) > 2)) {
         std::snprintf(text, sizeof text, ", centre at %.0f %.0f", x + w / 2, y + h / 2);
         why += text;
@@ -248,6 +296,14 @@ int ScriptRunner::keyCode(const std::string& name) {
         if (bare == key.name) return key.code;
     }
     return -1;
+}
+
+const char* ScriptRunner::keyName(int code) {
+    // The short forms follow Android's names in the table.
+    for (const KeyName& key : kKeys) {
+        if (key.code == code && key.name[0] >= 'a' && key.name[0] <= 'z') return key.name;
+    }
+    return nullptr;
 }
 
 bool ScriptRunner::runFile(const std::string& path) {
@@ -331,6 +387,68 @@ bool ScriptRunner::serviceRequestSince(const std::string& text, size_t& from, bo
     return false;
 }
 
+const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
+    // One row a command, in the order --help lists them; a key name alone is a command too (tap).
+    static const std::vector<Command> table = {
+        {"press", "KEY", &ScriptRunner::holdKey, "hold a key (after 0.4 s it repeats every 0.05 s)"},
+        {"release", "KEY", &ScriptRunner::holdKey, "let a held key go"},
+        {"key-down", "KEY [at T]", &ScriptRunner::keyEvent, "one key event, no repeat, no frame (as --record writes)"},
+        {"key-up", "KEY [at T]", &ScriptRunner::keyEvent, "the same for a release; at: the virtual time it must be"},
+        {"wait", "SECONDS", &ScriptRunner::wait, "run the virtual clock"},
+        {"idle", "", &ScriptRunner::idle, "run until nothing moves and nothing is outstanding (at most 8 s)"},
+        {"screenshot", "FILE", &ScriptRunner::screenshot, "the running screen as PNG"},
+        {"expect-focus", "TAG [at X Y] [size W H]", &ScriptRunner::expectFocus,
+         "the focused widget (centre and size of its world rectangle, within 2 px)"},
+        {"expect-node", "TAG [visible] [at X Y] [size W H] [scale S] [colour R G B] [opacity A]",
+         &ScriptRunner::expectNode, "some node with TAG meets them all"},
+        {"expect-scene", "NAME", &ScriptRunner::expectScene, "the running screen's class"},
+        {"expect-text", "TEXT", &ScriptRunner::expectText, "a visible label shows exactly TEXT"},
+        {"expect-no-text", "TEXT", &ScriptRunner::expectText, "no visible label shows TEXT"},
+        {"expect-text-prefix", "TEXT", &ScriptRunner::expectTextPrefix, "a visible label's text starts with TEXT"},
+        {"expect-frame", "NAME", &ScriptRunner::expectFrame, "a visible sprite shows that atlas frame"},
+        {"expect-no-frame", "NAME", &ScriptRunner::expectFrame, "no visible sprite shows it"},
+        {"expect-picture", "FILE [under TAG]", &ScriptRunner::expectPicture,
+         "a visible sprite draws that picture file (below the first node with TAG)"},
+        {"expect-no-picture", "FILE [under TAG]", &ScriptRunner::expectPicture, "no visible sprite draws it"},
+        {"expect-vertical-text", "TEXT", &ScriptRunner::expectVerticalText, "TEXT one character a label, top to bottom"},
+        {"expect-host", "TEXT", &ScriptRunner::expectHost, "a host call containing TEXT since the last expect-host"},
+        {"expect-no-host", "TEXT", &ScriptRunner::expectHost, "none since the last expect-host"},
+        {"expect-host-count", "TEXT N", &ScriptRunner::expectHostCount, "exactly N host calls so far contain TEXT"},
+        {"expect-http", "TEXT", &ScriptRunner::expectHttp,
+         "a content service request containing TEXT since the last expect-http"},
+        {"expect-no-http", "TEXT", &ScriptRunner::expectHttp, "none since the last expect-http"},
+        {"expect-http-count", "TEXT N", &ScriptRunner::expectHttpCount,
+         "exactly N content service requests so far contain TEXT"},
+        {"expect-toast", "TEXT", &ScriptRunner::expectToast, "a toast with TEXT since the last expect-toast"},
+        {"expect-pref", "KEY [VALUE]", &ScriptRunner::expectPref, "the stored preference (empty without a value)"},
+        {"expect-ended", "", &ScriptRunner::expectEnded, "the application has ended"},
+        {"expect-running", "", &ScriptRunner::expectEnded, "the application runs"},
+        {"pref", "KEY VALUE", &ScriptRunner::pref, "the host writes a preference and reports it"},
+        {"pref-silent", "KEY VALUE", &ScriptRunner::prefSilent, "the host writes a preference and reports nothing"},
+        {"pause", "", &ScriptRunner::lifecycle, "the host's hostPause: a paused library runs no frames"},
+        {"resume", "", &ScriptRunner::lifecycle, "the host's hostResume"},
+        {"surface", "W H", &ScriptRunner::surface, "the surface changes to W x H pixels (16 to 8192)"},
+        {"network", "on|off", &ScriptRunner::network, "the host reports the network"},
+        {"clock", "HH:MM[:SS]", &ScriptRunner::clock, "the display clock shows that local time from now on"},
+    };
+    return table;
+}
+
+std::string ScriptRunner::usage() {
+    std::string text = "script lines (--script FILE; # starts a comment):\n";
+    auto row = [&text](const std::string& syntax, const char* does) {
+        const size_t column = 30;  // a longer syntax puts its text on the next line
+        text += "  " + syntax +
+                (syntax.size() < column ? std::string(column - syntax.size(), ' ') : "\n" + std::string(column + 2, ' ')) +
+                does + "\n";
+    };
+    row("KEY", "press and release: up down left right ok enter back menu play, or Android's names");
+    for (const Command& command : commands()) {
+        row(std::string(command.name) + (*command.arguments ? " " : "") + command.arguments, command.does);
+    }
+    return text;
+}
+
 bool ScriptRunner::runLine(const std::string& rawLine) {
     std::string line = trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
@@ -343,318 +461,337 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         if (!rest.empty()) return fail("a key takes no argument: " + line);
         return tap(code);
     }
-    if (command == "press" || command == "release") {
-        int code = keyCode(rest);
-        if (code < 0) return fail("unknown key \"" + rest + "\"");
-        if (command == "press") {
-            mSim.key(code, true);
-            mHeld.push_back({code, mClock + kRepeatDelay});
-        } else {
-            for (size_t i = 0; i < mHeld.size(); ++i) {
-                if (mHeld[i].code == code) {
-                    mHeld.erase(mHeld.begin() + static_cast<long>(i));
-                    break;
-                }
-            }
-            mSim.key(code, false);
-        }
-        run(Simulator::kFrame);
-        return true;
-    }
-    if (command == "wait") {
-        double seconds = 0;
-        if (!parseNumber(rest, seconds) || seconds < 0 || seconds > 3600) {
-            return fail("wait takes seconds (0 to 3600), not \"" + rest + "\"");
-        }
-        run(seconds);
-        return true;
-    }
-    if (command == "idle") {
-        if (!rest.empty()) return fail("idle takes no argument");
-        mSim.idle();
-        return true;
-    }
-    if (command == "screenshot") {
-        if (rest.empty()) return fail("screenshot needs a file");
-        if (!mSim.screenshot(rest)) return fail("screenshot failed: " + mSim.error());
-        return true;
-    }
-    if (command == "expect-focus") {
-        // "TAG [at X Y] [size W H]": X Y the centre of the focused widget's world rectangle (the
-        // centre, because a focused tile grows about it), W H its size; each within 2 pixels.
-        std::istringstream words(rest);
-        std::string tagText;
-        words >> tagText;
-        long tag = 0;
-        if (!parseInt(tagText, tag)) return fail("expect-focus takes a tag, not \"" + rest + "\"");
-        bool withPlace = false, withSize = false;
-        double x = 0, y = 0, w = 0, h = 0;
-        std::string word, first, second;
-        while (words >> word) {
-            bool numbers = static_cast<bool>(words >> first >> second);
-            double a = 0, b = 0;
-            if (!numbers || !parseNumber(first, a) || !parseNumber(second, b) || (word != "at" && word != "size")) {
-                return fail("expect-focus takes a tag, then \"at X Y\" and/or \"size W H\", not \"" + rest + "\"");
-            }
-            if (word == "at") {
-                withPlace = true;
-                x = a;
-                y = b;
-            } else {
-                withSize = true;
-                w = a;
-                h = b;
-            }
-        }
-        engine::ui::Widget* focused = mSim.focusedWidget();
-        bool matches = focused && focused->getTag() == tag;
-        if (matches) {
-            float fx, fy, fw, fh;
-            mSim.focusRect(fx, fy, fw, fh);
-            if (withPlace) matches = std::fabs(fx + fw / 2 - x) <= 2 && std::fabs(fy + fh / 2 - y) <= 2;
-            if (withSize) matches = matches && std::fabs(fw - w) <= 2 && std::fabs(fh - h) <= 2;
-        }
-        if (!matches) return fail("expected the focus on tag " + rest + ", but it is on " + mSim.focusDescription());
-        return true;
-    }
-    if (command == "expect-scene") {
-        if (rest.empty()) return fail("expect-scene needs a name");
-        if (mSim.sceneName() != rest) {
-            return fail("expected the scene " + rest + ", but it is " + mSim.sceneName() + " (focus on " +
-                        mSim.focusDescription() + ")");
-        }
-        return true;
-    }
-    if (command == "expect-text" || command == "expect-no-text") {
-        if (rest.empty()) return fail(command + " needs a text");
-        bool shown = sceneShows(mSim.topNode(), rest);
-        if (command == "expect-text" && !shown) return fail("no visible text \"" + rest + "\" on " + mSim.sceneName());
-        if (command == "expect-no-text" && shown) return fail("the text \"" + rest + "\" is visible on " + mSim.sceneName());
-        return true;
-    }
-    if (command == "expect-text-prefix") {
-        if (rest.empty()) return fail("expect-text-prefix needs a text");
-        if (!sceneShows(mSim.topNode(), rest, true)) {
-            return fail("no visible text starts with \"" + rest + "\" on " + mSim.sceneName());
-        }
-        return true;
-    }
-    if (command == "expect-node") {
-        // "TAG [visible] [at X Y] [size W H] [scale S] [colour R G B] [opacity A]": some node with
-        // TAG meets them all (centre and size of its world rectangle within 2 px, its own scale
-        // within 0.01, its colour, or a text's colour, exactly, its own opacity 0..255 exactly).
-        std::istringstream words(rest);
-        std::string tagText;
-        words >> tagText;
-        NodeExpectation want;
-        const std::string usage = "expect-node takes a tag, then any of \"visible\", \"at X Y\", \"size W H\", "
-                                  "\"scale S\", \"colour R G B\", \"opacity A\", not \"" + rest + "\"";
-        if (!parseInt(tagText, want.tag)) return fail(usage);
-        std::string word;
-        auto numbers = [&](int count, double* out) {
-            for (int i = 0; i < count; ++i) {
-                std::string item;
-                if (!(words >> item) || !parseNumber(item, out[i])) return false;
-            }
-            return true;
-        };
-        while (words >> word) {
-            bool ok = true;
-            if (word == "visible") {
-                want.visible = true;
-            } else if (word == "at") {
-                double v[2];
-                ok = want.withPlace = numbers(2, v);
-                want.x = v[0];
-                want.y = v[1];
-            } else if (word == "size") {
-                double v[2];
-                ok = want.withSize = numbers(2, v);
-                want.w = v[0];
-                want.h = v[1];
-            } else if (word == "scale") {
-                ok = want.withScale = numbers(1, &want.scale);
-            } else if (word == "colour" || word == "color") {
-                ok = want.withColour = numbers(3, want.colour);
-            } else if (word == "opacity") {
-                ok = want.withOpacity = numbers(1, &want.opacity);
-            } else {
-                ok = false;
-            }
-            if (!ok) return fail(usage);
-        }
-        engine::Node* root = mSim.topNode();
-        std::vector<engine::Node*> nodes;
-        collectTagged(root, static_cast<int>(want.tag), nodes);
-        if (nodes.empty()) return fail("no node with tag " + tagText + " on " + mSim.sceneName());
-        std::string seen;
-        for (engine::Node* node : nodes) {
-            std::string why = nodeMismatch(node, root, want);
-            if (why.empty()) return true;
-            if (seen.size() < 400) seen += (seen.empty() ? "" : "; ") + why;
-        }
-        return fail("the node" + std::string(nodes.size() > 1 ? "s" : "") + " with tag " + tagText + " on " +
-                    mSim.sceneName() + " did not match \"" + rest + "\": " + seen);
-    }
-    if (command == "pause" || command == "resume") {
-        if (!rest.empty()) return fail(command + " takes no argument");
-        if (command == "pause") {
-            mSim.pause();
-        } else {
-            mSim.resume();
-        }
-        return true;
-    }
-    if (command == "surface") {
-        long width = 0;
-        long height = 0;
-        std::istringstream words(rest);
-        std::string a, b, extra;
-        words >> a >> b >> extra;
-        if (!parseInt(a, width) || !parseInt(b, height) || !extra.empty() || width < 16 || height < 16 ||
-            width > 8192 || height > 8192) {
-            return fail("surface takes a width and a height in pixels (16 to 8192), not \"" + rest + "\"");
-        }
-        mSim.resizeSurface(static_cast<int>(width), static_cast<int>(height));
-        return true;
-    }
-    if (command == "pref-silent") {
-        size_t split = rest.find_first_of(" \t");
-        std::string key = rest.substr(0, split);
-        std::string value = split == std::string::npos ? "" : trim(rest.substr(split));
-        if (key.empty()) return fail("pref-silent needs a key");
-        // Stored as the host's other writes are, but nobody is told: what a reader finds unasked.
-        engine::UserDefault::getInstance()->setStringForKey(key, value);
-        TraceLine("pref").str("key", key).str("by", "host-silent").num("bytes", double(value.size())).str("value", value);
-        return true;
-    }
-    if (command == "expect-picture" || command == "expect-no-picture") {
-        // "FILE [under TAG]": a visible sprite drawing that picture file, below the first node with TAG.
-        std::istringstream words(rest);
-        std::string file, under, tagText, extra;
-        words >> file >> under >> tagText >> extra;
-        long tag = 0;
-        if (file.empty() || !extra.empty() || (!under.empty() && (under != "under" || !parseInt(tagText, tag)))) {
-            return fail(command + " takes a file, optionally \"under TAG\", not \"" + rest + "\"");
-        }
-        engine::Node* root = mSim.topNode();
-        if (!under.empty()) {
-            root = findTag(root, static_cast<int>(tag));
-            if (!root) return fail("no node with tag " + tagText + " on " + mSim.sceneName());
-        }
-        bool shown = showsPicture(root, file);
-        if (command == "expect-picture" && !shown) return fail("no visible sprite shows " + file);
-        if (command == "expect-no-picture" && shown) return fail("a visible sprite shows " + file);
-        return true;
-    }
-    if (command == "expect-frame" || command == "expect-no-frame") {
-        engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(rest);
-        if (!frame) return fail("no atlas frame \"" + rest + "\"");
-        bool shown = showsFrame(mSim.topNode(), frame);
-        if (command == "expect-frame" && !shown) return fail("no visible sprite shows " + rest + " on " + mSim.sceneName());
-        if (command == "expect-no-frame" && shown) return fail("a visible sprite shows " + rest + " on " + mSim.sceneName());
-        return true;
-    }
-    if (command == "expect-vertical-text") {
-        if (rest.empty()) return fail("expect-vertical-text needs a text");
-        if (!sceneShowsColumn(mSim.topNode(), rest)) return fail("\"" + rest + "\" is not shown top to bottom on " + mSim.sceneName());
-        return true;
-    }
-    if (command == "expect-host" || command == "expect-no-host") {
-        if (rest.empty()) return fail(command + " needs a text");
-        if (command == "expect-host") {
-            if (!hostCallSince(rest, mHostCursor, true)) return fail("no host call with \"" + rest + "\" since the last expect-host");
-        } else {
-            size_t from = mHostCursor;
-            if (hostCallSince(rest, from, false)) return fail("a host call with \"" + rest + "\" came after the last expect-host");
-        }
-        return true;
-    }
-    if (command == "expect-http" || command == "expect-no-http") {
-        if (rest.empty()) return fail(command + " needs a text");
-        if (command == "expect-http") {
-            if (!serviceRequestSince(rest, mHttpCursor, true))
-                return fail("no content service request with \"" + rest + "\" since the last expect-http");
-        } else {
-            size_t from = mHttpCursor;
-            if (serviceRequestSince(rest, from, false))
-                return fail("a content service request with \"" + rest + "\" came after the last expect-http");
-        }
-        return true;
-    }
-    if (command == "expect-http-count") {
-        size_t split = rest.find_last_of(" \t");
-        long wanted = 0;
-        if (split == std::string::npos || !parseInt(rest.substr(split + 1), wanted)) {
-            return fail("expect-http-count takes a text and a count");
-        }
-        std::string text = trim(rest.substr(0, split));
-        long count = 0;
-        for (const std::string& request : mSim.serviceRequests()) count += request.find(text) != std::string::npos ? 1 : 0;
-        if (count != wanted) {
-            return fail(std::to_string(count) + " content service requests with \"" + text + "\", not " +
-                        std::to_string(wanted));
-        }
-        return true;
-    }
-    if (command == "expect-toast") {
-        if (rest.empty()) return fail("expect-toast needs a text");
-        if (!hostCallSince("showToast|" + rest + "|", mToastCursor, true)) {
-            return fail("no toast \"" + rest + "\" since the last expect-toast");
-        }
-        return true;
-    }
-    if (command == "expect-pref" || command == "pref") {
-        size_t split = rest.find_first_of(" \t");
-        std::string key = rest.substr(0, split);
-        std::string value = split == std::string::npos ? "" : trim(rest.substr(split));
-        if (key.empty()) return fail(command + " needs a key");
-        if (command == "pref") {
-            mSim.host().writePreference(key, value);
-            return true;
-        }
-        std::string stored = engine::UserDefault::getInstance()->getStringForKey(key);
-        if (stored != value) return fail("the preference " + key + " is \"" + stored + "\", not \"" + value + "\"");
-        return true;
-    }
-    if (command == "expect-ended" || command == "expect-running") {
-        if (command == "expect-ended" && !mSim.ended()) return fail("the application is still running on " + mSim.sceneName());
-        if (command == "expect-running" && mSim.ended()) return fail("the application has ended");
-        return true;
-    }
-    if (command == "expect-host-count") {
-        size_t split = rest.find_last_of(" \t");
-        long wanted = 0;
-        if (split == std::string::npos || !parseInt(rest.substr(split + 1), wanted)) {
-            return fail("expect-host-count takes a text and a count");
-        }
-        std::string text = trim(rest.substr(0, split));
-        long count = 0;
-        for (const std::string& call : mSim.host().calls()) count += call.find(text) != std::string::npos ? 1 : 0;
-        if (count != wanted) {
-            return fail(std::to_string(count) + " host calls with \"" + text + "\", not " + std::to_string(wanted));
-        }
-        return true;
-    }
-    if (command == "clock") {
-        int hour = -1;
-        int minute = -1;
-        int second = 0;
-        char extra = 0;
-        int fields = std::sscanf(rest.c_str(), "%d:%d:%d%c", &hour, &minute, &second, &extra);
-        if ((fields != 2 && fields != 3) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
-            second > 59) {
-            return fail("clock takes HH:MM or HH:MM:SS, not \"" + rest + "\"");
-        }
-        setClock(hour, minute, second);
-        return true;
-    }
-    if (command == "network") {
-        if (rest != "on" && rest != "off") return fail("network takes on or off");
-        mSim.host().setNetworkConnected(rest == "on");
-        return true;
+    for (const Command& row : commands()) {
+        if (command == row.name) return (this->*row.handler)(Args{command, rest});
     }
     return fail("unknown command \"" + command + "\"");
+}
+
+bool ScriptRunner::holdKey(const Args& args) {
+    int code = keyCode(args.rest);
+    if (code < 0) return fail("unknown key \"" + args.rest + "\"");
+    if (args.command == "press") {
+        mSim.key(code, true);
+        mHeld.push_back({code, mClock + kRepeatDelay});
+    } else {
+        for (size_t i = 0; i < mHeld.size(); ++i) {
+            if (mHeld[i].code == code) {
+                mHeld.erase(mHeld.begin() + static_cast<long>(i));
+                break;
+            }
+        }
+        mSim.key(code, false);
+    }
+    run(Simulator::kFrame);
+    return true;
+}
+
+bool ScriptRunner::keyEvent(const Args& args) {
+    // "KEY [at T]": one event as a recording saw it; the time checks the replay is in step.
+    std::istringstream words(args.rest);
+    std::string name, at, timeText, extra;
+    words >> name >> at >> timeText >> extra;
+    int code = keyCode(name);
+    double when = 0;
+    if (code < 0 || !extra.empty() || (!at.empty() && (at != "at" || !parseNumber(timeText, when)))) {
+        return fail(args.command + " takes a key, optionally \"at SECONDS\", not \"" + args.rest + "\"");
+    }
+    if (!at.empty() && std::fabs(mSim.time() - when) > Simulator::kFrame / 2 + 1e-6) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the recording has this key at %.4f s, the replay at %.4f s", when,
+                      mSim.time());
+        return fail(text);
+    }
+    mSim.key(code, args.command == "key-down");
+    return true;
+}
+
+bool ScriptRunner::wait(const Args& args) {
+    double seconds = 0;
+    if (!parseNumber(args.rest, seconds) || seconds < 0 || seconds > 3600) {
+        return fail("wait takes seconds (0 to 3600), not \"" + args.rest + "\"");
+    }
+    run(seconds);
+    return true;
+}
+
+bool ScriptRunner::idle(const Args& args) {
+    if (!args.rest.empty()) return fail("idle takes no argument");
+    mSim.idle();
+    return true;
+}
+
+bool ScriptRunner::screenshot(const Args& args) {
+    if (args.rest.empty()) return fail("screenshot needs a file");
+    if (!mSim.screenshot(args.rest)) return fail("screenshot failed: " + mSim.error());
+    return true;
+}
+
+bool ScriptRunner::expectFocus(const Args& args) {
+    // "TAG [at X Y] [size W H]": X Y the centre of the focused widget's world rectangle (the
+    // centre, because a focused tile grows about it), W H its size; each within 2 pixels.
+    const std::string& rest = args.rest;
+    std::istringstream words(rest);
+    std::string tagText;
+    words >> tagText;
+    long tag = 0;
+    if (!parseInt(tagText, tag)) return fail("expect-focus takes a tag, not \"" + rest + "\"");
+    bool withPlace = false, withSize = false;
+    double x = 0, y = 0, w = 0, h = 0;
+    std::string word, first, second;
+    while (words >> word) {
+        bool numbers = static_cast<bool>(words >> first >> second);
+        double a = 0, b = 0;
+        if (!numbers || !parseNumber(first, a) || !parseNumber(second, b) || (word != "at" && word != "size")) {
+            return fail("expect-focus takes a tag, then \"at X Y\" and/or \"size W H\", not \"" + rest + "\"");
+        }
+        if (word == "at") {
+            withPlace = true;
+            x = a;
+            y = b;
+        } else {
+            withSize = true;
+            w = a;
+            h = b;
+        }
+    }
+    engine::ui::Widget* focused = mSim.focusedWidget();
+    bool matches = focused && focused->getTag() == tag;
+    if (matches) {
+        float fx, fy, fw, fh;
+        mSim.focusRect(fx, fy, fw, fh);
+        if (withPlace) matches = std::fabs(fx + fw / 2 - x) <= 2 && std::fabs(fy + fh / 2 - y) <= 2;
+        if (withSize) matches = matches && std::fabs(fw - w) <= 2 && std::fabs(fh - h) <= 2;
+    }
+    if (!matches) return fail("expected the focus on tag " + rest + ", but it is on " + mSim.focusDescription());
+    return true;
+}
+
+bool ScriptRunner::expectScene(const Args& args) {
+    const std::string& rest = args.rest;
+    if (rest.empty()) return fail("expect-scene needs a name");
+    if (mSim.sceneName() != rest) {
+        return fail("expected the scene " + rest + ", but it is " + mSim.sceneName() + " (focus on " +
+                    mSim.focusDescription() + ")");
+    }
+    return true;
+}
+
+bool ScriptRunner::expectText(const Args& args) {
+    const std::string& command = args.command;
+    const std::string& rest = args.rest;
+    if (rest.empty()) return fail(command + " needs a text");
+    bool shown = sceneShows(mSim.topNode(), rest);
+    if (command == "expect-text" && !shown) return fail("no visible text \"" + rest + "\" on " + mSim.sceneName());
+    if (command == "expect-no-text" && shown) return fail("the text \"" + rest + "\" is visible on " + mSim.sceneName());
+    return true;
+}
+
+bool ScriptRunner::expectTextPrefix(const Args& args) {
+    const std::string& rest = args.rest;
+    if (rest.empty()) return fail("expect-text-prefix needs a text");
+    if (!sceneShows(mSim.topNode(), rest, true)) {
+        return fail("no visible text starts with \"" + rest + "\" on " + mSim.sceneName());
+    }
+    return true;
+}
+
+bool ScriptRunner::expectNode(const Args& args) {
+    // "TAG [visible] [at X Y] [size W H] [scale S] [colour R G B] [opacity A]": some node with
+    // TAG meets them all (centre and size of its world rectangle within 2 px, its own scale
+    // within 0.01, its colour, or a text's colour, exactly, its own opacity 0..255 exactly).
+    const std::string& rest = args.rest;
+    NodeExpectation want;
+    if (!parseNodeExpectation(rest, want)) {
+        return fail("expect-node takes a tag, then any of \"visible\", \"at X Y\", \"size W H\", "
+                    "\"scale S\", \"colour R G B\", \"opacity A\", not \"" + rest + "\"");
+    }
+    std::string tagText = rest.substr(0, rest.find_first_of(" \t"));
+    engine::Node* root = mSim.topNode();
+    std::vector<engine::Node*> nodes;
+    collectTagged(root, static_cast<int>(want.tag), nodes);
+    if (nodes.empty()) return fail("no node with tag " + tagText + " on " + mSim.sceneName());
+    std::string seen;
+    for (engine::Node* node : nodes) {
+        std::string why = nodeMismatch(node, root, want);
+        if (why.empty()) return true;
+        if (seen.size() < 400) seen += (seen.empty() ? "" : "; ") + why;
+    }
+    return fail("the node" + std::string(nodes.size() > 1 ? "s" : "") + " with tag " + tagText + " on " +
+                mSim.sceneName() + " did not match \"" + rest + "\": " + seen);
+}
+
+bool ScriptRunner::lifecycle(const Args& args) {
+    if (!args.rest.empty()) return fail(args.command + " takes no argument");
+    if (args.command == "pause") {
+        mSim.pause();
+    } else {
+        mSim.resume();
+    }
+    return true;
+}
+
+bool ScriptRunner::surface(const Args& args) {
+    long width = 0;
+    long height = 0;
+    std::istringstream words(args.rest);
+    std::string a, b, extra;
+    words >> a >> b >> extra;
+    if (!parseInt(a, width) || !parseInt(b, height) || !extra.empty() || width < 16 || height < 16 ||
+        width > 8192 || height > 8192) {
+        return fail("surface takes a width and a height in pixels (16 to 8192), not \"" + args.rest + "\"");
+    }
+    mSim.resizeSurface(static_cast<int>(width), static_cast<int>(height));
+    return true;
+}
+
+bool ScriptRunner::prefSilent(const Args& args) {
+    auto [key, value] = splitKeyValue(args.rest);
+    if (key.empty()) return fail("pref-silent needs a key");
+    // Stored as the host's other writes are, but nobody is told: what a reader finds unasked.
+    engine::UserDefault::getInstance()->setStringForKey(key, value);
+    TraceLine("pref").str("key", key).str("by", "host-silent").num("bytes", double(value.size())).str("value", value);
+    return true;
+}
+
+bool ScriptRunner::expectPicture(const Args& args) {
+    // "FILE [under TAG]": a visible sprite drawing that picture file, below the first node with TAG.
+    const std::string& command = args.command;
+    std::istringstream words(args.rest);
+    std::string file, under, tagText, extra;
+    words >> file >> under >> tagText >> extra;
+    long tag = 0;
+    if (file.empty() || !extra.empty() || (!under.empty() && (under != "under" || !parseInt(tagText, tag)))) {
+        return fail(command + " takes a file, optionally \"under TAG\", not \"" + args.rest + "\"");
+    }
+    engine::Node* root = mSim.topNode();
+    if (!under.empty()) {
+        root = findTag(root, static_cast<int>(tag));
+        if (!root) return fail("no node with tag " + tagText + " on " + mSim.sceneName());
+    }
+    bool shown = showsPicture(root, file);
+    if (command == "expect-picture" && !shown) return fail("no visible sprite shows " + file);
+    if (command == "expect-no-picture" && shown) return fail("a visible sprite shows " + file);
+    return true;
+}
+
+bool ScriptRunner::expectFrame(const Args& args) {
+    const std::string& command = args.command;
+    const std::string& rest = args.rest;
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(rest);
+    if (!frame) return fail("no atlas frame \"" + rest + "\"");
+    bool shown = showsFrame(mSim.topNode(), frame);
+    if (command == "expect-frame" && !shown) return fail("no visible sprite shows " + rest + " on " + mSim.sceneName());
+    if (command == "expect-no-frame" && shown) return fail("a visible sprite shows " + rest + " on " + mSim.sceneName());
+    return true;
+}
+
+bool ScriptRunner::expectVerticalText(const Args& args) {
+    const std::string& rest = args.rest;
+    if (rest.empty()) return fail("expect-vertical-text needs a text");
+    if (!sceneShowsColumn(mSim.topNode(), rest)) return fail("\"" + rest + "\" is not shown top to bottom on " + mSim.sceneName());
+    return true;
+}
+
+bool ScriptRunner::expectHost(const Args& args) {
+    const std::string& rest = args.rest;
+    if (rest.empty()) return fail(args.command + " needs a text");
+    if (args.command == "expect-host") {
+        if (!hostCallSince(rest, mHostCursor, true)) return fail("no host call with \"" + rest + "\" since the last expect-host");
+    } else {
+        size_t from = mHostCursor;
+        if (hostCallSince(rest, from, false)) return fail("a host call with \"" + rest + "\" came after the last expect-host");
+    }
+    return true;
+}
+
+bool ScriptRunner::expectHttp(const Args& args) {
+    const std::string& rest = args.rest;
+    if (rest.empty()) return fail(args.command + " needs a text");
+    if (args.command == "expect-http") {
+        if (!serviceRequestSince(rest, mHttpCursor, true))
+            return fail("no content service request with \"" + rest + "\" since the last expect-http");
+    } else {
+        size_t from = mHttpCursor;
+        if (serviceRequestSince(rest, from, false))
+            return fail("a content service request with \"" + rest + "\" came after the last expect-http");
+    }
+    return true;
+}
+
+bool ScriptRunner::expectHttpCount(const Args& args) {
+    std::string text;
+    long wanted = 0;
+    if (!splitTextCount(args.rest, text, wanted)) return fail("expect-http-count takes a text and a count");
+    long count = 0;
+    for (const std::string& request : mSim.serviceRequests()) count += request.find(text) != std::string::npos ? 1 : 0;
+    if (count != wanted) {
+        return fail(std::to_string(count) + " content service requests with \"" + text + "\", not " +
+                    std::to_string(wanted));
+    }
+    return true;
+}
+
+bool ScriptRunner::expectToast(const Args& args) {
+    const std::string& rest = args.rest;
+    if (rest.empty()) return fail("expect-toast needs a text");
+    if (!hostCallSince("showToast|" + rest + "|", mToastCursor, true)) {
+        return fail("no toast \"" + rest + "\" since the last expect-toast");
+    }
+    return true;
+}
+
+bool ScriptRunner::pref(const Args& args) {
+    auto [key, value] = splitKeyValue(args.rest);
+    if (key.empty()) return fail(args.command + " needs a key");
+    mSim.host().writePreference(key, value);
+    return true;
+}
+
+bool ScriptRunner::expectPref(const Args& args) {
+    auto [key, value] = splitKeyValue(args.rest);
+    if (key.empty()) return fail(args.command + " needs a key");
+    std::string stored = engine::UserDefault::getInstance()->getStringForKey(key);
+    if (stored != value) return fail("the preference " + key + " is \"" + stored + "\", not \"" + value + "\"");
+    return true;
+}
+
+bool ScriptRunner::expectEnded(const Args& args) {
+    if (args.command == "expect-ended" && !mSim.ended()) return fail("the application is still running on " + mSim.sceneName());
+    if (args.command == "expect-running" && mSim.ended()) return fail("the application has ended");
+    return true;
+}
+
+bool ScriptRunner::expectHostCount(const Args& args) {
+    std::string text;
+    long wanted = 0;
+    if (!splitTextCount(args.rest, text, wanted)) return fail("expect-host-count takes a text and a count");
+    long count = 0;
+    for (const std::string& call : mSim.host().calls()) count += call.find(text) != std::string::npos ? 1 : 0;
+    if (count != wanted) {
+        return fail(std::to_string(count) + " host calls with \"" + text + "\", not " + std::to_string(wanted));
+    }
+    return true;
+}
+
+bool ScriptRunner::clock(const Args& args) {
+    int hour = -1;
+    int minute = -1;
+    int second = 0;
+    char extra = 0;
+    int fields = std::sscanf(args.rest.c_str(), "%d:%d:%d%c", &hour, &minute, &second, &extra);
+    if ((fields != 2 && fields != 3) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59) {
+        return fail("clock takes HH:MM or HH:MM:SS, not \"" + args.rest + "\"");
+    }
+    setClock(hour, minute, second);
+    return true;
+}
+
+bool ScriptRunner::network(const Args& args) {
+    if (args.rest != "on" && args.rest != "off") return fail("network takes on or off");
+    mSim.host().setNetworkConnected(args.rest == "on");
+    return true;
 }
 
 void ScriptRunner::setClock(int hour, int minute, int second) {

@@ -4,37 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "RemoteKeys.h"
+
 class Simulator;
 
-// Runs the headless driver's script language against a simulator, one line at a time:
-//   KEYCODE_DPAD_RIGHT | DPAD_RIGHT | right     press and release (also up, down, left, ok, center,
-//                                               enter, back, menu, play)
-//   press KEY / release KEY                     hold a key (a held key repeats as a remote's does)
-//   wait SECONDS / idle                         run the virtual clock
-//   screenshot FILE
-//   expect-focus TAG [at X Y] [size W H]        the focused widget (centre and size of its world rectangle)
-//   expect-node TAG [visible] [at X Y] [size W H] [scale S] [colour R G B] [opacity A]   any node with TAG
-//   expect-text-prefix TEXT                     a visible text starting with TEXT
-//   expect-scene NAME / expect-text TEXT / expect-no-text TEXT
-//   expect-vertical-text TEXT                   TEXT one character a label, top to bottom
-//   expect-frame NAME / expect-no-frame NAME    a visible sprite shows that atlas frame
-//   expect-picture FILE [under TAG]             a visible sprite draws that picture file (also expect-no-)
-//   expect-host TEXT / expect-no-host TEXT      a host call ("startActivity|activity|arguments")
-//   expect-toast TEXT / expect-pref KEY VALUE
-//   expect-host-count TEXT N                    exactly N host calls so far contain TEXT
-//   expect-ended / expect-running               whether the application has ended
-//   pref KEY VALUE / network on|off             the host writes a preference / reports the network
-//   pref-silent KEY VALUE                       the host writes a preference and tells nobody
-//   pause / resume                              the host's lifecycle calls
-//   surface W H                                 the surface changes to W x H pixels
-//   clock HH:MM[:SS]                            the display clock shows that local time from now on
-//   # comment
-// The first failed expectation or bad line stops the run with a message that names the line.
+// Runs the headless driver's script language against a simulator, one line at a time: a key name
+// alone taps that key, every other line is a command of the table commands() (its name, arguments,
+// handler and the line usage() prints for --help); "#" starts a comment. The first failed
+// expectation or bad line stops the run with a message that names the line.
 class ScriptRunner {
 public:
     // Seconds a held key waits before it repeats, and between repeats.
-    static constexpr double kRepeatDelay = 0.4;
-    static constexpr double kRepeatInterval = 0.05;
+    static constexpr double kRepeatDelay = RemoteKeys::kRepeatDelay;
+    static constexpr double kRepeatInterval = RemoteKeys::kRepeatInterval;
 
     explicit ScriptRunner(Simulator& simulator) : mSim(simulator) {}
 
@@ -46,11 +28,56 @@ public:
 
     // The Android key code for a script key name, or -1.
     static int keyCode(const std::string& name);
+    // The short script name of an Android key code ("right"), or null.
+    static const char* keyName(int code);
 
     // Seeded random remote keys, with the focus invariants checked after each one.
     bool monkey(unsigned seed, int count);
 
+    // A script line's command word and the rest of the line after it, trimmed.
+    struct Args {
+        const std::string& command;
+        const std::string& rest;
+    };
+    using Handler = bool (ScriptRunner::*)(const Args&);
+    struct Command {
+        const char* name;
+        const char* arguments;  // as usage() shows them: "TAG [at X Y] [size W H]"
+        Handler handler;
+        const char* does;
+    };
+    static const std::vector<Command>& commands();
+    // The script lines, one a command, as --help prints them.
+    static std::string usage();
+
 private:
+    bool holdKey(const Args& args);
+    bool keyEvent(const Args& args);
+    bool wait(const Args& args);
+    bool idle(const Args& args);
+    bool screenshot(const Args& args);
+    bool expectFocus(const Args& args);
+    bool expectNode(const Args& args);
+    bool expectScene(const Args& args);
+    bool expectText(const Args& args);
+    bool expectTextPrefix(const Args& args);
+    bool expectFrame(const Args& args);
+    bool expectPicture(const Args& args);
+    bool expectVerticalText(const Args& args);
+    bool expectHost(const Args& args);
+    bool expectHostCount(const Args& args);
+    bool expectHttp(const Args& args);
+    bool expectHttpCount(const Args& args);
+    bool expectToast(const Args& args);
+    bool expectPref(const Args& args);
+    bool expectEnded(const Args& args);
+    bool pref(const Args& args);
+    bool prefSilent(const Args& args);
+    bool lifecycle(const Args& args);
+    bool surface(const Args& args);
+    bool network(const Args& args);
+    bool clock(const Args& args);
+
     bool fail(const std::string& message);
     // Runs the virtual clock, repeating held keys.
     void run(double seconds);

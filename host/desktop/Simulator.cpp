@@ -15,6 +15,7 @@
 
 #include "FrameChart.h"
 #include "ImageFetcher.h"
+#include "SessionRecorder.h"
 #include "Trace.h"
 #include "app/AppShell.h"
 #include "bridge/SharedPreferences.h"
@@ -77,14 +78,15 @@ void countFocusBelow(engine::Node* node, int& tips, int& focusable, bool& focuse
     focusedBelow = self || childFocused;
 }
 
-void worldRect(const engine::Node* node, float& x, float& y, float& width, float& height) {
-    engine::Size size = node->getContentSize();
-    engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
-    engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    x = std::round(std::min(a.x, b.x));
-    y = std::round(std::min(a.y, b.y));
-    width = std::round(std::fabs(b.x - a.x));
-    height = std::round(std::fabs(b.y - a.y));
+void writeLogLine(std::FILE* out, const std::string& line) {
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local {};
+    localtime_r(&seconds, &local);
+    std::fprintf(out, "%02d:%02d:%02d.%03d nimbus: %s\n", local.tm_hour, local.tm_min, local.tm_sec,
+                 static_cast<int>(millis), line.c_str());
+    std::fflush(out);
 }
 
 std::string makeTempDir() {
@@ -100,9 +102,16 @@ std::string makeTempDir() {
 Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
+    finishRecording();
     Director::getInstance()->getScheduler()->setTimerObserver(nullptr);
     if (mChart || mDrawingFrames) Director::getInstance()->setSceneDrawer(nullptr);  // it draws into our surface
-    engine::setLogSink(nullptr);
+    // What is logged from here on (the teardown, the library's statics at exit) stays out of the
+    // trace but in the log; the file stays open for the process's last lines.
+    if (std::FILE* out = mLogFile) {
+        engine::setLogSink([out](const std::string& line) { writeLogLine(out, line); });
+    } else {
+        engine::setLogSink(nullptr);
+    }
     HostBridge::setInstance(nullptr);
     engine::network::HttpClient::destroyInstance();
     mHost.reset();  // joins the image threads before the service goes
@@ -111,42 +120,38 @@ Simulator::~Simulator() {
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     Trace::close();
     engine::UserDefault::destroyInstance();
-    // A temporary folder of our own goes with the run; one the caller named stays.
+    // A temporary folder of our own goes with the run (but for the log of a failed run, to be
+    // read); one the caller named stays.
     if (mOwnsWorkDir && mWorkDir.rfind("/nimbus-sim-") != std::string::npos) {
-        ::nftw(mWorkDir.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); },
-               16, FTW_DEPTH | FTW_PHYS);
+        auto removeAll = [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); };
+        auto keepLog = [](const char* path, const struct stat*, int, struct FTW*) {
+            std::string name = path;
+            bool log = name.size() > 11 && name.compare(name.size() - 11, 11, "/nimbus.log") == 0;
+            return log ? 0 : ::remove(path);
+        };
+        ::nftw(mWorkDir.c_str(), mKeepLog && mLogFile ? +keepLog : +removeAll, 16, FTW_DEPTH | FTW_PHYS);
     }
 }
 
-bool Simulator::setUp(Config config) {
-    mConfig = std::move(config);
-    mOwnsWorkDir = mConfig.workDir.empty();
-    mWorkDir = mOwnsWorkDir ? makeTempDir() : mConfig.workDir;
-    if (mWorkDir.empty()) {
-        mError = "cannot create a temporary folder";
-        return false;
+void Simulator::openLog() {
+    // The library's log lines go into the trace too, and to nimbus.log: the terminal keeps the
+    // simulator's own few lines readable unless the caller asks for the stream.
+    std::FILE* out = stderr;
+    if (!mConfig.logToTerminal) {
+        std::string path = mWorkDir + "/nimbus.log";
+        mLogFile = std::fopen(path.c_str(), "w");
+        if (mLogFile) {
+            mLogPath = path;
+            out = mLogFile;
+        }
     }
-    ::mkdir(mWorkDir.c_str(), 0755);
-    if (!mConfig.tracePath.empty() && !Trace::open(mConfig.tracePath)) {
-        mError = "cannot write the trace " + mConfig.tracePath;
-        return false;
-    }
-
-    // The library's log lines go into the trace too, and still to stderr.
-    engine::setLogSink([](const std::string& line) {
+    engine::setLogSink([out](const std::string& line) {
         TraceLine("log").str("line", line);
-        auto now = std::chrono::system_clock::now();
-        std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-        auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-        std::tm local {};
-        localtime_r(&seconds, &local);
-        std::fprintf(stderr, "%02d:%02d:%02d.%03d nimbus: %s\n", local.tm_hour, local.tm_min, local.tm_sec,
-                     static_cast<int>(millis), line.c_str());
+        writeLogLine(out, line);
     });
-    Director::getInstance()->getScheduler()->setTimerObserver([](bool started, const std::string& key) {
-        TraceLine("schedule").str("key", key).str("state", started ? "started" : "stopped");
-    });
+}
 
+bool Simulator::startService() {
     mServiceUrl = mConfig.serviceUrl;
     if (mServiceUrl.empty()) {
         content::FaultPlan plan;
@@ -170,6 +175,29 @@ bool Simulator::setUp(Config config) {
         mServiceUrl = mService->baseUrl();
     }
     while (!mServiceUrl.empty() && mServiceUrl.back() == '/') mServiceUrl.pop_back();
+    return true;
+}
+
+bool Simulator::setUp(Config config) {
+    mConfig = std::move(config);
+    mOwnsWorkDir = mConfig.workDir.empty();
+    mWorkDir = mOwnsWorkDir ? makeTempDir() : mConfig.workDir;
+    if (mWorkDir.empty()) {
+        mError = "cannot create a temporary folder";
+        return false;
+    }
+    ::mkdir(mWorkDir.c_str(), 0755);
+    if (!mConfig.tracePath.empty() && !Trace::open(mConfig.tracePath)) {
+        mError = "cannot write the trace " + mConfig.tracePath;
+        return false;
+    }
+
+    openLog();
+    Director::getInstance()->getScheduler()->setTimerObserver([](bool started, const std::string& key) {
+        TraceLine("schedule").str("key", key).str("state", started ? "started" : "stopped");
+    });
+
+    if (!startService()) return false;
 
     std::string prefs = mConfig.prefsFile.empty() ? mWorkDir + "/preferences.sqlite" : mConfig.prefsFile;
     engine::UserDefault::destroyInstance();
@@ -238,6 +266,16 @@ void Simulator::frame(double dt) {
     Trace::setTime(time());  // what the host does in this frame carries this frame's time
     mHost->tick(dt);
     afterFrame();
+}
+
+void Simulator::worldRect(const engine::Node* node, float& x, float& y, float& width, float& height) {
+    engine::Size size = node->getContentSize();
+    engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    x = std::round(std::min(a.x, b.x));
+    y = std::round(std::min(a.y, b.y));
+    width = std::round(std::fabs(b.x - a.x));
+    height = std::round(std::fabs(b.y - a.y));
 }
 
 double Simulator::time() const { return Director::getInstance()->getTotalTime() + mPausedTime; }
@@ -311,7 +349,27 @@ bool Simulator::idle(double maxSeconds) {
     return ended();
 }
 
+bool Simulator::record(const std::string& path, const std::string& args) {
+    auto recorder = std::make_unique<SessionRecorder>();
+    if (!recorder->open(path, args)) {
+        mError = "cannot write the recording " + path;
+        return false;
+    }
+    mRecorder = std::move(recorder);
+    return true;
+}
+
+void Simulator::finishRecording() {
+    if (mRecorder) mRecorder->finish(time());
+}
+
+void Simulator::toggleNetwork() {
+    mHost->toggleNetwork();
+    if (mRecorder) mRecorder->line(time(), mHost->isNetworkConnected() ? "network on" : "network off");
+}
+
 bool Simulator::key(int androidKeyCode, bool pressed) {
+    if (mRecorder) mRecorder->key(time(), androidKeyCode, pressed);
     if (mHost->hostPage()) {
         // The page covering the library takes the keys, as the activity on top does on a device.
         TraceLine("key").num("code", androidKeyCode).flag("pressed", pressed).flag("consumed", true)

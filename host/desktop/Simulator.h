@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "DesktopHost.h"
 
 class ContentService;
+class SessionRecorder;
 class FrameChart;
 namespace engine {
 class HeadlessSurface;
@@ -30,6 +32,8 @@ public:
         std::string prefsFile;    // empty: a fresh file in the work folder
         std::string workDir;      // empty: a new temporary folder, removed again at the end
         std::string tracePath;
+        // The library's log lines go to nimbus.log in the work folder, or to stderr when this is set.
+        bool logToTerminal = false;
         // The in-process service's faults, each in its --fault syntax ("rank:status=500"), and its
         // catalogue folder (empty: the committed sample catalogue). Ignored with serviceUrl.
         std::vector<std::string> faults;
@@ -66,6 +70,13 @@ public:
     // An Android key code, pressed or released, through the host's key entry (to the host's page
     // instead while one covers the library).
     bool key(int androidKeyCode, bool pressed);
+    // From now on every key goes into a driver script at path too (args: the options that shape the
+    // run, quoted); finishRecording() writes the frames after the last key. False when the file
+    // cannot be written.
+    bool record(const std::string& path, const std::string& args);
+    void finishRecording();
+    // The host's network flips (the window's N key), recorded as a "network" line.
+    void toggleNetwork();
     // The host's lifecycle calls, as an Android activity going to the background and back.
     void pause();
     void resume();
@@ -98,6 +109,8 @@ public:
     // Where the focus is, for messages: "Class tag 7 at [x,y,w,h] path 1/3/7", or why there is none.
     std::string focusDescription() const;
     engine::ui::Widget* focusedWidget() const;
+    // A node's rectangle in world coordinates, whole pixels, whichever way it is flipped.
+    static void worldRect(const engine::Node* node, float& x, float& y, float& width, float& height);
     // The focused widget's world rectangle (zero without one).
     void focusRect(float& x, float& y, float& width, float& height) const;
     // Focused widgets with no focused widget below them anywhere on the root layer, and the widgets
@@ -118,10 +131,22 @@ public:
         mHost->forgetCalls();
     }
     const std::string& workDir() const { return mWorkDir; }
+    // Where the library's log lines go; empty when they go to the terminal.
+    const std::string& logPath() const { return mLogPath; }
+    // The log outlasts a temporary work folder (a failed run's, to be read); false when there is
+    // no log file or the work folder is the caller's and stays anyway.
+    bool keepLog() {
+        mKeepLog = true;
+        return !mLogPath.empty() && mOwnsWorkDir;
+    }
     std::string serviceUrl() const { return mServiceUrl; }
     bool ended() const;
 
 private:
+    // The library's log sink: the trace, and nimbus.log or the terminal.
+    void openLog();
+    // The in-process content service unless one was given; false with mError.
+    bool startService();
     void waitForWorkers();
     void observe();
     void flushServiceLog();
@@ -130,9 +155,13 @@ private:
     std::string mError;
     std::string mWorkDir;
     bool mOwnsWorkDir = false;
+    std::string mLogPath;
+    std::FILE* mLogFile = nullptr;
+    bool mKeepLog = false;
     std::string mServiceUrl;
     std::unique_ptr<ContentService> mService;
     std::unique_ptr<DesktopHost> mHost;
+    std::unique_ptr<SessionRecorder> mRecorder;
     std::unique_ptr<engine::HeadlessSurface> mSurface;
     bool mSurfaceTried = false;
     bool ensureSurface();

@@ -238,7 +238,7 @@ bool Tour::run() {
             for (size_t i = before; i < calls.size(); ++i) {
                 if (calls[i].rfind("startActivity|", 0) == 0) {
                     std::string rest = calls[i].substr(14);
-                    activity = DesktopHost::activityLabel(rest.substr(0, rest.find('|')));
+                    activity = mSim.host().router().label(rest.substr(0, rest.find('|')));
                 }
             }
             for (char& c : activity) c = c == ' ' ? '-' : c;

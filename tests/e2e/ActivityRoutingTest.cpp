@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ActivityArguments.h"
-#include "DesktopHost.h"
+#include "ActivityRouter.h"
 #include "bridge/JumpJni.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -51,14 +51,14 @@ TEST(ActivityRoutingTest, ARowWithAFactoryOpensItsScreenOnlyWhenItsKeysArePresen
     std::string seenId;
     engine::Scene* screen = engine::Scene::create();
     screen->retain();
-    const std::vector<DesktopHost::ActivityRoute> table = {
+    const ActivityRouter router({
         {HostActivity::Detail, "detail", {"id", "cat", "fp"},
          [&](const ActivityArguments& arguments) {
              seenId = arguments.get("id");
              return screen;
          }},
         {HostActivity::Search, "search", {}, nullptr},
-    };
+    });
     struct Case {
         const char* activity;
         const char* arguments;
@@ -77,7 +77,7 @@ TEST(ActivityRoutingTest, ARowWithAFactoryOpensItsScreenOnlyWhenItsKeysArePresen
     for (const Case& c : cases) {
         lines.clear();
         seenId.clear();
-        DesktopHost::Routing routing = DesktopHost::route(table, c.activity, c.arguments);
+        ActivityRouter::Routing routing = router.route(c.activity, c.arguments);
         EXPECT_EQ(routing.scene != nullptr, c.native) << c.arguments;
         EXPECT_EQ(routing.title, c.title) << c.arguments;
         EXPECT_EQ(seenId, c.native ? "123" : "") << c.arguments;
@@ -98,14 +98,15 @@ TEST(ActivityRoutingTest, EveryActivityTheLibraryOpensHasARow) {
     const char* activities[] = {HostActivity::Detail,  HostActivity::VideoList, HostActivity::ShortVideo,
                                 HostActivity::Search,  HostActivity::History,   HostActivity::Collection,
                                 HostActivity::PollPlay, HostActivity::Live};
+    const ActivityRouter router;
     for (const char* activity : activities) {
-        EXPECT_NE(DesktopHost::routeFor(activity), nullptr) << activity;
+        EXPECT_NE(router.find(activity), nullptr) << activity;
     }
     // A detail's cat reads 0 when it is not a number and its fp may be empty; a short-video
     // channel's title is only shown, so the id alone is needed.
-    EXPECT_EQ(DesktopHost::routeFor(HostActivity::Detail)->required, (std::vector<std::string>{"id"}));
-    EXPECT_EQ(DesktopHost::routeFor(HostActivity::ShortVideo)->required, (std::vector<std::string>{"channelId"}));
-    EXPECT_EQ(DesktopHost::routeFor(HostActivity::VideoList)->required, (std::vector<std::string>{"channelId"}));
+    EXPECT_EQ(router.find(HostActivity::Detail)->required, (std::vector<std::string>{"id"}));
+    EXPECT_EQ(router.find(HostActivity::ShortVideo)->required, (std::vector<std::string>{"channelId"}));
+    EXPECT_EQ(router.find(HostActivity::VideoList)->required, (std::vector<std::string>{"channelId"}));
 }
 
 }  // namespace

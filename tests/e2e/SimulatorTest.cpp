@@ -10,6 +10,7 @@
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "bridge/JumpJni.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ TEST_F(SimulatorTest, BadLinesStopTheRunWithTheirLineNumberAndReason) {
         {"resume now\n", "case:1: resume takes no argument"},
         {"surface 10 10\n", "case:1: surface takes a width and a height"},
         {"surface 1280 720 1\n", "case:1: surface takes a width and a height"},
+        {"key-down sideways\n", "case:1: key-down takes a key, optionally \"at SECONDS\""},
+        {"key-up right at\n", "case:1: key-up takes a key"},
+        {"key-down right at 0.5\n", "case:1: the recording has this key at 0.5000 s, the replay at "},
     };
     for (const Case& c : cases) {
         ScriptRunner runner(*sim);
@@ -166,6 +170,17 @@ TEST_F(SimulatorTest, TheTraceRecordsScenesFocusHostCallsRequestsPreferencesAndT
         ASSERT_TRUE(line.size() > 2 && line.front() == '{' && line.back() == '}') << line;
     }
     EXPECT_GT(count, 20);
+}
+
+TEST_F(SimulatorTest, TheLibrarysLogGoesToTheWorkFolderAndTheTraceButNotToTheTerminal) {
+    EXPECT_EQ(sim->logPath(), workDir + "/nimbus.log");
+    ::testing::internal::CaptureStderr();
+    engine::log("a line for the log file only");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    std::string log = readFile(workDir + "/nimbus.log");
+    EXPECT_NE(log.find(" nimbus: nimbusStart: native library started\n"), std::string::npos);
+    EXPECT_NE(log.find(" nimbus: a line for the log file only\n"), std::string::npos);
+    EXPECT_NE(readFile(workDir + "/trace.jsonl").find("\"line\":\"a line for the log file only\""), std::string::npos);
 }
 
 }  // namespace

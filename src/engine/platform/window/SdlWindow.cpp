@@ -75,10 +75,15 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, const GLCon
     // The front buffer keeps the last picture: an unchanged frame is neither drawn nor swapped.
     result->mRenderer->setSkipUnchangedFrames(true);
     result->updateFrameSize();
+    // A controller is a remote on the desktop; without the subsystem the keyboard still is one.
+    result->mControllersInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!result->mControllersInit) log("SdlWindow: no game controller support (%s)", SDL_GetError());
     return result;
 }
 
 SdlWindow::~SdlWindow() {
+    for (void* controller : mControllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+    if (mControllersInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (mContext) SDL_GL_MakeCurrent(asWindow(mWindow), static_cast<SDL_GLContext>(mContext));
     mRenderer.reset();
     if (mContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
@@ -96,6 +101,25 @@ void SdlWindow::updateFrameSize() {
     if (GLView* view = Director::getInstance()->getOpenGLView()) {
         view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
     }
+}
+
+void SdlWindow::controllerAdded(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        log("SdlWindow: cannot open game controller %d: %s", deviceIndex, SDL_GetError());
+        return;
+    }
+    const char* name = SDL_GameControllerName(controller);
+    log("SdlWindow: game controller \"%s\" connected", name ? name : "?");
+    mControllers.push_back(controller);
+}
+
+void SdlWindow::controllerRemoved(int32_t instanceId) {
+    SDL_GameController* controller = SDL_GameControllerFromInstanceID(instanceId);
+    auto found = std::find(mControllers.begin(), mControllers.end(), controller);
+    if (!controller || found == mControllers.end()) return;
+    SDL_GameControllerClose(controller);
+    mControllers.erase(found);
 }
 
 bool SdlWindow::pollEvents() {
@@ -120,6 +144,16 @@ bool SdlWindow::pollEvents() {
                 if (mKeyCallback) {
                     mKeyCallback(event.key.keysym.sym, event.type == SDL_KEYDOWN, event.key.repeat != 0);
                 }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                controllerAdded(event.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                controllerRemoved(event.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (mButtonCallback) mButtonCallback(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             default:
                 break;

@@ -15,8 +15,9 @@ class FrameTimeOverlay;
 
 // A desktop window with an OpenGL ES 2 context (SDL2) and a GLRenderer drawing into it. The frame
 // size follows the window (it is resizable); `scale` shrinks the 1920 × 1080 window for small
-// monitors. Keys go to the key callback as SDL key codes; mapping them to the host's key codes is
-// the caller's business. Main thread only; one window per process.
+// monitors. Keys go to the key callback as SDL key codes, and a game controller's buttons (any
+// controller plugged in, also later) to the button callback as SDL's controller buttons; mapping
+// them to the host's key codes is the caller's business. Main thread only; one window per process.
 class SdlWindow {
 public:
     struct Options {
@@ -31,6 +32,8 @@ public:
 
     // (SDL keycode, pressed, repeat)
     using KeyCallback = std::function<void(int32_t keycode, bool pressed, bool repeat)>;
+    // (SDL_GameControllerButton, pressed); a held button sends no repeats
+    using ButtonCallback = std::function<void(int button, bool pressed)>;
 
     // Null (and logged) when SDL has no video device or no GLES 2 context can be made.
     static std::unique_ptr<SdlWindow> create(const Options& options);
@@ -40,6 +43,7 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     void setKeyCallback(KeyCallback callback) { mKeyCallback = std::move(callback); }
+    void setButtonCallback(ButtonCallback callback) { mButtonCallback = std::move(callback); }
     // Handles pending window events: resizes, keys, close. False once the window was asked to close.
     bool pollEvents();
     bool isCloseRequested() const { return mCloseRequested; }
@@ -73,6 +77,8 @@ public:
 private:
     SdlWindow();
     void updateFrameSize();
+    void controllerAdded(int deviceIndex);
+    void controllerRemoved(int32_t instanceId);
 
     void* mWindow = nullptr;   // SDL_Window*
     void* mContext = nullptr;  // SDL_GLContext
@@ -83,6 +89,9 @@ private:
     bool mVsync = false;
     bool mOverlayRequested = false;
     KeyCallback mKeyCallback;
+    ButtonCallback mButtonCallback;
+    bool mControllersInit = false;
+    std::vector<void*> mControllers;  // SDL_GameController*, open while plugged in
     std::unique_ptr<GLRenderer> mRenderer;
     std::unique_ptr<FrameTimeOverlay> mOverlay;
 };
