@@ -9,7 +9,7 @@
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/scene/Scene.h"
 #include "scenes/SelectScene.h"
 #include "ui/widgets/ListBaseAdapter.h"
@@ -115,7 +115,7 @@ void VideoListScene::onButtonClick(engine::Ref* sender) {
             engine::log("VideoListScene: the filter screen could not be built");
             return;
         }
-        engine::Director::getInstance()->pushScene(engine::TransitionFade::create(kFilterFadeTime, next));
+        engine::Director::getInstance()->pushScene(engine::TransitionCrossFade::create(kFilterFadeTime, next));
     } else if (node->getTag() == kSearchTag) {
         JumpJni::jumpActivity(HostActivity::Search, "");
     }
