@@ -211,15 +211,16 @@ void Simulator::launch(int width, int height) {
 void Simulator::waitForWorkers() {
     // The virtual clock treats the network, the disk and the decoders as instant: a frame starts
     // only when every transfer, download and decode in flight has reached the main thread's queue
-    // (or a real-time guard ran out), so a script sees the same frames on every run.
+    // (or a real-time guard ran out), so a script sees the same frames on every run. Each count
+    // goes down only once its result is queued; stopping at the first queued result instead
+    // would let a busy machine split replies of one frame over several.
     Director* director = Director::getInstance();
     auto inFlight = [&] {
         return engine::network::HttpClient::getPendingCount() + mHost->images().outstanding() +
-               static_cast<int>(director->getTextureCache()->getPendingAsyncCount());
+               director->getTextureCache()->getDecodesInFlight();
     };
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (inFlight() > 0 && director->getScheduler()->getQueuedFunctionCount() == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }

@@ -119,6 +119,7 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
     {
         std::lock_guard<std::mutex> lock(_loader->mutex);
         _loader->queue.push_back(fullPath);
+        ++_decodesInFlight;
     }
     _loader->wake.notify_one();
 }
@@ -168,6 +169,8 @@ void TextureCache::loaderLoop() {
             decoded->delivered = true;
             decoded->cache->finishLoad(decoded->fullPath, decoded->image);
         });
+        // Counted out only once queued (as the HTTP client's transfers are).
+        --_decodesInFlight;
     }
 }
 
@@ -261,6 +264,7 @@ void TextureCache::waitForQuit() {
     {
         std::lock_guard<std::mutex> lock(_loader->mutex);
         _loader->quit = true;
+        _decodesInFlight -= static_cast<int>(_loader->queue.size());
         _loader->queue.clear();
     }
     _loader->wake.notify_all();
