@@ -17,7 +17,8 @@ public:
     static void setTime(double seconds);
     static double time();
 
-    // JSON text of a string, quotes included (UTF-8 passes through, control bytes are escaped).
+    // JSON text of a string, quotes included (UTF-8 passes through, control bytes are escaped,
+    // each byte that is not part of well-formed UTF-8 becomes U+FFFD).
     static std::string quote(const std::string& text);
 
 private:
