@@ -1,5 +1,7 @@
 #include "Simulator.h"
 
+#include <algorithm>
+
 #include <cxxabi.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -131,6 +133,7 @@ bool Simulator::setUp(Config config) {
         mError = "cannot write the trace " + mConfig.tracePath;
         return false;
     }
+    Trace::holdOtherThreads();
 
     // The library's log lines go into the trace too, and still to stderr.
     engine::setLogSink([](const std::string& line) {
@@ -223,6 +226,13 @@ void Simulator::waitForWorkers() {
     while (inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    // What the workers and the service did meanwhile goes into the trace in an order of its own.
+    {
+        std::lock_guard<std::mutex> lock(mServiceLogMutex);
+        mServiceLogReady.insert(mServiceLogReady.end(), mServiceLog.begin(), mServiceLog.end());
+        mServiceLog.clear();
+    }
+    Trace::flushHeld();
 }
 
 void Simulator::frame(double dt) {
@@ -516,11 +526,9 @@ void Simulator::observe() {
 }
 
 void Simulator::flushServiceLog() {
-    std::deque<std::string> lines;
-    {
-        std::lock_guard<std::mutex> lock(mServiceLogMutex);
-        lines.swap(mServiceLog);
-    }
+    std::vector<std::string> lines;
+    lines.swap(mServiceLogReady);
+    std::sort(lines.begin(), lines.end());
     for (const std::string& raw : lines) {
         // "GET /nimbus/rank?rankid=1 200 1234", and " fault=status=500" when the fault plan hit it
         std::string line = raw;

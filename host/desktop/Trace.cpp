@@ -1,12 +1,18 @@
 #include "Trace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 std::mutex s_mutex;
 FILE* s_file = nullptr;  // guarded by s_mutex
 std::atomic<double> s_time{0.0};
+bool s_holding = false;                  // guarded by s_mutex
+std::thread::id s_mainThread;            // guarded by s_mutex
+std::vector<std::string> s_held;         // lines without their time; guarded by s_mutex
 
 std::string number(double value) {
     if (!std::isfinite(value)) return "null";
@@ -28,7 +34,9 @@ bool Trace::open(const std::string& path) {
 }
 
 void Trace::close() {
+    flushHeld();
     std::lock_guard<std::mutex> lock(s_mutex);
+    s_holding = false;
     if (s_file) std::fclose(s_file);
     s_file = nullptr;
 }
@@ -111,8 +119,33 @@ std::string Trace::quote(const std::string& text) {
     return out + "\"";
 }
 
+void Trace::holdOtherThreads() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_holding = true;
+    s_mainThread = std::this_thread::get_id();
+}
+
+void Trace::flushHeld() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_held.empty()) return;
+    std::sort(s_held.begin(), s_held.end());
+    const std::string stamp = "{\"t\":" + number(std::round(time() * 1000.0) / 1000.0) + ",";
+    for (const std::string& rest : s_held) writeLocked(stamp + rest);
+    s_held.clear();
+}
+
 void Trace::write(const std::string& line) {
     std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_holding && std::this_thread::get_id() != s_mainThread) {
+        // Kept without the time it was written at: the flush stamps it.
+        const size_t comma = line.find(',');
+        if (s_file && comma != std::string::npos) s_held.push_back(line.substr(comma + 1));
+        return;
+    }
+    writeLocked(line);
+}
+
+void Trace::writeLocked(const std::string& line) {
     if (!s_file) return;
     std::fputs(line.c_str(), s_file);
     std::fputc('\n', s_file);
