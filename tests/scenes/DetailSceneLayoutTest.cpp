@@ -335,7 +335,7 @@ TEST_F(DetailSceneTest, RelatedSubTitlesAndTheirColoursFollowTheEntrysCategory) 
         const char* text;
         engine::Color4B colour;
     } expected[] = {{"8.1分", kAccent},      {"全40集", white},      {"更新至40集", kAccent},
-                    {"更新至40期", kAccent}, {"全40集", white},      {"subTitle", white}};
+                    {"更新至40期", kAccent}, {"全40集", white},      {"", white}};
     for (size_t i = 0; i < cells.size(); ++i) {
         EXPECT_EQ(cells[i]->getTag(), int(i));
         EXPECT_EQ(cells[i]->getSubTitleText()->getString(), expected[i].text) << i;
