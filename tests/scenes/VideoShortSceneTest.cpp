@@ -90,6 +90,7 @@ TEST_F(VideoShortSceneTest, ATagIsAppliedAfterOneSecondOfRestNotAfter08) {
     ContentServiceFixture service;
     VideoShortScene* screen = open(service, "21");
     ASSERT_NE(screen, nullptr);
+    const std::string firstTotal = screen->getCountText()->getString();
     service.clearRequests();
     nimbus_test::tap(KeyCode::KEY_UP_ARROW);
     for (int i = 0; i < 3; ++i) key(app, KeyCode::KEY_RIGHT_ARROW, 0.1f);  // to 段子 within 0.3 s
@@ -102,7 +103,7 @@ TEST_F(VideoShortSceneTest, ATagIsAppliedAfterOneSecondOfRestNotAfter08) {
     EXPECT_EQ(pageRequests(service.requests()), Strings{"141@0"});
     EXPECT_EQ(screen->getCountText()->getString(), "共32项");
 
-    // Back to the cached first tag: no request, and the total stays the one shown before.
+    // Back to the cached first tag: no request, and the total is that tag's own again.
     service.clearRequests();
     for (int i = 0; i < 3; ++i) key(app, KeyCode::KEY_LEFT_ARROW, 0.1f);
     app.advance(1.1f);
@@ -110,7 +111,8 @@ TEST_F(VideoShortSceneTest, ATagIsAppliedAfterOneSecondOfRestNotAfter08) {
     EXPECT_EQ(screen->getShownTagId(), 138);
     EXPECT_EQ(screen->getVideoList()->getItemCount(), 40);
     EXPECT_TRUE(screen->getVideoList()->isVisible());
-    EXPECT_EQ(screen->getCountText()->getString(), "共32项");
+    EXPECT_NE(firstTotal, "共32项");
+    EXPECT_EQ(screen->getCountText()->getString(), firstTotal);
     EXPECT_TRUE(pageRequests(service.requests()).empty());
 }
 
