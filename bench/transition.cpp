@@ -2,8 +2,8 @@
 // cross-fade from it to a ranking screen, measured at its middle frames (both scenes drawn, the
 // outgoing one under a group opacity that changes every frame). Each frame's drawing — the visit
 // and the batching into the render queue — is timed; GL executes the queue outside the measure.
-// For instructions, run them under callgrind with collection off at start:
-//   valgrind --tool=callgrind --collect-atstart=no bench_transition --benchmark_filter=CrossFade
+// For instructions, run the variants that leave GL out under callgrind with collection off at start:
+//   valgrind --tool=callgrind --collect-atstart=no bench_transition --benchmark_filter=CrossFadeFrameInstructions
 // and divide by the `frames` counter.
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -52,8 +52,10 @@ void runHome() {
 }
 
 enum class Kind { HomeAtRest, CrossFade };
+// Without GL the queue is built every frame and never executed: what callgrind should count.
+enum class GLExecution { Yes, No };
 
-void frames(benchmark::State& state, Kind kind) {
+void frames(benchmark::State& state, Kind kind, GLExecution gl) {
     environment();
     engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
     if (!renderer) return;
@@ -61,9 +63,14 @@ void frames(benchmark::State& state, Kind kind) {
     runHome();
     bool measuring = false;
     double drawing = 0;
-    director->setSceneDrawer([renderer, &drawing, &measuring](engine::Scene* scene) {
+    director->setSceneDrawer([renderer, &drawing, &measuring, gl](engine::Scene* scene) {
         if (!measuring) {
-            renderer->renderScene(scene);
+            if (gl == GLExecution::Yes) {
+                renderer->renderScene(scene);
+            } else {
+                renderer->beginFrame();
+                scene->visit(renderer, engine::Mat4(), 0);
+            }
             return;
         }
         const auto start = std::chrono::steady_clock::now();
@@ -72,8 +79,10 @@ void frames(benchmark::State& state, Kind kind) {
         scene->visit(renderer, engine::Mat4(), 0);
         CALLGRIND_TOGGLE_COLLECT;
         drawing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        renderer->endFrame();
-        renderer->finish();
+        if (gl == GLExecution::Yes) {
+            renderer->endFrame();
+            renderer->finish();
+        }
     });
     for (int i = 0; i < 3; ++i) director->mainLoop(kFrame);  // uploads and labels, untimed
     renderer->finish();
@@ -97,7 +106,7 @@ void frames(benchmark::State& state, Kind kind) {
         measuring = true;
         director->mainLoop(kFrame);
         measuring = false;
-        repeated += renderer->getFrameStats().subtreesRepeated;
+        repeated += renderer->getFrameStatsInProgress().subtreesRepeated;
         state.SetIterationTime(drawing);
         ++measured;
     }
@@ -110,12 +119,16 @@ void frames(benchmark::State& state, Kind kind) {
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-void BM_HomeAtRestFrame(benchmark::State& state) { frames(state, Kind::HomeAtRest); }
-void BM_CrossFadeFrame(benchmark::State& state) { frames(state, Kind::CrossFade); }
+void BM_HomeAtRestFrame(benchmark::State& state) { frames(state, Kind::HomeAtRest, GLExecution::Yes); }
+void BM_CrossFadeFrame(benchmark::State& state) { frames(state, Kind::CrossFade, GLExecution::Yes); }
+void BM_HomeAtRestFrameInstructions(benchmark::State& state) { frames(state, Kind::HomeAtRest, GLExecution::No); }
+void BM_CrossFadeFrameInstructions(benchmark::State& state) { frames(state, Kind::CrossFade, GLExecution::No); }
 // A fixed count (GL's untimed share dominates each iteration, and a callgrind run divides by a
 // known number of frames).
 BENCHMARK(BM_HomeAtRestFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CrossFadeFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeAtRestFrameInstructions)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossFadeFrameInstructions)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
