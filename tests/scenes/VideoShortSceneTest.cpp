@@ -20,6 +20,7 @@
 #include "ui/widgets/SelectedButton.h"
 #include "ui/widgets/ShortBaseAdapter.h"
 #include "ui/widgets/TabWidget.h"
+#include "ui/widgets/TextView.h"
 #include "ui/widgets/UIList.h"
 
 namespace {
@@ -172,6 +173,27 @@ TEST_F(VideoShortSceneTest, NothingLoadedPlaysNothing) {
     screen->onButtonClick(screen->getRandomButton());
     screen->onItemClick(nullptr, 0);
     EXPECT_TRUE(played().empty());
+}
+
+}  // namespace
+namespace {
+
+// With the first tag empty, down from the tab bar reaches the failure text (nearer by the weighted
+// distance), and a second down the random-play button below it.
+TEST_F(VideoShortSceneTest, DownFromAnEmptyFirstTagPassesTheFailureTextToRandomPlay) {
+    nimbus_test::CatalogueCopy catalogue;
+    ASSERT_TRUE(catalogue.edit("channels.json", R"({"tagId":138,"tagName":"最新","cat":21,"videos":[")",
+                               R"({"tagId":138,"tagName":"最新","cat":21,"videos":[],"unused":[")"));
+    ContentServiceFixture service({}, catalogue.dir());
+    VideoShortScene* screen = open(service, "21");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(loadingLook(screen), LoadingUI::kFailed);
+    nimbus_test::tap(KeyCode::KEY_DOWN_ARROW);
+    EXPECT_EQ(nimbus_test::focusedWidget(), static_cast<engine::ui::Widget*>(screen->getLoadingUI()->getErrorText()))
+        << nimbus_test::focusDump();
+    nimbus_test::tap(KeyCode::KEY_DOWN_ARROW);
+    EXPECT_EQ(nimbus_test::focusedWidget(), static_cast<engine::ui::Widget*>(screen->getRandomButton()))
+        << nimbus_test::focusDump();
 }
 
 }  // namespace
