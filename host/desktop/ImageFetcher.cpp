@@ -61,15 +61,19 @@ ImageFetcher::~ImageFetcher() {
     }
     mWake.notify_all();
     for (std::thread& thread : mThreads) thread.join();
-    // Every request gets its end, also the ones nobody downloaded.
-    for (const Job& job : mQueue) hostImageRequestFinished(job.handle);
+    // Every request gets its end, also the ones nobody downloaded, and the ones done after them.
+    for (const Job& job : mQueue) mDone.emplace(job.sequence, Result{job.handle, false, ""});
+    for (auto& done : mDone) {
+        if (done.second.ok) hostImageReady(done.second.handle, done.second.path);
+        hostImageRequestFinished(done.second.handle);
+    }
 }
 
 void ImageFetcher::fetch(int64_t requestHandle, const std::string& url) {
     ++mOutstanding;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mQueue.push_back({requestHandle, url});
+        mQueue.push_back({requestHandle, url, mNextSequence++});
     }
     mWake.notify_one();
 }
@@ -121,17 +125,30 @@ void ImageFetcher::handle(const Job& job) {
     }
     std::string error;
     bool ok = cached || download(job.url, path, error);
-    TraceLine line("image");
-    line.num("request", static_cast<double>(job.handle)).str("url", job.url).flag("ok", ok).flag("cached", cached);
-    if (dropped) line.flag("dropped", true);
-    if (ok) {
-        line.str("path", path);
-        hostImageReady(job.handle, path);
-    } else {
-        line.str("error", error);
+    {
+        // Written before the report: once reported, the driver may take the frame's lines.
+        TraceLine line("image");
+        line.num("request", static_cast<double>(job.handle)).str("url", job.url).flag("ok", ok).flag("cached", cached);
+        if (dropped) line.flag("dropped", true);
+        if (ok) {
+            line.str("path", path);
+        } else {
+            line.str("error", error);
+        }
     }
-    hostImageRequestFinished(job.handle);
-    --mOutstanding;
+    report(job.sequence, Result{job.handle, ok, ok ? path : std::string()});
+}
+
+void ImageFetcher::report(uint64_t sequence, Result result) {
+    std::lock_guard<std::mutex> lock(mReportMutex);
+    mDone.emplace(sequence, std::move(result));
+    for (auto next = mDone.find(mNextReport); next != mDone.end(); next = mDone.find(mNextReport)) {
+        if (next->second.ok) hostImageReady(next->second.handle, next->second.path);
+        hostImageRequestFinished(next->second.handle);
+        mDone.erase(next);
+        ++mNextReport;
+        --mOutstanding;  // only once its reports are queued
+    }
 }
 
 bool ImageFetcher::download(const std::string& url, const std::string& path, std::string& error) {

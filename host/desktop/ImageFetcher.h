@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,7 +12,9 @@
 
 // Downloads the library's image requests into an on-disk cache on a few threads of its own, the
 // way the Android host's image loader does, and reports each one back through the host entry
-// points: the file (when there is one), then always the end of the request.
+// points: the file (when there is one), then always the end of the request. Reports go out in
+// the order of the requests, whichever thread finishes first, so that a run sees the same order
+// of completions on every run.
 class ImageFetcher {
 public:
     static constexpr int kThreads = 3;
@@ -33,9 +36,17 @@ private:
     struct Job {
         int64_t handle;
         std::string url;
+        uint64_t sequence = 0;
+    };
+    struct Result {
+        int64_t handle;
+        bool ok;
+        std::string path;
     };
     void run();
     void handle(const Job& job);
+    // Reports the result of request `sequence` and every later one already done, in order.
+    void report(uint64_t sequence, Result result);
     // Writes url into path (through a temporary file, so a half download is never cached).
     bool download(const std::string& url, const std::string& path, std::string& error);
 
@@ -45,5 +56,9 @@ private:
     std::deque<Job> mQueue;  // guarded by mMutex
     bool mQuit = false;      // guarded by mMutex
     std::atomic<int> mOutstanding{0};
+    uint64_t mNextSequence = 0;  // guarded by mMutex
+    std::mutex mReportMutex;
+    std::map<uint64_t, Result> mDone;  // finished, waiting for an earlier request; guarded by mReportMutex
+    uint64_t mNextReport = 0;          // guarded by mReportMutex
     std::vector<std::thread> mThreads;
 };

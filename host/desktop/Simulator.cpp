@@ -1,5 +1,7 @@
 #include "Simulator.h"
 
+#include <algorithm>
+
 #include <cxxabi.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -191,6 +193,7 @@ bool Simulator::setUp(Config config) {
         mError = "cannot write the trace " + mConfig.tracePath;
         return false;
     }
+    Trace::holdOtherThreads();
 
     openLog();
     Director::getInstance()->getScheduler()->setTimerObserver([](bool started, const std::string& key) {
@@ -239,17 +242,25 @@ void Simulator::launch(int width, int height) {
 void Simulator::waitForWorkers() {
     // The virtual clock treats the network, the disk and the decoders as instant: a frame starts
     // only when every transfer, download and decode in flight has reached the main thread's queue
-    // (or a real-time guard ran out), so a script sees the same frames on every run.
+    // (or a real-time guard ran out), so a script sees the same frames on every run. Each count
+    // goes down only once its result is queued; stopping at the first queued result instead
+    // would let a busy machine split replies of one frame over several.
     Director* director = Director::getInstance();
     auto inFlight = [&] {
         return engine::network::HttpClient::getPendingCount() + mHost->images().outstanding() +
-               static_cast<int>(director->getTextureCache()->getPendingAsyncCount());
+               director->getTextureCache()->getDecodesInFlight();
     };
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (inFlight() > 0 && director->getScheduler()->getQueuedFunctionCount() == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    // What the workers and the service did meanwhile goes into the trace in an order of its own.
+    {
+        std::lock_guard<std::mutex> lock(mServiceLogMutex);
+        mServiceLogReady.insert(mServiceLogReady.end(), mServiceLog.begin(), mServiceLog.end());
+        mServiceLog.clear();
+    }
+    Trace::flushHeld();
 }
 
 void Simulator::frame(double dt) {
@@ -573,11 +584,9 @@ void Simulator::observe() {
 }
 
 void Simulator::flushServiceLog() {
-    std::deque<std::string> lines;
-    {
-        std::lock_guard<std::mutex> lock(mServiceLogMutex);
-        lines.swap(mServiceLog);
-    }
+    std::vector<std::string> lines;
+    lines.swap(mServiceLogReady);
+    std::sort(lines.begin(), lines.end());
     for (const std::string& raw : lines) {
         // "GET /nimbus/rank?rankid=1 200 1234", and " fault=status=500" when the fault plan hit it
         std::string line = raw;

@@ -179,5 +179,8 @@ private:
 
     std::mutex mServiceLogMutex;
     std::deque<std::string> mServiceLog;  // guarded by mServiceLogMutex
+    // What the service answered up to the last wait for the workers (main thread only): the
+    // requests of the frames before it, whatever the machine's load.
+    std::vector<std::string> mServiceLogReady;
     std::vector<std::string> mServiceRequests;  // main thread
 };

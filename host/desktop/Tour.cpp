@@ -7,7 +7,7 @@
 #include "FrameChart.h"
 #include "Simulator.h"
 #include "engine/core/Director.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "model/Recommend.h"
@@ -271,7 +271,7 @@ bool Tour::filterScreens() {
     const Visit visits[] = {{1, 1, {}, "select-results"}, {1, 1, {102, 201}, "select-chosen"}, {1, 99, {202}, "select-failed"}};
     for (const Visit& visit : visits) {
         engine::Director::getInstance()->pushScene(
-            engine::TransitionFade::create(0.3f, SelectScene::createScene(visit.channel, visit.category)));
+            engine::TransitionCrossFade::create(0.3f, SelectScene::createScene(visit.channel, visit.category)));
         if (!waitForScene("SelectScene", 3)) return false;
         mSim.idle(4);
         for (int tag : visit.choices) {

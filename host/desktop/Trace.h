@@ -16,13 +16,20 @@ public:
     // The main thread publishes the virtual time once per frame.
     static void setTime(double seconds);
     static double time();
+    // From now on lines written by threads other than the calling one (downloads, decoders) are
+    // held until flushHeld, which writes them in text order with the time of the flush: which of
+    // several workers finishes first must not change the trace.
+    static void holdOtherThreads();
+    static void flushHeld();
 
-    // JSON text of a string, quotes included (UTF-8 passes through, control bytes are escaped).
+    // JSON text of a string, quotes included (UTF-8 passes through, control bytes are escaped,
+    // each byte that is not part of well-formed UTF-8 becomes U+FFFD).
     static std::string quote(const std::string& text);
 
 private:
     friend class TraceLine;
     static void write(const std::string& line);
+    static void writeLocked(const std::string& line);
 };
 
 // One trace line, written when it goes out of scope:

@@ -10,7 +10,7 @@
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -173,6 +173,6 @@ void SplashScene::startMain() {
         return;
     }
     handedOver = true;
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kFadeTime, home));
+    engine::Director::getInstance()->replaceScene(engine::TransitionCrossFade::create(kFadeTime, home));
     engine::log("parse time : %lld ", static_cast<long long>(TimeUtil::getCurrentTime() - begin));
 }

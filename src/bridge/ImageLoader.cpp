@@ -78,12 +78,14 @@ void ImageLoader::destory(int64_t requestHandle) {
 
 void ImageLoader::postLoaderFinish(int64_t requestHandle, const std::string& path) {
     engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
-        [requestHandle, path] { getInstance()->loaderFinish(requestHandle, path); });
+        [requestHandle, path] { getInstance()->loaderFinish(requestHandle, path); },
+        engine::Scheduler::WorkSource::HostImages, static_cast<uint64_t>(requestHandle));
 }
 
 void ImageLoader::postDestory(int64_t requestHandle) {
     engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
-        [requestHandle] { getInstance()->destory(requestHandle); });
+        [requestHandle] { getInstance()->destory(requestHandle); }, engine::Scheduler::WorkSource::HostImages,
+        static_cast<uint64_t>(requestHandle));
 }
 
 extern "C" int64_t asyncLoaderJava(ImageAware* request, const char* url, engine::Ref* view) {

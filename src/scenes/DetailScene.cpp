@@ -6,7 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/GLView.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -503,7 +503,7 @@ void DetailScene::onDetailRelateClick(engine::Ref* sender) {
         engine::log("DetailScene: the related detail could not be built");
         return;
     }
-    engine::Director::getInstance()->pushScene(engine::TransitionFade::create(0.3f, next));
+    engine::Director::getInstance()->pushScene(engine::TransitionCrossFade::create(0.3f, next));
 }
 
 void DetailScene::onKeyPressed(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) {

@@ -18,7 +18,7 @@
 #include "engine/base/Vector.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -199,7 +199,7 @@ void pushFaded(float duration, engine::Scene* next) {
         engine::log("MainScene: the screen to open could not be built");
         return;
     }
-    engine::Director::getInstance()->pushScene(engine::TransitionFade::create(duration, next));
+    engine::Director::getInstance()->pushScene(engine::TransitionCrossFade::create(duration, next));
 }
 
 void runScale(Widget* tile, bool focused) {

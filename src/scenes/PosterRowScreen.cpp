@@ -51,12 +51,6 @@ bool PosterRowScreen::initPosterRow() {
     return true;
 }
 
-void PosterRowScreen::onEnter() {
-    engine::ui::Widget* top = getTopWidget();
-    if (_firstEntry && top && top->findFocus()) _firstEntry = false;
-    ContentScreen::onEnter();
-}
-
 engine::Node* PosterRowScreen::makeElement(Element element) {
     const float vw = _visibleSize.width, vh = _visibleSize.height;
     const float ox = _visibleOrigin.x, oy = _visibleOrigin.y;

@@ -63,11 +63,6 @@ public:
     // than the scroller itself.
     float getRowWidth() const { return _rowWidth; }
 
-    // A reply that came before the first entry has focused the first cell already; the root layer's
-    // first-entry request would hand the focus to the first cell in child order, which the focused
-    // cell's raised z-order has made another one.
-    void onEnter() override;
-
 protected:
     explicit PosterRowScreen(const Style& style) : _style(style) {}
 

@@ -72,6 +72,8 @@ void RankingScene::requestData() {
 }
 
 void RankingScene::onHttpRequestCompleted(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+    // No response at all is simply dropped: the loading look stays.
+    if (!response) return;
     auto show = [this](engine::RefPtr<RankData> data) { showRanking(*data); };
     deliver<RankDataReader>(response, show, replyPolicy());
 }

@@ -62,6 +62,8 @@ void TopicScene::requestData(int number) {
 }
 
 void TopicScene::onHttpRequestCompleted(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+    // No response at all is simply dropped: the loading look stays.
+    if (!response) return;
     auto show = [this](engine::RefPtr<TopicData> data) { showTopic(*data); };
     deliver<TopicDataReader>(response, show, replyPolicy());
 }

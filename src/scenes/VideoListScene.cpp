@@ -1,16 +1,13 @@
 #include "scenes/VideoListScene.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
 #include "bridge/JumpJni.h"
 #include "bridge/Statistics.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/scene/Scene.h"
+#include "model/JsonReading.h"
 #include "scenes/SelectScene.h"
 #include "ui/widgets/ListBaseAdapter.h"
 #include "ui/widgets/PosterCell.h"
@@ -37,13 +34,12 @@ constexpr ButtonSpec kButtons[] = {
      "drawable/videolist_search_focus.png"},
 };
 
-// The channel id as the filter screen's number: plain decimal digits only.
+// The channel id as the filter screen's number, read as the rest of the system reads numbers from
+// text ("12abc" is 12); false when it has no leading digit at all.
 bool parseChannelNumber(const std::string& text, int* number) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (errno != 0 || value > INT_MAX) return false;
-    *number = static_cast<int>(value);
+    const size_t first = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (first >= text.size() || text[first] < '0' || text[first] > '9') return false;
+    *number = json_reading::leadingInt(text);
     return true;
 }
 
@@ -115,7 +111,7 @@ void VideoListScene::onButtonClick(engine::Ref* sender) {
             engine::log("VideoListScene: the filter screen could not be built");
             return;
         }
-        engine::Director::getInstance()->pushScene(engine::TransitionFade::create(kFilterFadeTime, next));
+        engine::Director::getInstance()->pushScene(engine::TransitionCrossFade::create(kFilterFadeTime, next));
     } else if (node->getTag() == kSearchTag) {
         JumpJni::jumpActivity(HostActivity::Search, "");
     }

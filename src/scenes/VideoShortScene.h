@@ -18,8 +18,8 @@ public:
     static constexpr int kItemWidth = 600;
     static constexpr int kItemsPerPage = 3;
 
-    // A cached tag shown again leaves the total of the tag before it.
-    static constexpr Profile kProfile{"ShortVideoActivity", 200, 1.0f, false, false};
+    // A cached tag shown again writes its own total, as the channel list does.
+    static constexpr Profile kProfile{"ShortVideoActivity", 200, 1.0f, true, false};
 
     // The integer has no effect. The caller pushes the scene; back pops it.
     static engine::Scene* createScene(int unused, const std::string& channelId, const std::string& title);

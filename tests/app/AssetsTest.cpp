@@ -317,6 +317,25 @@ TEST_F(AssetsTest, FocusFramesStretchCleanlyAroundAnyTile) {
     EXPECT_GT(focused.pixel(151, 86)[3], 200) << "the border line is missing";
 }
 
+// The buttons' and related cells' shadow shows on unfocused ones beside the focused one: a dark,
+// colourless, soft shadow, never a glow that could pass for the focus look.
+TEST_F(AssetsTest, TheButtonShadowIsASoftDarkShadow) {
+    LoadedImage image;
+    ASSERT_TRUE(image.load(assetPath("drawable/detail_button_shadow.png")));
+    int maxAlpha = 0;
+    for (int y = 0; y < image.image->getHeight(); ++y) {
+        for (int x = 0; x < image.image->getWidth(); ++x) {
+            const unsigned char* p = image.pixel(x, y);
+            if (p[3] == 0) continue;
+            ASSERT_LE(std::max({p[0], p[1], p[2]}), 16) << "a lit pixel at (" << x << ", " << y << ")";
+            maxAlpha = std::max(maxAlpha, int(p[3]));
+        }
+    }
+    EXPECT_GT(maxAlpha, 60) << "too faint to see";
+    EXPECT_LT(maxAlpha, 200) << "soft, not a solid plate";
+    EXPECT_EQ(image.pixel(0, 0)[3], 0) << "it fades out before the picture's edge";
+}
+
 // The frames in the atlas hold the right pixels: an upright frame equals its picture file, and
 // the rotated frame is turned clockwise (its top, the lighter end of the placeholder, is on the right).
 TEST_F(AssetsTest, AtlasFramesHoldTheirPicturesTheRightWayRound) {

@@ -4,7 +4,7 @@
 #include "GLTestSurface.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 
@@ -38,18 +38,26 @@ protected:
 
 }  // namespace
 
-TEST_F(DirectorDrawing, FadeGoesThroughBlackToTheNewScene) {
+// Half-way the two scenes blend; never through black.
+TEST_F(DirectorDrawing, CrossFadeBlendsBothScenesAndEndsOnTheNewOne) {
     Director* director = Director::getInstance();
-    director->runWithScene(coloured(Color4B(255, 0, 0, 255)));
+    engine::Scene* red = coloured(Color4B(255, 0, 0, 255));
+    director->runWithScene(red);
     rendertest::surface()->runFrames(2);
     EXPECT_TRUE(near(rendertest::readFrame().pixel(512, 384), Color4B(255, 0, 0, 255)));
 
-    director->replaceScene(engine::TransitionFade::create(1.0f, coloured(Color4B(0, 0, 255, 255))));
-    rendertest::surface()->runFrames(31);
-    Color4B middle = rendertest::readFrame().pixel(512, 384);
-    EXPECT_LT(middle.r, 30);
-    EXPECT_LT(middle.b, 30) << "half way the screen is (nearly) black";
-    rendertest::surface()->runFrames(40);
+    director->replaceScene(engine::TransitionCrossFade::create(1.0f, coloured(Color4B(0, 0, 255, 255))));
+    for (int frame = 1; frame <= 59; ++frame) {
+        rendertest::surface()->runFrames(1);
+        const Color4B p = rendertest::readFrame().pixel(512, 384);
+        SCOPED_TRACE(frame);
+        EXPECT_GE(p.r + p.b, 245) << "every frame of the fade shows the two scenes at full strength together";
+        if (frame == 30) {
+            EXPECT_NEAR(p.r, 128, 6);
+            EXPECT_NEAR(p.b, 128, 6);
+        }
+    }
+    rendertest::surface()->runFrames(3);
     EXPECT_TRUE(near(rendertest::readFrame().pixel(512, 384), Color4B(0, 0, 255, 255)));
 }
 

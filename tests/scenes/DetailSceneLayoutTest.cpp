@@ -8,6 +8,8 @@
 
 #include "DetailSceneTestSupport.h"
 #include "engine/base/Color.h"
+#include "engine/core/TransitionScene.h"
+#include "engine/network/HttpClient.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
@@ -180,6 +182,67 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"VarietyWithSites", 3, Sites::Normal, "false", true, true, Vec2(1535, 310), 100}),
     [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
 
+// With related entries the collect button still holds the focus on a page that cannot play,
+// whenever the reply lands: before the pushed screen enters, in the frame it enters, or later.
+TEST_F(DetailSceneTest, AnUnplayablePageWithRelatedEntriesKeepsTheFocusOnCollect) {
+    enum class Reply { BeforeEntry, InEntryFrame, AfterEntry, SecondsLater };
+    struct Case {
+        const char* name;
+        int cat;
+        Sites sites;
+        const char* vip;
+    };
+    const Case kinds[] = {{"film without sites", 1, Sites::None, "false"},
+                          {"vip series without cloud disk", 2, Sites::Normal, "true"}};
+    const std::pair<Reply, const char*> timings[] = {{Reply::BeforeEntry, "before entry"},
+                                                     {Reply::InEntryFrame, "in the entry frame"},
+                                                     {Reply::AfterEntry, "after entry"},
+                                                     {Reply::SecondsLater, "seconds later"}};
+    auto waitForTransfers = [] {
+        for (int i = 0; i < 5000 && engine::network::HttpClient::getPendingCount() > 0; ++i) usleep(1000);
+    };
+    for (const Case& kind : kinds) {
+        for (const auto& [timing, timingName] : timings) {
+            SCOPED_TRACE(std::string(kind.name) + ", reply " + timingName);
+            engine::Director::getInstance()->reset();
+            Video video{"7"};
+            video.cat = kind.cat;
+            video.sites = kind.sites;
+            video.vip = kind.vip;
+            video.related = {"101", "102", "103"};
+            std::vector<Video> videos{video, Video{"101"}, Video{"102"}, Video{"103"}};
+            std::vector<std::string> faults;
+            if (timing == Reply::AfterEntry) faults.push_back("*videoDetail*:delay=300");
+            if (timing == Reply::SecondsLater) faults.push_back("*videoDetail*:delay=1500");
+            service.reset();
+            ASSERT_TRUE(serve(videos, faults));
+            engine::Scene* base = engine::Scene::create();
+            base->addChild(UILayer::create());
+            app.runScene(base);
+            engine::Scene* scene = DetailScene::createScene("7", kind.cat, "sy");
+            ASSERT_NE(scene, nullptr);
+            scene->retain();  // through frames run before it is pushed
+            if (timing == Reply::BeforeEntry) {
+                waitForTransfers();
+                app.frames(1);  // the reply is handled by a screen not yet pushed
+            } else if (timing == Reply::InEntryFrame) {
+                waitForTransfers();
+            }
+            engine::Director::getInstance()->pushScene(engine::TransitionCrossFade::create(0.3f, scene));
+            scene->release();
+            app.frames(1);
+            if (timing == Reply::SecondsLater) app.advance(1.0f);
+            ASSERT_TRUE(nimbus_test::settleNetwork(app));
+            app.advance(0.6f);
+            DetailScene* screen = runningDetail();
+            ASSERT_NE(screen, nullptr);
+            ASSERT_EQ(relateCells(screen).size(), 3u);
+            EXPECT_EQ(screen->getCollectButton()->getPosition(), Vec2(1535, 690));
+            EXPECT_EQ(nimbus_test::focusedWidget(), screen->getCollectButton()) << nimbus_test::focusDump();
+        }
+    }
+}
+
 struct PanelCase {
     const char* name;
     int cat;
@@ -272,7 +335,7 @@ TEST_F(DetailSceneTest, RelatedSubTitlesAndTheirColoursFollowTheEntrysCategory) 
         const char* text;
         engine::Color4B colour;
     } expected[] = {{"8.1分", kAccent},      {"全40集", white},      {"更新至40集", kAccent},
-                    {"更新至40期", kAccent}, {"全40集", white},      {"subTitle", white}};
+                    {"更新至40期", kAccent}, {"全40集", white},      {"", white}};
     for (size_t i = 0; i < cells.size(); ++i) {
         EXPECT_EQ(cells[i]->getTag(), int(i));
         EXPECT_EQ(cells[i]->getSubTitleText()->getString(), expected[i].text) << i;

@@ -9,7 +9,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -367,7 +367,7 @@ TEST_F(MainSceneTest, FirstFocusGoesToTheLiveTileAfterTheEntry) {
             if (auto* l = dynamic_cast<MainScene*>(child)) layer = l;
         ASSERT_NE(layer, nullptr);
         if (c.fade > 0) {
-            engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(c.fade, scene));
+            engine::Director::getInstance()->replaceScene(engine::TransitionCrossFade::create(c.fade, scene));
         } else {
             app.runScene(scene);
         }

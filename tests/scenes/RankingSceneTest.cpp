@@ -319,6 +319,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"UnknownRanking", {}, 99, LoadingUI::kLoading}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+TEST_F(RankingSceneTest, ANullResponseIsDroppedAndTheLoadingLookStays) {
+    const auto videos = tenSeries();
+    start(videos, {2, "电视剧热播榜", "2026-12-21", 5, 2, idsOf(videos)});
+    screen->onHttpRequestCompleted(nullptr, nullptr);
+    EXPECT_EQ(nimbus_test::loadingLook(screen->getLoadingUI()), LoadingUI::kLoading);
+    showRow();
+    EXPECT_EQ(cells().size(), 11u) << "the real reply still builds the row";
+}
+
 TEST_F(RankingSceneTest, KeysBeforeTheRequestAndBackCancelIt) {
     const auto videos = tenSeries();
     start(videos, {2, "榜", "今天", 5, 2, idsOf(videos)});

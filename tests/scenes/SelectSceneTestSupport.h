@@ -23,7 +23,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -172,7 +172,7 @@ protected:
         for (engine::Node* child : scene->getChildren()) {
             if (auto* layer = dynamic_cast<SelectScene*>(child)) screen = layer;
         }
-        engine::Director::getInstance()->pushScene(engine::TransitionFade::create(0.3f, scene));
+        engine::Director::getInstance()->pushScene(engine::TransitionCrossFade::create(0.3f, scene));
         app.advance(0.7f);
         if (settle) {
             EXPECT_TRUE(nimbus_test::settleNetwork(app));

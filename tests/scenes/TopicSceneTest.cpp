@@ -72,6 +72,14 @@ protected:
     TopicScene* screen = nullptr;
 };
 
+TEST_F(TopicSceneTest, ANullResponseIsDroppedAndTheLoadingLookStays) {
+    start(topicOfThree(), {"zt*:delay=300"});
+    screen->onHttpRequestCompleted(nullptr, nullptr);
+    EXPECT_EQ(nimbus_test::loadingLook(screen->getLoadingUI()), LoadingUI::kLoading);
+    showRow();
+    EXPECT_EQ(cells().size(), 3u) << "the real reply still builds the row";
+}
+
 TEST_F(TopicSceneTest, TopicOfThreeBuildsItsRowWithTheFirstCellFocusedAndSlidUp) {
     // The request leaves in init: the delay keeps the reply out of the first frame on a fast machine.
     start(topicOfThree(), {"zt*:delay=300"});

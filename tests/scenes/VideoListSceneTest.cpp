@@ -384,15 +384,31 @@ TEST_F(VideoListSceneTest, FilterOfChannel12WhoseFirstTagIsASeriesOpensTheFilter
     EXPECT_EQ(host.callsOf("activity"), Strings{"activity|com.quillon.nimbus.module.search.SearchActivity|"});
 }
 
-TEST_F(VideoListSceneTest, AChannelIdThatIsNotANumberDoesNotOpenTheFilterScreen) {
+// The filter screen reads the channel id's leading digits; only an id without any stays put.
+TEST_F(VideoListSceneTest, AChannelIdIsReadByItsLeadingDigitsForTheFilterScreen) {
+    const struct {
+        const char* id;
+        int channel;  // 0: the button does nothing
+    } cases[] = {{"1x", 1}, {"12abc", 12}, {"abc", 0}};
     ContentServiceFixture service;
-    VideoListScene* screen = open(service, "1x");
-    ASSERT_NE(screen, nullptr);
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    screen->onButtonClick(screen->getFilterButton());
-    app.advance(0.4f);
-    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), running);
-    EXPECT_EQ(host.callsOf("event"), Strings{"event|select-1_1x"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        engine::Director::getInstance()->reset();
+        VideoListScene* screen = open(service, c.id);
+        ASSERT_NE(screen, nullptr);
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        host.take();
+        screen->onButtonClick(screen->getFilterButton());
+        app.advance(0.4f);
+        EXPECT_EQ(host.callsOf("event"), Strings{"event|select-1_" + std::string(c.id)});
+        auto* filter = nimbus_test::layerOf<SelectScene>(engine::Director::getInstance()->getRunningScene());
+        if (c.channel == 0) {
+            EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), running);
+        } else {
+            ASSERT_NE(filter, nullptr);
+            EXPECT_EQ(filter->getChannelId(), c.channel);
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ui/widgets/SelectedButton.h"
 #include "ui/widgets/ShortBaseAdapter.h"
 #include "ui/widgets/TabWidget.h"
+#include "ui/widgets/TextView.h"
 #include "ui/widgets/UIList.h"
 
 namespace {
@@ -90,6 +91,7 @@ TEST_F(VideoShortSceneTest, ATagIsAppliedAfterOneSecondOfRestNotAfter08) {
     ContentServiceFixture service;
     VideoShortScene* screen = open(service, "21");
     ASSERT_NE(screen, nullptr);
+    const std::string firstTotal = screen->getCountText()->getString();
     service.clearRequests();
     nimbus_test::tap(KeyCode::KEY_UP_ARROW);
     for (int i = 0; i < 3; ++i) key(app, KeyCode::KEY_RIGHT_ARROW, 0.1f);  // to 段子 within 0.3 s
@@ -102,7 +104,7 @@ TEST_F(VideoShortSceneTest, ATagIsAppliedAfterOneSecondOfRestNotAfter08) {
     EXPECT_EQ(pageRequests(service.requests()), Strings{"141@0"});
     EXPECT_EQ(screen->getCountText()->getString(), "共32项");
 
-    // Back to the cached first tag: no request, and the total stays the one shown before.
+    // Back to the cached first tag: no request, and the total is that tag's own again.
     service.clearRequests();
     for (int i = 0; i < 3; ++i) key(app, KeyCode::KEY_LEFT_ARROW, 0.1f);
     app.advance(1.1f);
@@ -110,7 +112,8 @@ TEST_F(VideoShortSceneTest, ATagIsAppliedAfterOneSecondOfRestNotAfter08) {
     EXPECT_EQ(screen->getShownTagId(), 138);
     EXPECT_EQ(screen->getVideoList()->getItemCount(), 40);
     EXPECT_TRUE(screen->getVideoList()->isVisible());
-    EXPECT_EQ(screen->getCountText()->getString(), "共32项");
+    EXPECT_NE(firstTotal, "共32项");
+    EXPECT_EQ(screen->getCountText()->getString(), firstTotal);
     EXPECT_TRUE(pageRequests(service.requests()).empty());
 }
 
@@ -170,6 +173,27 @@ TEST_F(VideoShortSceneTest, NothingLoadedPlaysNothing) {
     screen->onButtonClick(screen->getRandomButton());
     screen->onItemClick(nullptr, 0);
     EXPECT_TRUE(played().empty());
+}
+
+}  // namespace
+namespace {
+
+// With the first tag empty, down from the tab bar reaches the failure text (nearer by the weighted
+// distance), and a second down the random-play button below it.
+TEST_F(VideoShortSceneTest, DownFromAnEmptyFirstTagPassesTheFailureTextToRandomPlay) {
+    nimbus_test::CatalogueCopy catalogue;
+    ASSERT_TRUE(catalogue.edit("channels.json", R"({"tagId":138,"tagName":"最新","cat":21,"videos":[")",
+                               R"({"tagId":138,"tagName":"最新","cat":21,"videos":[],"unused":[")"));
+    ContentServiceFixture service({}, catalogue.dir());
+    VideoShortScene* screen = open(service, "21");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(loadingLook(screen), LoadingUI::kFailed);
+    nimbus_test::tap(KeyCode::KEY_DOWN_ARROW);
+    EXPECT_EQ(nimbus_test::focusedWidget(), static_cast<engine::ui::Widget*>(screen->getLoadingUI()->getErrorText()))
+        << nimbus_test::focusDump();
+    nimbus_test::tap(KeyCode::KEY_DOWN_ARROW);
+    EXPECT_EQ(nimbus_test::focusedWidget(), static_cast<engine::ui::Widget*>(screen->getRandomButton()))
+        << nimbus_test::focusDump();
 }
 
 }  // namespace

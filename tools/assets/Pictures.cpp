@@ -483,12 +483,13 @@ std::vector<Picture> allPictures() {
         roundedPanel(c, 22, paint::vertical(rgb(255, 255, 255, 0.2f), rgb(255, 255, 255, 0.08f), 0, 180), rgb(255, 255, 255, 0.18f));
     }));
     add(file("detail_button_shadow.png", 260, 260, [](Canvas& c) {
-        Sdf plate = roundRect(40, 40, 220, 220, 22);
+        // A soft dark drop shadow a little below the plate, shown on every unfocused button: it
+        // must not be taken for the focus look. Wide enough to show when stretched around a larger
+        // poster (the related-video cell shows it at 450 × 590 with the same 40-pixel margin).
+        Sdf plate = roundRect(44, 50, 216, 222, 22);
         c.clear(kClear);
-        // Quadratic, so the glow still shows when the picture is stretched around a larger poster
-        // (the related-video cell shows it at 450 × 590 with the same 40-pixel margin).
-        c.glow(plate, kAccent, 40, 0.75f, 2);
-        c.fill(outline(grow(plate, 1.5f), 1.5f), mix(kAccent, kWhite, 0.25f));
+        c.field([plate](float x, float y) { return 0.5f * std::pow(1 - clamp01((plate(x, y) + 14) / 44), 2.0f); },
+                paint::solid(rgb(0, 0, 0)));
     }));
     add(file("detail_play_icon.png", 80, 80, [](Canvas& c) { iconOnly(c, playTriangle(fullBox(c, 4)), kWhite); }));
     add(file("detail_episode_icon.png", 80, 80, [](Canvas& c) { iconOnly(c, episodesIcon(fullBox(c, 6)), kWhite); }));

@@ -125,6 +125,24 @@ void Director::popToSceneStackLevel(int level) {
     _sceneChangePending = true;
 }
 
+void Director::transitionFinished(TransitionScene* transition) {
+    const long index = _scenesStack.getIndex(transition);
+    if (index < 0)
+        return;
+    _scenesStack.replace(static_cast<size_t>(index), transition->getInScene());
+    // Only the top of the stack runs next; a scene asked for above the transition keeps its turn.
+    if (static_cast<size_t>(index) + 1 == _scenesStack.size() && transition == _runningScene) {
+        _nextScene = transition->getInScene();
+        _sceneChangePending = true;
+    }
+}
+
+void Director::transitionLeft(TransitionScene* transition) {
+    const long index = _scenesStack.getIndex(transition);
+    if (index >= 0)
+        _scenesStack.replace(static_cast<size_t>(index), transition->getInScene());
+}
+
 bool Director::isSendCleanupToScene() const {
     return _runningScene && !_scenesStack.contains(_runningScene);
 }
@@ -141,8 +159,16 @@ void Director::setNextScene() {
     const bool nextIsTransition = next->isTransition();
     const bool cleanupPrevious = previous && !_scenesStack.contains(previous);
 
-    // A transition drives the outgoing scene itself; every other change exits it here.
-    if (previous && !nextIsTransition) {
+    // A new transition drives the outgoing scene itself; every other change exits it here. A
+    // transition left for anything but its own incoming scene exits its inner scenes (and stays
+    // in view, frozen, as the outgoing picture of a transition that follows it).
+    bool handedOver = false;
+    if (previous && (!nextIsTransition || previousIsTransition)) {
+        if (previousIsTransition) {
+            auto* transition = static_cast<TransitionScene*>(previous);
+            transition->handOverTo(next);
+            handedOver = transition->getInScene() == next && next->isRunning();
+        }
         previous->onExitTransitionDidStart();
         previous->onExit();
         if (cleanupPrevious)
@@ -153,18 +179,12 @@ void Director::setNextScene() {
     _runningScene = next;
 
     if (nextIsTransition) {
-        static_cast<TransitionScene*>(next)->setOutScene(previous, cleanupPrevious,
+        static_cast<TransitionScene*>(next)->setOutScene(previous, cleanupPrevious && !previousIsTransition,
                                                          _inFrame ? _deltaTime : 0.0f);
         next->onEnter();
         next->onEnterTransitionDidFinish();
-    } else if (previousIsTransition) {
-        auto* transition = static_cast<TransitionScene*>(previous);
-        if (transition->getInScene() == next && transition->isSwapped()) {
-            next->onEnterTransitionDidFinish();
-        } else {
-            next->onEnter();
-            next->onEnterTransitionDidFinish();
-        }
+    } else if (handedOver) {
+        next->onEnterTransitionDidFinish();
     } else {
         next->onEnter();
         next->onEnterTransitionDidFinish();

@@ -16,6 +16,7 @@ class Node;
 class Scene;
 class Scheduler;
 class TextureCache;
+class TransitionScene;
 
 // The scene stack and the frame.
 //
@@ -95,6 +96,12 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     // Created on first use.
     TextureCache* getTextureCache();
+
+    // Called by a transition: it ended (its incoming scene takes its stack slot and, at the top,
+    // runs at this frame's scene-change step), or it was left before it ended (the incoming scene
+    // takes its slot, not running).
+    void transitionFinished(TransitionScene* transition);
+    void transitionLeft(TransitionScene* transition);
 
     // For tests: drops every scene (running ones exit), queued task, schedule, action, listener
     // and the scene drawer, releases the pool, and starts afresh (animating, not ended, time 0).

@@ -316,28 +316,43 @@ void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
     _queue.push_back(std::move(fn));
 }
 
+void Scheduler::performFunctionInMainThread(std::function<void()> fn, WorkSource source, uint64_t sequence) {
+    if (!fn)
+        return;
+    const uint64_t key = (static_cast<uint64_t>(source) << 56) | (sequence & ((uint64_t(1) << 56) - 1));
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _workerResults.emplace_back(key, std::move(fn));
+}
+
 void Scheduler::runFunctionsFromMainThread() {
     std::vector<std::function<void()>> tasks;
+    std::vector<std::pair<uint64_t, std::function<void()>>> results;
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
-        if (_queue.empty())
+        if (_queue.empty() && _workerResults.empty())
             return;
         tasks.swap(_queue);
+        results.swap(_workerResults);
     }
+    std::stable_sort(results.begin(), results.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& task : tasks) task();
+    for (auto& result : results) result.second();
 }
 
 void Scheduler::removeAllFunctionsToBePerformedInMainThread() {
     std::vector<std::function<void()>> dropped;
+    std::vector<std::pair<uint64_t, std::function<void()>>> droppedResults;
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
         dropped.swap(_queue);
+        droppedResults.swap(_workerResults);
     }
 }
 
 size_t Scheduler::getQueuedFunctionCount() const {
     std::lock_guard<std::mutex> lock(_queueMutex);
-    return _queue.size();
+    return _queue.size() + _workerResults.size();
 }
 
 }  // namespace engine

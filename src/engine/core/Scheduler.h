@@ -2,11 +2,13 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -69,6 +71,12 @@ public:
 
     // Thread-safe. Runs fn on the main thread at the start of the next frame, in posting order.
     void performFunctionInMainThread(std::function<void()> fn);
+    // What posts a result from a worker thread; with the sequence the main thread gave the work.
+    enum class WorkSource : uint8_t { Network = 1, HostImages = 2, Decoder = 3 };
+    // Thread-safe, for results of worker threads: they run after the tasks posted the plain way,
+    // ordered by source then sequence (ties in posting order), so which worker finished first
+    // does not change the order a frame sees.
+    void performFunctionInMainThread(std::function<void()> fn, WorkSource source, uint64_t sequence);
     // Runs what was queued before the call; tasks they post run at the next call.
     void runFunctionsFromMainThread();
     // Drops queued tasks without running them.
@@ -100,6 +108,7 @@ private:
 
     mutable std::mutex _queueMutex;
     std::vector<std::function<void()>> _queue;
+    std::vector<std::pair<uint64_t, std::function<void()>>> _workerResults;  // guarded by _queueMutex
 };
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #include "engine/core/TransitionScene.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/base/Factory.h"
 #include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -26,26 +29,26 @@ bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
     return true;
 }
 
-void TransitionScene::setOutScene(Scene* outScene, bool cleanupOutScene) {
+void TransitionScene::setOutScene(Scene* outScene, bool cleanupOutScene, float startTime) {
     if (outScene == _inScene)
         outScene = nullptr;
     ENGINE_SAFE_RETAIN(outScene);
     ENGINE_SAFE_RELEASE(_outScene);
     _outScene = outScene;
     _cleanupOutScene = cleanupOutScene;
-}
-
-void TransitionScene::setOutScene(Scene* outScene, bool cleanupOutScene, float startTime) {
-    setOutScene(outScene, cleanupOutScene);
     _startTime = startTime > 0 ? startTime : 0;
 }
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
     _elapsed = 0;
+    _finished = false;
+    _handedOver = false;
     onProgress(0);
     if (_outScene && _outScene->isRunning())
         _outScene->onExitTransitionDidStart();
+    if (!_inScene->isRunning())
+        _inScene->onEnter();
     scheduleUpdate();
     // The frame that starts the transition counts towards it (see the header).
     if (_startTime > 0)
@@ -56,56 +59,33 @@ void TransitionScene::update(float dt) {
     if (_finished)
         return;
     _elapsed += dt;
-    const double half = _duration / 2.0;
-    if (!_swapped && _elapsed + kTimeEpsilon >= half)
-        swapScenes();
     onProgress(_duration > 0 ? static_cast<float>(std::min(1.0, _elapsed / _duration)) : 1.0f);
     if (_elapsed + kTimeEpsilon >= _duration)
         finish();
-}
-
-void TransitionScene::swapScenes() {
-    _swapped = true;
-    if (_outScene && _outScene->isRunning()) {
-        _outScene->onExit();
-        if (_cleanupOutScene)
-            _outScene->cleanup();
-    }
-    _outExited = true;
-    if (!_inScene->isRunning()) {
-        _inScene->onEnter();
-        _inEntered = true;
-    }
 }
 
 void TransitionScene::finish() {
     _finished = true;
     unscheduleUpdate();
     onProgress(1);
-    // The stack slot of the transition goes to the incoming scene; the Director switches at this
-    // frame's scene-change step and then calls the incoming scene's onEnterTransitionDidFinish.
-    Director::getInstance()->replaceScene(_inScene);
+    Director::getInstance()->transitionFinished(this);
 }
 
 void TransitionScene::onExit() {
     Scene::onExit();
-    if (!_finished) {
-        // Cut short: leave nothing half-entered behind.
-        if (_inEntered && _inScene->isRunning()) {
-            _inScene->onExitTransitionDidStart();
-            _inScene->onExit();
-        }
-        if (!_outExited && _outScene && _outScene->isRunning()) {
-            _outScene->onExit();
-            if (_cleanupOutScene)
-                _outScene->cleanup();
-        }
+    unscheduleUpdate();
+    if (!_handedOver && _inScene->isRunning()) {
+        _inScene->onExitTransitionDidStart();
+        _inScene->onExit();
     }
-    ENGINE_SAFE_RELEASE_NULL(_outScene);
-}
-
-void TransitionScene::cleanup() {
-    Scene::cleanup();
+    if (_outScene && _outScene->isRunning()) {
+        _outScene->onExit();
+        if (_cleanupOutScene)
+            _outScene->cleanup();
+    }
+    if (!_handedOver)
+        Director::getInstance()->transitionLeft(this);
+    _handedOver = false;
 }
 
 void TransitionScene::onProgress(float /*progress*/) {}
@@ -113,14 +93,29 @@ void TransitionScene::onProgress(float /*progress*/) {}
 void TransitionScene::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible)
         return;
-    Scene* shown = _swapped ? _inScene : _outScene;
-    if (shown)
-        shown->visit(renderer, parentTransform, parentFlags);
+    _inScene->visit(renderer, parentTransform, parentFlags);
+    if (_outScene && _outOpacity > 0) {
+        if (renderer && _outOpacity < 255) {
+            renderer->beginGroupOpacity(_outOpacity);
+            _outScene->visit(renderer, parentTransform, parentFlags);
+            renderer->endGroupOpacity();
+        } else {
+            _outScene->visit(renderer, parentTransform, parentFlags);
+        }
+    }
     Scene::visit(renderer, parentTransform, parentFlags);
 }
 
 std::string TransitionScene::getDescription() const {
     return "TransitionScene(" + std::to_string(_tag) + ")";
+}
+
+TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* scene) {
+    return Factory::create<TransitionCrossFade>(&TransitionCrossFade::initWithDuration, duration, scene);
+}
+
+void TransitionCrossFade::onProgress(float progress) {
+    _outOpacity = static_cast<uint8_t>(std::lround((1.0f - progress) * 255.0f));
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@ HttpClient* s_client = nullptr;
 // Expires when the client is destroyed, so replies already queued for the main thread are dropped.
 std::shared_ptr<char> s_clientAlive;
 std::atomic<int> s_pending{0};
+uint64_t s_sent = 0;  // main thread: the order replies of one frame are handled in
 
 // One transfer. Created on the main thread (which retained the request), run on the worker, and
 // destroyed on the main thread again: the worker never touches the request's reference count.
@@ -48,6 +49,7 @@ struct Job {
     CURLcode result = CURLE_OK;
     long responseCode = 0;
     bool posted = false;  // handed to the main thread's queue
+    uint64_t sequence = 0;
 
     ~Job() {
         if (easy) curl_easy_cleanup(easy);
@@ -236,7 +238,9 @@ private:
         job->posted = true;
         engine::Scheduler* scheduler = job->scheduler;
         std::shared_ptr<Job> finished(job);
-        scheduler->performFunctionInMainThread([finished = std::move(finished)]() { deliver(finished.get()); });
+        const uint64_t sequence = job->sequence;
+        scheduler->performFunctionInMainThread([finished = std::move(finished)]() { deliver(finished.get()); },
+                                               engine::Scheduler::WorkSource::Network, sequence);
         // Counted out only once its task is queued: a waiter that saw neither the transfer nor the
         // task in between would take the network for settled before the reply arrived.
         --s_pending;
@@ -278,6 +282,7 @@ void HttpClient::send(HttpRequest* request) {
     request->retain();
     auto* job = new Job();
     ++s_pending;
+    job->sequence = ++s_sent;
     job->request = request;
     job->clientAlive = s_clientAlive;
     job->scheduler = Director::getInstance()->getScheduler();

@@ -421,6 +421,7 @@ void GLRenderer::beginFrame() {
     mLog = ++mLogs;
     mClipStack.clear();
     mOpenedClip.clear();
+    mGroupOpacities.clear();
     mStencilDepth = 0;
     mStats = FrameStats();
     ++mFrame;
@@ -456,7 +457,20 @@ GLRenderer::RetainContext GLRenderer::retainContext() const {
     c.alphaTest = mQueue.alphaTest() ? 1 : 0;
     c.threshold = mQueue.alphaTest() ? mQueue.alphaThreshold() : 1;
     c.stencilDepth = static_cast<uint8_t>(std::min(mStencilDepth, 255));
+    c.groupOpacity = mQueue.groupOpacity();
     return c;
+}
+
+void GLRenderer::beginGroupOpacity(uint8_t opacity) {
+    const uint8_t outer = mQueue.groupOpacity();
+    mGroupOpacities.push_back(outer);
+    mQueue.setGroupOpacity(static_cast<uint8_t>((outer * opacity + 127) / 255));
+}
+
+void GLRenderer::endGroupOpacity() {
+    if (mGroupOpacities.empty()) return;
+    mQueue.setGroupOpacity(mGroupOpacities.back());
+    mGroupOpacities.pop_back();
 }
 
 bool GLRenderer::beginSubtree(Node* node) {

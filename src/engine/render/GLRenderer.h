@@ -111,6 +111,8 @@ public:
     void endChildren(Node* node) override;
     bool beginSubtree(Node* node) override;
     void endSubtree(Node* node) override;
+    void beginGroupOpacity(uint8_t opacity) override;
+    void endGroupOpacity() override;
 
     // --- raw drawing in local coordinates of `transform` (overlays, tests) ---
     // Corner colours bottom-left, bottom-right, top-left, top-right.
@@ -159,7 +161,7 @@ private:
         uint8_t scissorOn = 0;
         uint8_t alphaTest = 0;
         uint8_t stencilDepth = 0;
-        uint8_t unused = 0;
+        uint8_t groupOpacity = 255;
         float threshold = 1;
     };
     RetainContext retainContext() const;
@@ -260,6 +262,7 @@ private:
     std::vector<ClipState> mClipStack;  // one entry per open scissor
     int mStencilDepth = 0;
     std::vector<uint8_t> mOpenedClip;   // per beginChildren that returned true: 1 scissor, 2 stencil
+    std::vector<uint8_t> mGroupOpacities;  // the queue's group opacity outside each open group
     FrameStats mStats;
     FrameStats mLastStats;
     uint64_t mFrame = 0;

@@ -20,6 +20,7 @@ void RenderQueue::reset() {
     mDrawOpen = false;
     mAlphaTest = false;
     mAlphaThreshold = 1;
+    mGroupOpacity = 255;
     mOpSealed = true;
 }
 
@@ -67,6 +68,9 @@ void RenderQueue::addMarker(void* marker) {
 
 void RenderQueue::repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(void*, void*), void* context) {
     end = std::min<uint32_t>(end, static_cast<uint32_t>(mPreviousOps.size()));
+    // The repeated vertices carry the group opacity they were drawn with already.
+    const uint8_t groupOpacity = mGroupOpacity;
+    mGroupOpacity = 255;
     for (uint32_t i = first; i < end; ++i) {
         const Op& op = mPreviousOps[i];
         switch (op.type) {
@@ -93,6 +97,7 @@ void RenderQueue::repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(
                 break;
         }
     }
+    mGroupOpacity = groupOpacity;
 }
 
 namespace {
@@ -225,6 +230,19 @@ RenderQueue::Command* RenderQueue::openDraw(TextureKind kind, uint32_t texture, 
     return &mCommands.back();
 }
 
+void RenderQueue::applyGroupOpacity(RenderVertex* vertices, uint32_t count) const {
+    if (mGroupOpacity == 255 || mAlphaTest) return;
+    const uint32_t scale = mGroupOpacity;
+    auto scaled = [scale](uint8_t c) { return static_cast<uint8_t>((c * scale + 127) / 255); };
+    for (uint32_t i = 0; i < count; ++i) {
+        RenderVertex& v = vertices[i];
+        v.r = scaled(v.r);
+        v.g = scaled(v.g);
+        v.b = scaled(v.b);
+        v.a = scaled(v.a);
+    }
+}
+
 bool RenderQueue::addTriangles(const RenderVertex* vertices, uint32_t vertexCount,
                                const uint16_t* indices, uint32_t indexCount, TextureKind kind,
                                uint32_t texture, BlendMode blend) {
@@ -241,6 +259,7 @@ bool RenderQueue::addTriangles(const RenderVertex* vertices, uint32_t vertexCoun
         mVertices.push_back(vertices[i]);
         mVertices.back().slot = slot;
     }
+    applyGroupOpacity(mVertices.data() + mVertices.size() - vertexCount, vertexCount);
     for (uint32_t i = 0; i < indexCount; ++i) mIndices.push_back(static_cast<uint16_t>(base + indices[i]));
     draw->vertexCount += vertexCount;
     draw->indexCount += indexCount;
@@ -272,6 +291,7 @@ bool RenderQueue::addQuads(const RenderVertex* quads, uint32_t quadCount, Textur
     mVertices.insert(mVertices.end(), quads, quads + vertexCount);
     RenderVertex* added = mVertices.data() + first;
     for (uint32_t i = 0; i < vertexCount; ++i) added[i].slot = slot;
+    applyGroupOpacity(added, vertexCount);
     const size_t firstIndex = mIndices.size();
     mIndices.resize(firstIndex + size_t(quadCount) * 6);
     uint16_t* out = mIndices.data() + firstIndex;

@@ -130,6 +130,10 @@ public:
     // previous frame drew: the same calls with the same geometry, however they were merged.
     bool sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd) const;
     bool alphaTest() const { return mAlphaTest; }
+    // Geometry added while below 255 has its (premultiplied) colours scaled by opacity / 255,
+    // except stencil geometry under the alpha test, whose coverage must not change. Reset to 255.
+    void setGroupOpacity(uint8_t opacity) { mGroupOpacity = opacity; }
+    uint8_t groupOpacity() const { return mGroupOpacity; }
     float alphaThreshold() const { return mAlphaThreshold; }
 
     const std::vector<RenderVertex>& vertices() const { return mVertices; }
@@ -143,6 +147,7 @@ private:
     void closeDraw() { mDrawOpen = false; }
     void logQuads(uint32_t first, uint32_t quadCount, TextureKind kind, uint32_t texture, BlendMode blend);
     Op& logOp(Op::Type type);
+    void applyGroupOpacity(RenderVertex* vertices, uint32_t count) const;
 
     std::vector<RenderVertex> mVertices;
     std::vector<uint16_t> mIndices;
@@ -151,6 +156,7 @@ private:
     bool mDrawOpen = false;
     bool mAlphaTest = false;
     float mAlphaThreshold = 1;
+    uint8_t mGroupOpacity = 255;
 
     std::vector<Op> mOps;
     std::vector<uint16_t> mOpIndices;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/base/Geometry.h"
 
 namespace engine {
@@ -27,6 +29,11 @@ public:
     // Otherwise the visit goes on and ends with endSubtree.
     virtual bool beginSubtree(Node* node) { return false; }
     virtual void endSubtree(Node* node) {}
+
+    // Everything drawn between these shows at opacity / 255 of itself (nested groups multiply):
+    // what a cross-fade draws its outgoing scene with.
+    virtual void beginGroupOpacity(uint8_t opacity) {}
+    virtual void endGroupOpacity() {}
 };
 
 }  // namespace engine

@@ -119,6 +119,7 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
     {
         std::lock_guard<std::mutex> lock(_loader->mutex);
         _loader->queue.push_back(fullPath);
+        ++_decodesInFlight;
     }
     _loader->wake.notify_one();
 }
@@ -145,6 +146,7 @@ void TextureCache::ensureLoaderThread() {
 }
 
 void TextureCache::loaderLoop() {
+    uint64_t decodes = 0;
     for (;;) {
         std::string fullPath;
         {
@@ -164,10 +166,17 @@ void TextureCache::loaderLoop() {
         // a queue reset could leave the last one here, and the record's destructor would forget
         // the pending path on this thread, perhaps after the main thread asked for it again.
         auto decoded = std::make_shared<DecodedImage>(this, _lifetime.weak(), fullPath, image);
-        postToMainThread([decoded = std::move(decoded)]() {
-            decoded->delivered = true;
-            decoded->cache->finishLoad(decoded->fullPath, decoded->image);
-        });
+        // Decodes run one at a time in request order: the count of them orders their results.
+        LifetimeToken::Weak alive = _lifetime.weak();
+        _scheduler->performFunctionInMainThread(
+            [alive, decoded = std::move(decoded)]() {
+                if (alive.expired()) return;
+                decoded->delivered = true;
+                decoded->cache->finishLoad(decoded->fullPath, decoded->image);
+            },
+            Scheduler::WorkSource::Decoder, ++decodes);
+        // Counted out only once queued (as the HTTP client's transfers are).
+        --_decodesInFlight;
     }
 }
 
@@ -261,6 +270,7 @@ void TextureCache::waitForQuit() {
     {
         std::lock_guard<std::mutex> lock(_loader->mutex);
         _loader->quit = true;
+        _decodesInFlight -= static_cast<int>(_loader->queue.size());
         _loader->queue.clear();
     }
     _loader->wake.notify_all();

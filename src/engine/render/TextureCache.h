@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ public:
     // Paths whose asynchronous load has callbacks waiting (for drivers that keep a virtual clock in
     // step with the loader).
     size_t getPendingAsyncCount() const { return _pending.size(); }
+    // Decodes asked for whose result is not yet in the main thread's queue: a driver that waits
+    // until this is 0 sees every decode land in the same frame on every run.
+    int getDecodesInFlight() const { return _decodesInFlight.load(); }
     // One line per texture (key, size, references): debugging aid.
     std::string getCachedTextureInfo() const;
 
@@ -73,6 +77,7 @@ private:
     Scheduler* _scheduler = nullptr;  // taken on the main thread before the loader starts
     std::unique_ptr<Loader> _loader;
     LifetimeToken _lifetime;
+    std::atomic<int> _decodesInFlight{0};
 };
 
 }  // namespace engine

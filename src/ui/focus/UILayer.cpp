@@ -51,6 +51,12 @@ void UILayer::onEnter() {
     // Cleared first: a focus listener that pushes a screen must not make us run this again.
     _firstEntry = false;
     engine::Vector<engine::Node*> children(getChildren());
+    // The screen may have placed the focus before it entered (a reply handled during the
+    // transition): that choice stands.
+    for (engine::Node* child : children) {
+        auto* widget = dynamic_cast<Widget*>(child);
+        if (widget && widget->findFocus()) return;
+    }
     for (engine::Node* child : children) {
         auto* widget = dynamic_cast<Widget*>(child);
         if (widget && widget->requestFocus()) break;

@@ -18,7 +18,8 @@ public:
     static UILayer* create();
     bool init() override;
 
-    // The first time only: focus goes to the first child widget that takes it.
+    // The first time only, and only when no widget of the layer holds the focus yet: focus goes
+    // to the first child widget that takes it.
     void onEnter() override;
 
     void onKeyPressed(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) override;

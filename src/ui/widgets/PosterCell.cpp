@@ -63,10 +63,8 @@ void addText(Widget* cell, int tag, float fontSize, float y) {
 }  // namespace
 
 PosterCell::Info PosterCell::infoLine(const std::string& upinfo, int finish, int cat, const std::string& score) {
-    if (upinfo.empty()) {
-        // No score either: an empty line rather than a lone "分".
-        return {score.empty() ? std::string() : score + "分", kScoreColor};
-    }
+    if (upinfo.empty())
+        return {score + "分", kScoreColor};
     if (finish == 1)
         return {"全" + upinfo + "集", kFinishedColor};
     // A variety show's update text already names its issue ("20150612期").

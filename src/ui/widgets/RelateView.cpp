@@ -44,7 +44,8 @@ bool RelateView::init() {
     _poster = ImageView::create("loadimg_435_604.png", engine::ui::Widget::TextureResType::PLIST);
     const float wrapWidth = width - kPosterInset - kTitleRightMargin;
     _title = engine::Label::createWithSystemFont("Title", "", 38, Size(wrapWidth, 0));
-    _subTitle = Text::create("subTitle", "", 28);
+    // Left empty until a category that has one sets it: no placeholder for a viewer to read.
+    _subTitle = Text::create("", "", 28);
     if (!_shadow || !_poster || !_title || !_subTitle) return false;
 
     _shadow->ignoreContentAdaptWithSize(false);

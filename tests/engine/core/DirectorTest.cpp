@@ -9,10 +9,11 @@
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/render/Renderer.h"
 
 using namespace engine;
 
@@ -191,63 +192,189 @@ TEST_F(DirectorTest, StoppedAnimationRunsNoFrames) {
     EXPECT_EQ(runs, 1);
 }
 
-// Frame k (1-based) is the k-th mainLoop after the replaceScene call; the splash screen's 0.4 s
-// fade is 24 frames, and the frame that starts it counts.
-TEST_F(DirectorTest, TransitionFadeCallbackOrderAndTimingOnTheVirtualClock) {
-    Scene* outgoing = LoggingScene::create("out", &log);
-    outgoing->retain();  // to look at it after the stack lets go of it
-    Scene* incoming = LoggingScene::create("in", &log);
-    director->runWithScene(outgoing);
-    take();
+// A node that counts the visits of its scene.
+class VisitCounter : public Node {
+public:
+    static VisitCounter* create() {
+        auto* node = new VisitCounter();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override {
+        ++visits;
+        Node::visit(renderer, parentTransform, parentFlags);
+    }
+    int visits = 0;
+};
 
-    TransitionFade* fade = TransitionFade::create(0.4f, incoming);
-    ASSERT_NE(fade, nullptr);
-    director->replaceScene(fade);
-    int frame = 0;
-    auto runTo = [&](int last) {
-        while (frame < last) {
-            director->mainLoop(kFrame);
-            ++frame;
-        }
+// Frame k (1-based) is the k-th mainLoop after the change was asked for; a 0.4 s cross-fade is 24
+// frames, and the frame that starts it counts.
+TEST_F(DirectorTest, CrossFadeCallbackOrderAndTimingOnTheVirtualClock) {
+    enum class Change { Replace, Push, PopAfterPush };
+    struct Case {
+        const char* name;
+        Change change;
+        Log atStart;
+        Log atEnd;
+        size_t stackAfter;
     };
+    const Case cases[] = {
+        {"replace", Change::Replace, {"out:exitStart", "in:enter"}, {"out:exit", "out:cleanup", "in:finish"}, 1},
+        {"push", Change::Push, {"out:exitStart", "in:enter"}, {"out:exit", "in:finish"}, 2},
+        // The pushed scene leaves by a pop, which is a plain change.
+        {"pop", Change::PopAfterPush, {"in:exitStart", "in:exit", "in:cleanup", "out:enter", "out:finish"}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director->reset();
+        log.clear();
+        Scene* outgoing = LoggingScene::create("out", &log);
+        outgoing->retain();  // to look at it after the stack lets go of it
+        auto* outVisits = VisitCounter::create();
+        outgoing->addChild(outVisits);
+        Scene* incoming = LoggingScene::create("in", &log);
+        director->runWithScene(outgoing);
+        TransitionCrossFade* fade = TransitionCrossFade::create(0.4f, incoming);
+        ASSERT_NE(fade, nullptr);
+        if (c.change == Change::Replace)
+            director->replaceScene(fade);
+        else
+            director->pushScene(fade);
+        if (c.change == Change::PopAfterPush) {
+            for (int i = 0; i < 24; ++i) director->mainLoop(kFrame);
+            ASSERT_EQ(director->getRunningScene(), incoming);
+            director->popScene();
+        }
+        take();
 
-    runTo(1);
-    EXPECT_EQ(take(), (Log{"out:exitStart"}));
-    EXPECT_EQ(director->getRunningScene(), fade);
-    EXPECT_NEAR(fade->getFadeLayer()->getOpacity(), 21.25, 1.0) << "1 of 12 frames of the first half";
+        director->mainLoop(kFrame);
+        EXPECT_EQ(take(), c.atStart) << "frame 1";
+        if (c.change == Change::PopAfterPush) {
+            EXPECT_EQ(director->getRunningScene(), outgoing);
+            EXPECT_EQ(director->getSceneCount(), c.stackAfter);
+            outgoing->release();
+            continue;
+        }
+        EXPECT_EQ(director->getRunningScene(), fade);
+        EXPECT_TRUE(incoming->isRunning()) << "the incoming scene runs from the start";
+        EXPECT_TRUE(outgoing->isRunning());
+        EXPECT_EQ(outVisits->visits, 1) << "both scenes are drawn";
 
-    runTo(11);
-    EXPECT_TRUE(take().empty()) << "nothing before the half";
-    EXPECT_NEAR(fade->getFadeLayer()->getOpacity(), 233.75, 1.0);
-    EXPECT_FALSE(fade->isSwapped());
+        for (int frame = 2; frame <= 12; ++frame) director->mainLoop(kFrame);
+        EXPECT_NEAR(fade->getOutSceneOpacity(), 127.5, 1.0) << "half-way";
+        for (int frame = 13; frame <= 23; ++frame) director->mainLoop(kFrame);
+        EXPECT_TRUE(take().empty()) << "nothing between start and end";
+        EXPECT_EQ(director->getRunningScene(), fade);
+        EXPECT_EQ(outVisits->visits, 23);
 
-    runTo(12);  // 0.2 s: half-way, black
-    EXPECT_EQ(take(), (Log{"out:exit", "out:cleanup", "in:enter"}));
-    EXPECT_EQ(fade->getFadeLayer()->getOpacity(), 255);
-    EXPECT_TRUE(fade->isSwapped());
+        director->mainLoop(kFrame);  // 0.4 s: the fade ends and the incoming scene takes over in this frame
+        EXPECT_EQ(take(), c.atEnd) << "frame 24";
+        EXPECT_EQ(director->getRunningScene(), incoming);
+        EXPECT_EQ(director->getSceneCount(), c.stackAfter);
+        EXPECT_FALSE(outgoing->isRunning());
+        for (int frame = 0; frame < 5; ++frame) director->mainLoop(kFrame);
+        EXPECT_EQ(outVisits->visits, 23) << "the outgoing scene is not visited once the fade ends";
+        if (c.change == Change::Replace) EXPECT_EQ(outgoing->getReferenceCount(), 1u) << "only the test holds it";
+        outgoing->release();
+    }
+}
 
-    // A child added while the fade runs finishes with its scene, not when it is added.
-    Node* lateChild = Node::create();
-    int lateFinished = 0;
-    lateChild->setOnEnterTransitionDidFinishCallback([&lateFinished] { ++lateFinished; });
-    incoming->addChild(lateChild);
-    EXPECT_TRUE(lateChild->isRunning());
+// Timers a screen sets up in init count from the push, as they would without a transition.
+TEST_F(DirectorTest, TimersOfAPushedSceneStartWithTheCrossFade) {
+    auto framesToTimer = [this](bool crossFade) {
+        director->reset();
+        director->runWithScene(Scene::create());
+        Scene* pushed = Scene::create();
+        int fired = 0;
+        pushed->scheduleOnce([&fired, this](float) { fired = static_cast<int>(director->getTotalFrames()); }, 0.8f,
+                             "request");
+        director->pushScene(crossFade ? static_cast<Scene*>(TransitionCrossFade::create(0.3f, pushed)) : pushed);
+        const int pushFrame = static_cast<int>(director->getTotalFrames()) + 1;
+        for (int frame = 0; frame < 120 && !fired; ++frame) director->mainLoop(kFrame);
+        return fired - pushFrame;
+    };
+    EXPECT_EQ(framesToTimer(true), framesToTimer(false));
+    EXPECT_EQ(framesToTimer(true), 48) << "0.8 s of 1/60 s frames after the push";
+}
 
-    runTo(23);
-    EXPECT_TRUE(take().empty());
-    EXPECT_EQ(lateFinished, 0);
-    EXPECT_NEAR(fade->getFadeLayer()->getOpacity(), 21.25, 1.0) << "11 of 12 frames of the second half";
-    EXPECT_EQ(director->getRunningScene(), fade);
+// Whatever ends a cross-fade early, its incoming scene is left exited, not running, and the
+// outgoing one does not stay running under it.
+TEST_F(DirectorTest, ACrossFadeCutShortLeavesItsIncomingSceneExited) {
+    enum class Cut { Push, PushFade, Pop, Replace, End };
+    struct Case {
+        const char* name;
+        Cut cut;
+        Log log;
+        bool outgoingRunning;
+    };
+    const Case cases[] = {
+        {"push", Cut::Push, {"in:exitStart", "in:exit", "out:exit", "next:enter", "next:finish"}, false},
+        {"push through a fade", Cut::PushFade, {"in:exitStart", "in:exit", "out:exit", "next:enter"}, false},
+        {"pop", Cut::Pop, {"in:exitStart", "in:exit", "out:exit", "out:enter", "out:finish"}, true},
+        {"replace", Cut::Replace, {"in:exitStart", "in:exit", "out:exit", "next:enter", "next:finish"}, false},
+        {"end", Cut::End, {"in:exitStart", "in:exit", "out:exit", "out:cleanup", "in:cleanup"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director->reset();
+        log.clear();
+        Scene* outgoing = LoggingScene::create("out", &log);
+        Scene* incoming = LoggingScene::create("in", &log);
+        outgoing->retain();
+        incoming->retain();
+        director->runWithScene(outgoing);
+        director->pushScene(TransitionCrossFade::create(0.4f, incoming));
+        for (int frame = 0; frame < 6; ++frame) director->mainLoop(kFrame);
+        ASSERT_TRUE(incoming->isRunning());
+        take();
+        Scene* next = LoggingScene::create("next", &log);
+        switch (c.cut) {
+            case Cut::Push: director->pushScene(next); break;
+            case Cut::PushFade: director->pushScene(TransitionCrossFade::create(0.2f, next)); break;
+            case Cut::Pop: director->popScene(); break;
+            case Cut::Replace: director->replaceScene(next); break;
+            case Cut::End: director->end(); break;
+        }
+        director->mainLoop(kFrame);
+        EXPECT_EQ(take(), c.log);
+        EXPECT_FALSE(incoming->isRunning());
+        EXPECT_EQ(outgoing->isRunning(), c.outgoingRunning);
+        for (int frame = 0; frame < 30; ++frame) director->mainLoop(kFrame);
+        EXPECT_FALSE(incoming->isRunning()) << "nothing enters it again";
+        if (c.cut == Cut::Push || c.cut == Cut::PushFade) {
+            EXPECT_EQ(director->getRunningScene(), next);
+            ASSERT_EQ(director->getSceneCount(), 3u);
+            take();
+            // The cut-short scene took the transition's place on the stack: a pop comes back to it.
+            director->popScene();
+            director->mainLoop(kFrame);
+            EXPECT_EQ(director->getRunningScene(), incoming);
+            EXPECT_TRUE(incoming->isRunning());
+        }
+        director->reset();
+        outgoing->release();
+        incoming->release();
+    }
+}
 
-    runTo(24);  // 0.4 s: the fade ends and the incoming scene takes over in the same frame
-    EXPECT_EQ(take(), (Log{"in:finish"}));
-    EXPECT_EQ(lateFinished, 1);
+// A scene asked for above a fade (a timer of the incoming scene) is not overwritten when the fade ends.
+TEST_F(DirectorTest, AFadeEndingUnderAPendingPushKeepsThePush) {
+    Scene* outgoing = Scene::create();
+    Scene* incoming = Scene::create();
+    Scene* next = Scene::create();
+    next->retain();
+    director->runWithScene(outgoing);
+    director->pushScene(TransitionCrossFade::create(0.1f, incoming));
+    incoming->scheduleOnce([this, next](float) { director->pushScene(next); }, 0.1f - kFrame / 2, "push");
+    for (int frame = 0; frame < 12; ++frame) director->mainLoop(kFrame);
+    EXPECT_EQ(director->getRunningScene(), next);
+    ASSERT_EQ(director->getSceneCount(), 3u);
+    EXPECT_FALSE(incoming->isRunning());
+    director->popScene();
+    director->mainLoop(kFrame);
     EXPECT_EQ(director->getRunningScene(), incoming);
-    EXPECT_EQ(director->getSceneCount(), 1u);
-    EXPECT_TRUE(incoming->isRunning());
-    EXPECT_FALSE(outgoing->isRunning());
-    EXPECT_EQ(outgoing->getReferenceCount(), 1u) << "only the test holds it";
-    outgoing->release();
+    next->release();
 }
 
 TEST_F(DirectorTest, KeysDuringATransitionReachNeitherScene) {
@@ -260,7 +387,7 @@ TEST_F(DirectorTest, KeysDuringATransitionReachNeitherScene) {
         director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
     }
     director->runWithScene(outgoing);
-    director->pushScene(TransitionFade::create(0.1f, incoming));
+    director->pushScene(TransitionCrossFade::create(0.1f, incoming));
     auto sendKey = [this] {
         EventKeyboard key(EventKeyboard::KeyCode::KEY_DPAD_CENTER, true);
         director->getEventDispatcher()->dispatchEvent(&key);

@@ -208,6 +208,28 @@ TEST_F(SchedulerTest, TasksPostedWhileDrainingRunInTheNextFrame) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
+// Results of worker threads run after the frame's own tasks, ordered by what asked for them, however
+// the workers raced: posted here from three threads in an order the sequence numbers undo.
+TEST_F(SchedulerTest, WorkerResultsRunAfterPlainTasksInSourceAndSequenceOrder) {
+    using Source = Scheduler::WorkSource;
+    Scheduler* scheduler = director->getScheduler();
+    std::vector<std::string> order;
+    auto post = [&](Source source, uint64_t sequence, std::string name) {
+        std::thread([&, source, sequence, name] {
+            scheduler->performFunctionInMainThread([&order, name] { order.push_back(name); }, source, sequence);
+        }).join();
+    };
+    post(Source::Decoder, 1, "decode1");
+    post(Source::Network, 7, "reply7");
+    scheduler->performFunctionInMainThread([&] { order.push_back("plain"); });
+    post(Source::HostImages, 3, "image3-ready");
+    post(Source::Network, 2, "reply2");
+    post(Source::HostImages, 3, "image3-end");  // a tie keeps its posting order
+    director->mainLoop(kFrame);
+    EXPECT_EQ(order, (std::vector<std::string>{"plain", "reply2", "reply7", "image3-ready", "image3-end", "decode1"}));
+    EXPECT_EQ(scheduler->getQueuedFunctionCount(), 0u);
+}
+
 TEST_F(SchedulerTest, MainThreadQueueKeepsEachThreadsOrderUnderLoad) {
     constexpr int kThreads = 8;
     constexpr int kTasksPerThread = 10000;

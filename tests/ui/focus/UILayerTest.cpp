@@ -96,6 +96,41 @@ TEST_F(UILayerTest, FirstEntryFocusesTheFirstWidgetThatTakesIt) {
     EXPECT_EQ(refuses, layer->getTopWidget()) << "the first widget child is the top widget";
 }
 
+// A screen that placed the focus before it entered (a reply handled during the transition) keeps
+// it, also when the focused widget's raised z-order moved it behind others in child order.
+TEST_F(UILayerTest, FirstEntryKeepsAFocusTheScreenGaveBeforeIt) {
+    struct Case {
+        const char* name;
+        int focusedBefore;  // -1: none
+        int expected;
+    };
+    const Case cases[] = {{"none", -1, 11}, {"a later tile, raised", 23, 23}, {"in a second top-level box", 31, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s = makeGrid();
+        Layout* other = box(3, Rect(0, 0, 1920, 100));
+        s.layer->addChild(other);
+        other->addChild(tile(31, Rect(0, 0, 100, 100)));
+        auto byTag = [&](int tag) {
+            Widget* found = nullptr;
+            for (Layout* parent : {s.top, other}) {
+                if (auto* w = dynamic_cast<Widget*>(parent->getChildByTag(tag))) found = w;
+            }
+            return found;
+        };
+        if (c.focusedBefore > 0) {
+            Widget* target = byTag(c.focusedBefore);
+            ASSERT_NE(target, nullptr);
+            ASSERT_TRUE(target->requestFocus());
+            target->setLocalZOrder(1);
+        }
+        app.runScene(s.scene);
+        ASSERT_NE(byTag(c.expected), nullptr);
+        EXPECT_TRUE(byTag(c.expected)->isFocused()) << focusDump();
+        EXPECT_FALSE(byTag(11)->isFocused() && c.expected != 11) << "the first tile took the focus again";
+    }
+}
+
 TEST_F(UILayerTest, DirectionKeysMoveOnPressOnly) {
     Screen s = makeGrid();
     app.runScene(s.scene);

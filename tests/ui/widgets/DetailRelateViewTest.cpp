@@ -55,7 +55,7 @@ TEST_F(DetailRelateViewTest, BuildsShadowPosterTitleAndSubTitle) {
     EXPECT_EQ(Vec2(40, 80), title->getPosition());
 
     engine::ui::Text* sub = cell->getSubTitleText();
-    EXPECT_EQ("subTitle", sub->getString());
+    EXPECT_EQ("", sub->getString()) << "no placeholder text";
     EXPECT_EQ(28, sub->getFontSize());
     EXPECT_EQ(engine::Color4B::WHITE, sub->getTextColor());
     EXPECT_EQ(Vec2(0, 1), sub->getAnchorPoint());

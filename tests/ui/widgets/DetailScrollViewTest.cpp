@@ -2,7 +2,7 @@
 
 #include "DetailTestScreen.h"
 #include "engine/core/Director.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "ui/widgets/DetailButton.h"
 #include "ui/widgets/DetailScrollView.h"
 #include "ui/widgets/RelateView.h"
@@ -153,7 +153,7 @@ TEST_F(DetailScrollViewTest, CoveredScreenComesBackScrolledWhereItWas) {
         app.advance(c.runBefore);
         engine::Scene* cover = engine::Scene::create();
         if (c.crossFade) {
-            director->pushScene(engine::TransitionFade::create(0.3f, cover));
+            director->pushScene(engine::TransitionCrossFade::create(0.3f, cover));
             app.advance(0.5f);
         } else {
             director->pushScene(cover);

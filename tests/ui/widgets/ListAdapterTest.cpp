@@ -53,7 +53,7 @@ struct InfoCase {
 const InfoCase kInfoCases[] = {
     {"film score", "", 0, 1, "8.5", "8.5分", "249,64,42"},
     {"no update text wins over finished", "", 1, 2, "9.1", "9.1分", "249,64,42"},
-    {"nothing to show", "", 0, 1, "", "", "249,64,42"},
+    {"no score either: the unit alone", "", 0, 1, "", "分", "249,64,42"},
     {"finished series", "36", 1, 2, "8.0", "全36集", "99,99,99"},
     {"finished variety", "20150612期", 1, 3, "", "全20150612期集", "99,99,99"},
     {"running variety by date", "20150612期", 0, 3, "", "更新至20150612期", "255,255,255"},
@@ -61,6 +61,7 @@ const InfoCase kInfoCases[] = {
     {"variety text shorter than 期", "1", 0, 3, "", "更新至1集", "255,255,255"},
     {"期 only counts for variety", "20150612期", 0, 2, "", "更新至20150612期集", "255,255,255"},
     {"running animation", "7", 0, 4, "", "更新至7集", "255,255,255"},
+    {"series without a finish in the reply", "12", -1, 2, "", "更新至12集", "255,255,255"},
     {"unknown category", "3", 0, 9, "", "更新至3集", "255,255,255"},
 };
 
@@ -220,7 +221,7 @@ TYPED_TEST(PosterAdapterTest, BadRecordsAndPositions) {
     Widget* empty = adapter.getView(nullptr, 0);
     ASSERT_NE(nullptr, empty);
     EXPECT_EQ("", this->title(empty)->getString());
-    EXPECT_EQ("", this->info(empty)->getString());
+    EXPECT_EQ("分", this->info(empty)->getString()) << "the score's unit, as for any record without update text";
     EXPECT_TRUE(this->host.imageRequests.empty()) << "no request for an empty cover";
 
     Widget* none = adapter.getView(nullptr, 1);
