@@ -220,7 +220,9 @@ const Value& nullValue() {
 
 bool ParsedText::parse(const std::string& text, ListCaps caps) {
     constexpr unsigned kFlags = nimbus_rapidjson::kParseInsituFlag | nimbus_rapidjson::kParseNumbersAsStringsFlag;
-    _buffer = text;
+    // Room for the aligned block reads of the scans past the terminator.
+    _buffer.reserve(text.size() + 16);
+    _buffer.assign(text);
     nimbus_rapidjson::ParseResult result;
     bool tooDeep = false;
     bool tooLarge = false;

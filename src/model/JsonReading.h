@@ -10,6 +10,13 @@
 #define RAPIDJSON_NAMESPACE nimbus_rapidjson
 #define RAPIDJSON_NAMESPACE_BEGIN namespace nimbus_rapidjson {
 #define RAPIDJSON_NAMESPACE_END }
+// Strings and white space scanned 16 bytes at a time. The scans read whole aligned blocks, a few
+// bytes past the text's end at most: ParsedText leaves that room after its copy.
+#if defined(__SSE4_2__)
+#define RAPIDJSON_SSE42
+#elif defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/document.h>
 
 #include <cstddef>
