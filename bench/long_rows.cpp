@@ -89,10 +89,12 @@ void BM_TopicFrameAtRestInstructions(benchmark::State& state) {
     const auto reply = replyFor(R"({"error":0,"data":{"title":"专题","list":[)" +
                                 entries(static_cast<int>(state.range(0)), "name") + "]}}");
     screen->onHttpRequestCompleted(nullptr, reply.get());
-    director->setSceneDrawer([renderer](engine::Scene* scene) { renderer->renderScene(scene); });
-    frames(120);  // the first cell's slide, the uploads, the labels
+    frames(40);  // the first cell's slide
+    // The uploads and the labels, then frames that follow each other.
+    for (int i = 0; i < 3; ++i) renderer->renderScene(director->getRunningScene());
+    renderer->finish();
     double drawing = 0;
-    director->setSceneDrawer([renderer, &drawing](engine::Scene* scene) {
+    director->setSceneDrawer([renderer](engine::Scene* scene) {
         renderer->beginFrame();
         scene->visit(renderer, engine::Mat4(), 0);
     });
@@ -104,13 +106,13 @@ void BM_TopicFrameAtRestInstructions(benchmark::State& state) {
         CALLGRIND_TOGGLE_COLLECT;
         drawing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         whole += renderer->getFrameStatsInProgress().wholeFrameRepeated;
-        renderer->endFrame();
         state.SetIterationTime(drawing);
         ++count;
     }
     state.counters["cells"] = double(screen->getRowScroller()->getChildrenCount());
     state.counters["whole_frames"] = count ? double(whole) / double(count) : 0;
     state.counters["frames"] = double(count);
+    renderer->endFrame();
     director->setSceneDrawer(nullptr);
     director->reset();
 }
@@ -119,7 +121,7 @@ BENCHMARK(BM_TopicFrameAtRestInstructions)
     ->Arg(200)
     ->Arg(3000)
     ->UseManualTime()
-    ->Iterations(300)
+    ->Iterations(120)
     ->Unit(benchmark::kMicrosecond);
 
 // A detail with n related entries: the focus walks right along its related row and back; each
