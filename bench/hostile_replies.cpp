@@ -37,8 +37,10 @@ void setUp() {
     static bool once = [] {
         bench_support::installHost(&host);
         char dir[] = "/tmp/nimbus-bench-hostile-XXXXXX";
-        if (mkdtemp(dir)) engine::UserDefault::setFilePath(std::string(dir) + "/prefs.sqlite");
-        engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, "http://127.0.0.1:1");
+        if (mkdtemp(dir))
+            engine::UserDefault::setFilePath(std::string(dir) + "/prefs.sqlite");
+        engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey,
+                                                            "http://127.0.0.1:1");
         return true;
     }();
     (void)once;
@@ -46,19 +48,22 @@ void setUp() {
 }
 
 double peakResidentMegabytes() {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-double heapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+double heapMegabytes() {
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
 
 // count entries: "0", "{}" or a real record of the endpoint.
 std::string list(long count, const std::string& entry) {
     std::string text = "[";
     text.reserve(size_t(count) * (entry.size() + 1) + 2);
     for (long i = 0; i < count; ++i) {
-        if (i) text += ',';
+        if (i)
+            text += ',';
         text += entry;
     }
     return text + "]";
@@ -77,16 +82,21 @@ struct Target {
 
 template <class Screen>
 Screen* findScreen(engine::Node* node) {
-    if (!node) return nullptr;
-    if (auto* screen = dynamic_cast<Screen*>(node)) return screen;
+    if (!node)
+        return nullptr;
+    if (auto* screen = dynamic_cast<Screen*>(node))
+        return screen;
     for (engine::Node* child : node->getChildren())
-        if (Screen* found = findScreen<Screen>(child)) return found;
+        if (Screen* found = findScreen<Screen>(child))
+            return found;
     return nullptr;
 }
 
 const Target kTargets[] = {
     {"topic", [] { return TopicScene::createScene(1); },
-     [](engine::Scene* s, engine::network::HttpResponse* r) { findScreen<TopicScene>(s)->onHttpRequestCompleted(nullptr, r); },
+     [](engine::Scene* s, engine::network::HttpResponse* r) {
+         findScreen<TopicScene>(s)->onHttpRequestCompleted(nullptr, r);
+     },
      [](const std::string& l) { return R"({"title":"T","list":)" + l + "}"; }},
     {"ranking", [] { return RankingScene::createScene(1); },
      [](engine::Scene* s, engine::network::HttpResponse* r) {
@@ -94,13 +104,21 @@ const Target kTargets[] = {
      },
      [](const std::string& l) { return R"({"title":"T","cat":1,"list":)" + l + "}"; }},
     {"detail", [] { return DetailScene::createScene("1", 1, "sy"); },
-     [](engine::Scene* s, engine::network::HttpResponse* r) { findScreen<DetailScene>(s)->onHttpRequestCompleted(nullptr, r); },
+     [](engine::Scene* s, engine::network::HttpResponse* r) {
+         findScreen<DetailScene>(s)->onHttpRequestCompleted(nullptr, r);
+     },
      [](const std::string& l) { return R"({"id":"1","cat":1,"title":"T","extData":)" + l + "}"; }},
     {"filter", [] { return SelectScene::createScene(5, 2); },
-     [](engine::Scene* s, engine::network::HttpResponse* r) { findScreen<SelectScene>(s)->onFilterDataResult(nullptr, r); },
-     [](const std::string& l) { return R"({"sort":)" + l + R"(,"cate":)" + l + R"(,"area":)" + l + R"(,"year":)" + l + "}"; }},
+     [](engine::Scene* s, engine::network::HttpResponse* r) {
+         findScreen<SelectScene>(s)->onFilterDataResult(nullptr, r);
+     },
+     [](const std::string& l) {
+         return R"({"sort":)" + l + R"(,"cate":)" + l + R"(,"area":)" + l + R"(,"year":)" + l + "}";
+     }},
     {"tags", [] { return VideoListScene::createScene(0, "1", "电影"); },
-     [](engine::Scene* s, engine::network::HttpResponse* r) { findScreen<VideoListScene>(s)->onTabResult(nullptr, r); },
+     [](engine::Scene* s, engine::network::HttpResponse* r) {
+         findScreen<VideoListScene>(s)->onTabResult(nullptr, r);
+     },
      [](const std::string& l) { return l; }},
 };
 
@@ -150,10 +168,7 @@ void hostileCases(benchmark::internal::Benchmark* bench) {
         bench->Args({target, 2, 50000});
     }
 }
-BENCHMARK(BM_HostileReplyToScreen)
-    ->Apply(hostileCases)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileReplyToScreen)->Apply(hostileCases)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A cover of side × side pixels (a flat PNG, as small as such files are) decoded for a cell of
 // 435 × 604, as the image loader asks: the bytes it holds against four times the cell's.

@@ -38,9 +38,11 @@ void setUp() {
     static bool once = [] {
         bench_support::installHost(&host);
         char dir[] = "/tmp/nimbus-bench-rows-XXXXXX";
-        if (mkdtemp(dir)) engine::UserDefault::setFilePath(std::string(dir) + "/prefs.sqlite");
+        if (mkdtemp(dir))
+            engine::UserDefault::setFilePath(std::string(dir) + "/prefs.sqlite");
         // The replies below are handed over; requests go nowhere.
-        engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, "http://127.0.0.1:1");
+        engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey,
+                                                            "http://127.0.0.1:1");
         return true;
     }();
     (void)once;
@@ -56,8 +58,9 @@ std::string entries(int count, const char* nameKey) {
     std::string list;
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        list += std::string(i ? "," : "") + R"({"id":")" + std::to_string(10000 + i) + R"(","cat":1,")" + nameKey +
-                R"(":"一部影片的名字)" + n + R"(","intr":"一句简介","score":"8.1","img":"http://img.example/)" + n +
+        list += std::string(i ? "," : "") + R"({"id":")" + std::to_string(10000 + i) + R"(","cat":1,")" +
+                nameKey + R"(":"一部影片的名字)" + n +
+                R"(","intr":"一句简介","score":"8.1","img":"http://img.example/)" + n +
                 R"(.jpg","cover":"http://img.example/)" + n + R"(.jpg","upinfo":"12","finish":1})";
     }
     return list;
@@ -69,10 +72,13 @@ void frames(int count) {
 
 template <class Screen>
 Screen* findScreen(engine::Node* node) {
-    if (!node) return nullptr;
-    if (auto* screen = dynamic_cast<Screen*>(node)) return screen;
+    if (!node)
+        return nullptr;
+    if (auto* screen = dynamic_cast<Screen*>(node))
+        return screen;
     for (engine::Node* child : node->getChildren())
-        if (Screen* found = findScreen<Screen>(child)) return found;
+        if (Screen* found = findScreen<Screen>(child))
+            return found;
     return nullptr;
 }
 
@@ -81,7 +87,8 @@ Screen* findScreen(engine::Node* node) {
 void BM_TopicFrameAtRestInstructions(benchmark::State& state) {
     setUp();
     engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
-    if (!renderer) return;
+    if (!renderer)
+        return;
     Director* director = Director::getInstance();
     director->runWithScene(TopicScene::createScene(1));
     frames(2);
@@ -152,8 +159,10 @@ void BM_DetailRelatedKeyInstructions(benchmark::State& state) {
         // Twenty to the right, then twenty back, and again.
         const bool right = (step++ / 20) % 2 == 0;
         const auto start = std::chrono::steady_clock::now();
-        key(right ? engine::EventKeyboard::KeyCode::KEY_RIGHT_ARROW : engine::EventKeyboard::KeyCode::KEY_LEFT_ARROW);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        key(right ? engine::EventKeyboard::KeyCode::KEY_RIGHT_ARROW
+                  : engine::EventKeyboard::KeyCode::KEY_LEFT_ARROW);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         ++presses;
         frames(3);
     }

@@ -22,12 +22,15 @@ void writeRepeated(const rapidjson::Value& array, long count, Writer& writer) {
 std::string repeatLists(const std::string& body, long count) {
     // Replies but the home data start with a prefix of 32 characters.
     const size_t start = !body.empty() && (body[0] == '{' || body[0] == '[') ? 0 : 32;
-    if (body.size() <= start) return body;
+    if (body.size() <= start)
+        return body;
     rapidjson::Document document;
     document.Parse(body.c_str() + start, body.size() - start);
-    if (document.HasParseError() || !document.IsObject()) return body;
+    if (document.HasParseError() || !document.IsObject())
+        return body;
     auto data = document.FindMember("data");
-    if (data == document.MemberEnd()) return body;
+    if (data == document.MemberEnd())
+        return body;
 
     rapidjson::StringBuffer out;
     Writer writer(out);

@@ -31,10 +31,12 @@ template <class Record, class Get>
 Kept keptOf(Record* raw, Get list) {
     auto record = adoptRef(raw);
     Kept kept;
-    if (!record) return kept;
+    if (!record)
+        return kept;
     auto entries = list(*record);
     kept.count = entries.size();
-    if (kept.count) kept.last = entries.back()->getId();
+    if (kept.count)
+        kept.last = entries.back()->getId();
     return kept;
 }
 
@@ -74,7 +76,9 @@ const CapCase kCases[] = {
          return keptOf(DetailDataReader::paserJson(t), [](const DetailData& d) { return d.getExtData(); });
      }},
     {"qualities of a source", 8,
-     [](const std::string& e) { return reply(R"({"sites":[{"site":"s","quality":[)" + e + R"(]}],"title":"T"})"); },
+     [](const std::string& e) {
+         return reply(R"({"sites":[{"site":"s","quality":[)" + e + R"(]}],"title":"T"})");
+     },
      false,
      [](const std::string& t) {
          auto data = adoptRef(DetailDataReader::paserJson(t));
@@ -96,7 +100,8 @@ const CapCase kCases[] = {
          auto data = adoptRef(SelectFilterDataReader::paserJson(t));
          Kept kept;
          kept.count = data->getYear().size();
-         if (kept.count) kept.last = data->getYear().back();
+         if (kept.count)
+             kept.last = data->getYear().back();
          return kept;
      }},
     {"filter page", 40, [](const std::string& e) { return inData("list", e); }, false,
@@ -109,7 +114,8 @@ const CapCase kCases[] = {
          engine::Vector<VideoTab*> tabs = VideoTabReader::paserJson(t);
          Kept kept;
          kept.count = tabs.size();
-         if (!tabs.empty()) kept.last = std::to_string(tabs.back()->getTagId());
+         if (!tabs.empty())
+             kept.last = std::to_string(tabs.back()->getTagId());
          return kept;
      }},
 };
@@ -119,7 +125,8 @@ const CapCase kCases[] = {
 std::string entries(size_t count, bool strings, size_t firstJunk = 0, size_t junk = 0) {
     std::string text;
     for (size_t i = 0; i < count; ++i) {
-        if (!text.empty()) text += ",";
+        if (!text.empty())
+            text += ",";
         if (i >= firstJunk && i < firstJunk + junk) {
             text += i % 2 ? "0" : "[{\"id\":\"x\"}]";
             continue;
@@ -143,13 +150,16 @@ TEST(ListCapsTest, AListBeyondItsCapKeepsItsFirstEntriesAndLogsItsLength) {
             Kept kept = c.read(c.text(entries(length, c.strings)));
             EXPECT_EQ(kept.count, c.cap);
             EXPECT_EQ(kept.last, std::to_string(c.cap - 1));
-            const std::string line = "cut to " + std::to_string(c.cap) + " of " + std::to_string(length) + " entries";
+            const std::string line =
+                "cut to " + std::to_string(c.cap) + " of " + std::to_string(length) + " entries";
             size_t lines = 0;
-            for (const std::string& logged : log.lines()) lines += logged.find(" cut to ") != std::string::npos;
+            for (const std::string& logged : log.lines())
+                lines += logged.find(" cut to ") != std::string::npos;
             EXPECT_EQ(lines, length > c.cap ? 1u : 0u);
             if (length > c.cap) {
                 EXPECT_EQ(log.startingWith("list ").size(), 1u);
-                EXPECT_NE(log.startingWith("list ").at(0).find(line), std::string::npos) << log.startingWith("list ").at(0);
+                EXPECT_NE(log.startingWith("list ").at(0).find(line), std::string::npos)
+                    << log.startingWith("list ").at(0);
             }
         }
     }
@@ -158,7 +168,8 @@ TEST(ListCapsTest, AListBeyondItsCapKeepsItsFirstEntriesAndLogsItsLength) {
 // Entries that are not objects are no records, and do not use up the cap.
 TEST(ListCapsTest, EntriesThatAreNotObjectsAreSkipped) {
     for (const CapCase& c : kCases) {
-        if (c.strings) continue;
+        if (c.strings)
+            continue;
         SCOPED_TRACE(c.name);
         LogCapture log;
         Kept kept = c.read(c.text(entries(c.cap + 10, false, 3, 10)));
@@ -170,11 +181,13 @@ TEST(ListCapsTest, EntriesThatAreNotObjectsAreSkipped) {
 
 // What follows a cut list is read as usual: the dropped entries left the document well formed.
 TEST(ListCapsTest, FieldsAfterACutListAreRead) {
-    auto topic = adoptRef(TopicDataReader::paserJson(reply(R"({"list":[)" + entries(1000, false) + R"(],"title":"T"})")));
+    auto topic = adoptRef(
+        TopicDataReader::paserJson(reply(R"({"list":[)" + entries(1000, false) + R"(],"title":"T"})")));
     ASSERT_NE(topic, nullptr);
     EXPECT_EQ(topic->getTitle(), "T");
-    auto detail = adoptRef(DetailDataReader::paserJson(
-        reply(R"({"extData":[)" + entries(1000, false) + R"(],"sites":[{"site":"a","quality":[{"key":"k"}]}],"id":"d"})")));
+    auto detail = adoptRef(
+        DetailDataReader::paserJson(reply(R"({"extData":[)" + entries(1000, false) +
+                                          R"(],"sites":[{"site":"a","quality":[{"key":"k"}]}],"id":"d"})")));
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->getId(), "d");
     ASSERT_EQ(detail->getSites().size(), 1u);
@@ -199,14 +212,16 @@ TEST(ListCapsTest, NestedArraysAreBoundedToo) {
     std::string cube;
     for (int i = 0; i < 64; ++i) cube += (i ? "," : "") + square;
     cube = "[" + cube + "]";
-    EXPECT_EQ(adoptRef(TopicDataReader::paserJson(reply(R"({"x":)" + cube + "}"))), nullptr) << "64³ values are not";
+    EXPECT_EQ(adoptRef(TopicDataReader::paserJson(reply(R"({"x":)" + cube + "}"))), nullptr)
+        << "64³ values are not";
     EXPECT_EQ(log.startingWith(" parse Error"), std::vector<std::string>{" parse Error Too many values. "});
 }
 
 // Many cut lists log a bounded number of lines.
 TEST(ListCapsTest, ManyCutListsLogAFewLines) {
     std::string lists;
-    for (int i = 0; i < 1000; ++i) lists += std::string(i ? "," : "") + R"({"area":[)" + entries(70, true) + "]}";
+    for (int i = 0; i < 1000; ++i)
+        lists += std::string(i ? "," : "") + R"({"area":[)" + entries(70, true) + "]}";
     LogCapture log;
     auto page = adoptRef(SelectVideoDataReader::paserJson(reply(R"({"list":[)" + lists + "]}")));
     ASSERT_NE(page, nullptr);

@@ -37,8 +37,10 @@ struct Endpoint {
 
 const Endpoint kTopic{"topic", "zt", R"({"title":"T","list":LIST})"};
 const Endpoint kRank{"ranking", "rank", R"({"title":"T","cat":1,"list":LIST})"};
-const Endpoint kDetail{"detail", "videoDetail", R"({"id":"10001","cat":1,"title":"T","extData":LIST,"sites":LIST})"};
-const Endpoint kFilter{"filter", "getFilterByChannel", R"({"sort":LIST,"cate":LIST,"area":LIST,"year":LIST})"};
+const Endpoint kDetail{"detail", "videoDetail",
+                       R"({"id":"10001","cat":1,"title":"T","extData":LIST,"sites":LIST})"};
+const Endpoint kFilter{"filter", "getFilterByChannel",
+                       R"({"sort":LIST,"cate":LIST,"area":LIST,"year":LIST})"};
 const Endpoint kSearch{"search page", "searchVideoByCat", R"({"count":1000000,"list":LIST})"};
 const Endpoint kTags{"tags", "gettagbychannel", "LIST"};
 const Endpoint kTagPage{"tag page", "getvideobytag", R"({"tagId":1,"isMini":0,"count":1000000,"list":LIST})"};
@@ -63,8 +65,8 @@ struct Route {
     const Endpoint* endpoint;
 };
 const Route kRoutes[] = {
-    {0, &kTopic}, {1, &kRank}, {2, &kDetail}, {3, &kFilter}, {3, &kSearch},
-    {4, &kTags},  {4, &kTagPage}, {5, &kTags}, {5, &kTagPage},
+    {0, &kTopic}, {1, &kRank},    {2, &kDetail}, {3, &kFilter},  {3, &kSearch},
+    {4, &kTags},  {4, &kTagPage}, {5, &kTags},   {5, &kTagPage},
 };
 
 // The hostile list: count copies of one entry; or, with entry empty, the endpoint's real entries
@@ -87,7 +89,8 @@ std::string writeBody(const Endpoint& endpoint, const Body& body) {
     std::string list = "[";
     list.reserve(size_t(body.count) * (std::char_traits<char>::length(body.entry) + 1) + 2);
     for (long i = 0; i < body.count; ++i) {
-        if (i) list += ',';
+        if (i)
+            list += ',';
         list += body.entry;
     }
     list += "]";
@@ -97,10 +100,12 @@ std::string writeBody(const Endpoint& endpoint, const Body& body) {
     }
     char pattern[] = "/tmp/nimbus-hostile-XXXXXX";
     const int fd = ::mkstemp(pattern);
-    if (fd < 0) return "";
+    if (fd < 0)
+        return "";
     ::close(fd);
     // Every reply but the home data opens with 32 characters the client skips.
-    std::ofstream(pattern, std::ios::binary) << std::string(32, 'a') << R"({"error":0,"data":)" << data << "}";
+    std::ofstream(pattern, std::ios::binary)
+        << std::string(32, 'a') << R"({"error":0,"data":)" << data << "}";
     return pattern;
 }
 
@@ -121,14 +126,16 @@ TEST_P(HostileReplies, TheScreenShowsAndBackWorks) {
         ASSERT_FALSE(file.empty());
         faults.push_back(std::string(c.route.endpoint->pattern) + ":body=" + file);
     } else {
-        faults.push_back(std::string(c.route.endpoint->pattern) + ":repeat-list=" + std::to_string(c.body.count));
+        faults.push_back(std::string(c.route.endpoint->pattern) +
+                         ":repeat-list=" + std::to_string(c.body.count));
     }
 
     nimbus_test::HeadlessApp app;
     nimbus_test::RecordingHost host;
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
     nimbus_test::ContentServiceFixture service(faults);
-    if (!file.empty()) std::remove(file.c_str());
+    if (!file.empty())
+        std::remove(file.c_str());
     ASSERT_TRUE(service.ok()) << service.error();
     engine::Scene* home = engine::Scene::create();
     app.runScene(home);
@@ -155,10 +162,11 @@ std::vector<Case> allCases() {
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = std::string(kScreens[info.param.route.screen].name) + "_" + info.param.route.endpoint->name +
-                       "_" + info.param.body.name;
+    std::string name = std::string(kScreens[info.param.route.screen].name) + "_" +
+                       info.param.route.endpoint->name + "_" + info.param.body.name;
     for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
     }
     return name;
 }
