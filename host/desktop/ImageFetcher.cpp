@@ -14,8 +14,21 @@
 
 namespace {
 
+struct Download {
+    FILE* file;
+    long written;
+    bool tooLarge;
+};
+
 size_t writeToFile(char* data, size_t size, size_t count, void* user) {
-    return std::fwrite(data, size, count, static_cast<FILE*>(user)) * size;
+    auto* download = static_cast<Download*>(user);
+    const size_t bytes = size * count;
+    if (download->written + long(bytes) > ImageFetcher::kMaxBodyBytes) {
+        download->tooLarge = true;
+        return 0;  // stops the transfer
+    }
+    download->written += long(bytes);
+    return std::fwrite(data, 1, bytes, download->file);
 }
 
 bool fileExists(const std::string& path) {
@@ -28,10 +41,11 @@ bool isHttpUrl(const std::string& url) {
 }
 
 // Whether the file is a whole picture the library can show: a cut or mistyped body is no picture,
-// and a cache that keeps it would keep the tile empty on every later run.
+// and a cache that keeps it would keep the tile empty on every later run. Decoded small: only
+// whether it decodes matters here.
 bool decodes(const std::string& path) {
     engine::Image image;
-    return image.initWithImageFile(path);
+    return image.initWithImageFile(path, 16, 16);
 }
 
 // Half downloads of a host that was killed: never renamed into place, so never read; just litter.
@@ -181,13 +195,20 @@ bool ImageFetcher::download(const std::string& url, const std::string& path, std
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+    Download body{file, 0, false};
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeToFile);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     CURLcode result = curl_easy_perform(easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(easy);
     bool written = std::fclose(file) == 0;
+    if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        error = "body over " + std::to_string(kMaxBodyBytes) + " bytes";
+        std::remove(temporary.c_str());
+        return false;
+    }
     if (result != CURLE_OK || !written) {
         error = result != CURLE_OK ? (errorBuffer[0] ? errorBuffer : curl_easy_strerror(result)) : "write failed";
         std::remove(temporary.c_str());

@@ -18,6 +18,8 @@
 class ImageFetcher {
 public:
     static constexpr int kThreads = 3;
+    // A cover is tens of kilobytes; a body past this is cut off and never cached.
+    static constexpr long kMaxBodyBytes = 8L << 20;
 
     explicit ImageFetcher(std::string cacheDir);
     ~ImageFetcher();  // abandons queued requests (they are still ended) and joins the threads

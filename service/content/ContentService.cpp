@@ -2,6 +2,7 @@
 
 #include "content/Catalogue.h"
 #include "content/FaultInjector.h"
+#include "content/ListRepeater.h"
 #include "content/PictureMaker.h"
 #include "content/ReplyBuilder.h"
 
@@ -103,12 +104,18 @@ void ContentService::Impl::handle(const httplib::Request& req, httplib::Response
     } else if (fault.status != 0) {
         res.status = fault.status;
         res.set_content("injected status " + std::to_string(fault.status) + "\n", "text/plain");
+    } else if (fault.body) {
+        res.status = 200;
+        res.set_content(*fault.body, fault.bodyType.c_str());
+        if (fault.truncateBytes >= 0 && size_t(fault.truncateBytes) < res.body.size())
+            res.body.resize(size_t(fault.truncateBytes));
     } else {
         const std::string host = req.get_header_value("Host");
         const std::string base =
             "http://" + (plausibleHost(host) ? host : std::string(kLoopback) + ":" + std::to_string(port));
         content::Reply reply;
         if (replies->answer(req.path, req.params, base, reply)) {
+            if (fault.repeatList >= 0) reply.body = content::repeatLists(reply.body, fault.repeatList);
             res.status = reply.status;
             res.set_content(std::move(reply.body), reply.contentType.c_str());
         } else if (req.path.rfind("/img/", 0) == 0 && servePicture(req.path, res)) {
@@ -130,6 +137,9 @@ void ContentService::Impl::handle(const httplib::Request& req, httplib::Response
         if (fault.delayMs > 0) how += ",delay=" + std::to_string(fault.delayMs);
         if (fault.drop) how += ",drop";
         else if (fault.status != 0) how += ",status=" + std::to_string(fault.status);
+        if (!fault.drop && fault.status == 0 && fault.body) how += ",body";
+        if (!fault.drop && fault.status == 0 && !fault.body && fault.repeatList >= 0)
+            how += ",repeat-list=" + std::to_string(fault.repeatList);
         if (!fault.drop && fault.truncateBytes >= 0) how += ",truncate=" + std::to_string(fault.truncateBytes);
         log(req.method + " " + req.path + queryText(req.params) + " " + std::to_string(res.status) + " " +
             std::to_string(res.body.size()) + (how.empty() ? "" : " fault=" + how.substr(1)));

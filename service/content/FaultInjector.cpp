@@ -32,6 +32,11 @@ FaultDecision FaultInjector::decide(const std::string& path, const std::string& 
         if (rule.truncateBytes >= 0)
             d.truncateBytes = d.truncateBytes < 0 ? rule.truncateBytes : std::min(d.truncateBytes, rule.truncateBytes);
         d.drop = d.drop || rule.drop;
+        if (!d.body && rule.body) {
+            d.body = rule.body;
+            d.bodyType = rule.bodyType;
+        }
+        if (d.repeatList < 0) d.repeatList = rule.repeatList;
     }
     return d;
 }

@@ -15,10 +15,14 @@ struct FaultDecision {
     int status = 0;
     long truncateBytes = -1;
     bool drop = false;
+    std::shared_ptr<const std::string> body;
+    std::string bodyType;
+    long repeatList = -1;
 };
 
 // Applies a FaultPlan to requests as they arrive. Every matching rule that hits contributes: delays
-// add up, the first status wins, the smallest truncation wins, any drop drops (and beats a status).
+// add up, the first status wins, the smallest truncation wins, any drop drops (and beats a status),
+// the first body and the first repeat-list win (a status beats a body, a body a repeat).
 // Rates below 1 draw from a generator seeded by the plan, once per matching rule and request in
 // arrival order, so a fixed seed and a fixed request sequence give the same faults every run.
 class FaultInjector {

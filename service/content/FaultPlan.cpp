@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace content {
 
@@ -50,6 +52,24 @@ bool parseRate(const std::string& text, double& out) {
     return true;
 }
 
+// The bytes of a file, or false when it cannot be read.
+bool readWhole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    out = bytes.str();
+    return !in.bad();
+}
+
+std::string contentTypeOf(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : path.substr(dot);
+    if (extension == ".png") return "image/png";
+    if (extension == ".jpg" || extension == ".jpeg") return "image/jpeg";
+    return "text/plain; charset=utf-8";
+}
+
 }  // namespace
 
 bool FaultPlan::matches(const std::string& pattern, const std::string& path, const std::string& query) {
@@ -94,16 +114,29 @@ bool FaultPlan::add(const std::string& text, std::string& error) {
         } else if (key == "truncate" && parseLong(value, 0, 1L << 30, number)) {
             rule.truncateBytes = number;
             acts = true;
+        } else if (key == "body" && !value.empty()) {
+            auto bytes = std::make_shared<std::string>();
+            if (!readWhole(value, *bytes)) {
+                error = "fault '" + text + "': cannot read the body file '" + value + "'";
+                return false;
+            }
+            rule.body = std::move(bytes);
+            rule.bodyType = contentTypeOf(value);
+            acts = true;
+        } else if (key == "repeat-list" && parseLong(value, 0, 1L << 24, number)) {
+            rule.repeatList = number;
+            acts = true;
         } else if (key == "rate" && parseRate(value, rule.rate)) {
         } else if (key == "times" && parseLong(value, 1, 1L << 30, rule.times)) {
         } else {
             error = "fault '" + text + "': bad action '" + item +
-                    "' (use delay=MS, status=100..599, truncate=BYTES, drop, rate=0..1, times=N)";
+                    "' (use delay=MS, status=100..599, truncate=BYTES, drop, body=FILE, repeat-list=N, "
+                    "rate=0..1, times=N)";
             return false;
         }
     }
     if (!acts) {
-        error = "fault '" + text + "': no action (give delay=, status=, truncate= or drop)";
+        error = "fault '" + text + "': no action (give delay=, status=, truncate=, drop, body= or repeat-list=)";
         return false;
     }
     rules_.push_back(rule);
@@ -120,12 +153,17 @@ const char* FaultPlan::syntax() {
            "               status=CODE     answer CODE (100..599) with a short text body\n"
            "               truncate=BYTES  send only the first BYTES bytes of the body\n"
            "               drop            close the connection after the headers (transport failure)\n"
+           "               body=FILE       answer 200 with FILE's bytes instead of the reply (a file\n"
+           "                               named .png/.jpg goes as a picture); read at start\n"
+           "               repeat-list=N   make every list in the reply's data N entries long by\n"
+           "                               repeating its entries in turn (an empty list stays empty)\n"
            "               rate=R          hit only a fraction R (0..1) of the matching requests,\n"
            "                               drawn from --seed in arrival order\n"
            "               times=N         stop after hitting N requests (a failure that a retry\n"
            "                               gets past)\n"
            "      Every matching rule applies: delays add up, the first status wins, the smallest\n"
-           "      truncation wins, a drop beats a status. Example: --fault 'rank:status=500'\n"
+           "      truncation wins, a drop beats a status, a status a body, a body a repeat-list.\n"
+           "      Example: --fault 'rank:status=500'\n"
            "  --delay-ms MS[@PATTERN]         same as --fault PATTERN:delay=MS (PATTERN default '*')\n"
            "  --status CODE[@PATTERN]         same as --fault PATTERN:status=CODE\n"
            "  --truncate-bytes N[@PATTERN]    same as --fault PATTERN:truncate=N\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct FaultRule {
     bool drop = false;          // close the connection after the headers: a transport failure
     double rate = 1.0;          // fraction of the matching requests that the rule hits
     long times = -1;            // the rule stops after hitting this many requests; -1: never
+    // Answer status 200 with this body (a file's bytes, read when the rule is added) instead of the reply.
+    std::shared_ptr<const std::string> body;
+    std::string bodyType;   // its content type, from the file's extension
+    long repeatList = -1;   // make every list of the reply's data this long, repeating its entries
 };
 
 // The faults a service runs with, parsed from "PATTERN:ACTION[,ACTION...]" texts (see syntax()).

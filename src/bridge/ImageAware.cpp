@@ -1,5 +1,7 @@
 #include "bridge/ImageAware.h"
 
+#include <cmath>
+
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -22,10 +24,17 @@ void showOnSprite(engine::Sprite* sprite, engine::Texture2D* texture) {
 // The decode can finish after the host's destory dropped the request: the request stays alive
 // until its own completion has run.
 template <class Fn>
-void loadAsync(ImageAware* request, const std::string& path, Fn done) {
-    textureCache()->addImageAsync(path, [keep = engine::RefPtr<ImageAware>(request), done](engine::Texture2D* texture) {
-        done(texture);
-    });
+void loadAsync(ImageAware* request, const std::string& path, Fn done, const engine::Size& fit = engine::Size()) {
+    textureCache()->addImageAsync(
+        path, [keep = engine::RefPtr<ImageAware>(request), done](engine::Texture2D* texture) { done(texture); },
+        static_cast<int>(std::ceil(fit.width)), static_cast<int>(std::ceil(fit.height)));
+}
+
+// A widget that stretches its picture to its own size needs no more pixels than that; one that
+// takes the picture's size (and a sprite) gets the picture whole.
+engine::Size fitOf(engine::ui::ImageView* view) {
+    if (!view || view->isIgnoreContentAdaptWithSize()) return engine::Size();
+    return view->getContentSize();
 }
 
 }  // namespace
@@ -63,12 +72,15 @@ void ImagetViewAware::onComplete(const std::string& path) {
         imageView->loadTexture(path, engine::ui::Widget::TextureResType::LOCAL);
         return;
     }
-    loadAsync(this, path, [this, path](engine::Texture2D*) {
-        engine::log("ImageLoader ImagetViewAware::onComplete");
-        if (auto* view = dynamic_cast<engine::ui::ImageView*>(_view)) {
-            view->loadTexture(path, engine::ui::Widget::TextureResType::LOCAL);
-        }
-    });
+    loadAsync(
+        this, path,
+        [this, path](engine::Texture2D*) {
+            engine::log("ImageLoader ImagetViewAware::onComplete");
+            if (auto* view = dynamic_cast<engine::ui::ImageView*>(_view)) {
+                view->loadTexture(path, engine::ui::Widget::TextureResType::LOCAL);
+            }
+        },
+        fitOf(imageView));
 }
 
 NullViewAware* NullViewAware::create() { return engine::Factory::create<NullViewAware>(); }

@@ -6,6 +6,8 @@ using namespace json_reading;
 
 namespace {
 
+constexpr ListCap kCaps[] = {DETAIL_DATA_CAPS(LIST_CAP)};
+
 void fill(RelateData* record, const Value& object) { RELATE_DATA_FIELDS(READ_FIELD, READ_LIST) }
 
 #define COPY_FIELD(Record, Kind, key, argument, Accessor) record->set##Accessor(source.get##Accessor());
@@ -19,6 +21,7 @@ void fillFromQuality(SiteData* record, const Value& object) { SITE_DATA_FIELDS(S
 // qualities.
 void readSources(DetailData* detail, Elements sources) {
     for (const Value& element : sources) {
+        if (!element.IsObject()) continue;
         SiteData source;
         fillFromSource(&source, element);
         if (source.getSite() == "yunpan") {
@@ -27,6 +30,7 @@ void readSources(DetailData* detail, Elements sources) {
             continue;
         }
         for (const Value& quality : elementsOf(element, "quality")) {
+            if (!quality.IsObject()) continue;
             SiteData* entry = appendNew(detail, &DetailData::addSite);
             fillFromSource(entry, source);
             fillFromQuality(entry, quality);
@@ -36,7 +40,9 @@ void readSources(DetailData* detail, Elements sources) {
 
 // The related videos are read like any list; the sources are expanded.
 void readEntries(DetailData* detail, Elements entries, RelateData*) {
-    for (const Value& element : entries) fill(appendNew(detail, &DetailData::addRelateData), element);
+    for (const Value& element : entries) {
+        if (element.IsObject()) fill(appendNew(detail, &DetailData::addRelateData), element);
+    }
 }
 void readEntries(DetailData* detail, Elements sources, SiteData*) { readSources(detail, sources); }
 #define READ_DETAIL_LIST(Owner, key, Element, add, get) \
@@ -46,7 +52,7 @@ void readEntries(DetailData* detail, Elements sources, SiteData*) { readSources(
 
 DetailData* DetailDataReader::paserJson(const std::string& text) {
     ParsedText parsed;
-    const Value* data = openReply(text, parsed);
+    const Value* data = openReply(text, parsed, listCaps(kCaps));
     if (!data) return nullptr;
 
     auto* record = new DetailData();

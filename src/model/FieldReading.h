@@ -40,6 +40,6 @@ std::string readJoined(const Value& object, const char (&key)[N], const char* se
     record->set##Accessor(json_reading::read##Kind(object, key, argument));
 #define READ_LIST(Owner, key, Element, add, get)                                     \
     for (const json_reading::Value& element : json_reading::elementsOf(object, key)) \
-        fill(json_reading::appendNew(record, &Owner::add), element);
+        if (element.IsObject()) fill(json_reading::appendNew(record, &Owner::add), element);
 // For the rows a function does not read.
 #define SKIP_ROW(...)

@@ -3,6 +3,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -14,46 +15,151 @@ namespace {
 
 using nimbus_rapidjson::SizeType;
 
-// Builds the document like the standard parse, with two guards for hostile input:
+// Builds the document like the standard parse, with guards for hostile input:
 // - nesting deeper than kMaxNestingDepth stops the parse, which bounds the parser's recursion;
+// - each array keeps the entries its cap allows and drops the rest unbuilt; past kMaxKeptValues
+//   values the parse stops, so the document stays small whatever the text holds;
 // - numbers arrive as text and are converted here, because the parser's own conversion overflows
 //   a signed int on a long fraction with a huge negative exponent ("0.000…1e-2147483600").
-// The values stored are the same as the standard parse's: Int/Uint/Int64/Uint64 where the integer
+// The values kept are the same as the standard parse's: Int/Uint/Int64/Uint64 where the integer
 // fits, a double otherwise.
 class GuardedHandler {
 public:
-    explicit GuardedHandler(Document& document) : _document(document) {}
+    GuardedHandler(Document& document, ListCaps caps) : _document(document), _caps(caps) {}
 
     bool tooDeep() const { return _tooDeep; }
+    bool tooLarge() const { return _tooLarge; }
+    int unloggedCuts() const { return _unlogged; }
 
-    bool Null() { return _document.Null(); }
-    bool Bool(bool b) { return _document.Bool(b); }
-    bool Int(int i) { return _document.Int(i); }
-    bool Uint(unsigned u) { return _document.Uint(u); }
-    bool Int64(int64_t i) { return _document.Int64(i); }
-    bool Uint64(uint64_t u) { return _document.Uint64(u); }
-    bool Double(double d) { return _document.Double(d); }
-    bool RawNumber(const char* text, SizeType length, bool) { return number(text, length); }
-    bool String(const char* text, SizeType length, bool copy) { return _document.String(text, length, copy); }
-    bool Key(const char* text, SizeType length, bool copy) { return _document.Key(text, length, copy); }
-    bool StartObject() { return enter() && _document.StartObject(); }
+    bool Null() { return scalar() == Keep ? _document.Null() : _verdict; }
+    bool Bool(bool b) { return scalar() == Keep ? _document.Bool(b) : _verdict; }
+    bool Int(int i) { return scalar() == Keep ? _document.Int(i) : _verdict; }
+    bool Uint(unsigned u) { return scalar() == Keep ? _document.Uint(u) : _verdict; }
+    bool Int64(int64_t i) { return scalar() == Keep ? _document.Int64(i) : _verdict; }
+    bool Uint64(uint64_t u) { return scalar() == Keep ? _document.Uint64(u) : _verdict; }
+    bool Double(double d) { return scalar() == Keep ? _document.Double(d) : _verdict; }
+    bool RawNumber(const char* text, SizeType length, bool) { return scalar() == Keep ? number(text, length) : _verdict; }
+    bool String(const char* text, SizeType length, bool copy) {
+        return scalar() == Keep ? _document.String(text, length, copy) : _verdict;
+    }
+    bool Key(const char* text, SizeType length, bool copy) {
+        if (_skipped) return true;
+        _key = text;
+        _keyLength = length;
+        if (!spend()) return false;
+        return _document.Key(text, length, copy);
+    }
+    bool StartObject() { return open(false); }
     bool EndObject(SizeType memberCount) {
-        --_depth;
+        if (_skipped) {
+            --_skipped;
+            return true;
+        }
+        --_open;
         return _document.EndObject(memberCount);
     }
-    bool StartArray() { return enter() && _document.StartArray(); }
-    bool EndArray(SizeType elementCount) {
-        --_depth;
-        return _document.EndArray(elementCount);
+    bool StartArray() { return open(true); }
+    bool EndArray(SizeType) {
+        if (_skipped) {
+            --_skipped;
+            return true;
+        }
+        const Frame& frame = _frames[--_open];
+        if (frame.dropped > 0) logCut(frame);
+        return _document.EndArray(static_cast<SizeType>(frame.kept));
     }
 
+    static constexpr int kCutLinesLogged = 8;
+
 private:
-    bool enter() {
-        if (++_depth > kMaxNestingDepth) {
+    enum Admission { Keep, Drop };
+
+    struct Frame {
+        bool array;
+        bool records;
+        int cap;
+        int kept;
+        int total;
+        int dropped;
+        const char* key;
+        size_t keyLength;
+    };
+
+    // Whether the value starting now is kept; _verdict is what the event returns when it is not.
+    Admission admit(bool object) {
+        _verdict = true;
+        if (_skipped) return Drop;
+        if (_open > 0) {
+            Frame& parent = _frames[_open - 1];
+            if (parent.array) {
+                if (parent.records && !object) return Drop;
+                ++parent.total;
+                if (parent.kept >= parent.cap) {
+                    ++parent.dropped;
+                    return Drop;
+                }
+                ++parent.kept;
+            }
+        }
+        if (!spend()) {
+            _verdict = false;
+            return Drop;
+        }
+        return Keep;
+    }
+    Admission scalar() { return admit(false); }
+
+    // One line for the first cut list of each name, a few names at most: a reply may cut thousands.
+    void logCut(const Frame& frame) {
+        const char* key = frame.key ? frame.key : "";
+        for (int i = 0; i < _listsCut && i < kCutLinesLogged; ++i) {
+            const Frame& earlier = _logged[i];
+            if (earlier.keyLength == frame.keyLength && std::equal(key, key + frame.keyLength, earlier.key)) {
+                ++_unlogged;
+                return;
+            }
+        }
+        if (_listsCut >= kCutLinesLogged) {
+            ++_unlogged;
+            return;
+        }
+        _logged[_listsCut++] = Frame{frame.array, frame.records, 0, 0, 0, 0, key, frame.keyLength};
+        engine::log("list \"%.*s\" cut to %d of %d entries", static_cast<int>(frame.keyLength), key, frame.kept,
+                    frame.total);
+    }
+
+    bool spend() {
+        if (++_values <= kMaxKeptValues) return true;
+        _tooLarge = true;
+        return false;
+    }
+
+    bool open(bool array) {
+        if (_open + _skipped >= kMaxNestingDepth) {
             _tooDeep = true;
             return false;
         }
-        return true;
+        // The key belongs to this value only when the parent is an object.
+        const bool member = _open > 0 && !_frames[_open - 1].array;
+        if (admit(!array) == Drop) {
+            if (!_verdict) return false;
+            ++_skipped;
+            return true;
+        }
+        Frame& frame = _frames[_open++];
+        frame = Frame{array, false, kOtherListCap, 0, 0, 0, member ? _key : nullptr, member ? _keyLength : 0};
+        if (array) {
+            for (size_t i = 0; i < _caps.count && frame.key; ++i) {
+                const ListCap& cap = _caps.first[i];
+                if (cap.keyLength == frame.keyLength && std::equal(cap.key, cap.key + cap.keyLength, frame.key)) {
+                    frame.cap = cap.cap;
+                    frame.records = cap.records;
+                    break;
+                }
+            }
+            return _document.StartArray();
+        }
+        return _document.StartObject();
     }
 
     // text is a number the parser has already checked against the JSON grammar; it is not
@@ -90,8 +196,19 @@ private:
     }
 
     Document& _document;
-    int _depth = 0;
+    ListCaps _caps;
+    Frame _frames[kMaxNestingDepth];
+    int _open = 0;     // containers being built
+    int _skipped = 0;  // containers being dropped, innermost last
+    int _values = 0;
+    Frame _logged[kCutLinesLogged];
+    int _listsCut = 0;  // lines logged
+    int _unlogged = 0;
+    const char* _key = nullptr;
+    size_t _keyLength = 0;
+    bool _verdict = true;
     bool _tooDeep = false;
+    bool _tooLarge = false;
 };
 
 const Value& nullValue() {
@@ -101,28 +218,35 @@ const Value& nullValue() {
 
 }  // namespace
 
-bool ParsedText::parse(const std::string& text) {
+bool ParsedText::parse(const std::string& text, ListCaps caps) {
     constexpr unsigned kFlags = nimbus_rapidjson::kParseInsituFlag | nimbus_rapidjson::kParseNumbersAsStringsFlag;
-    _buffer = text;
+    // Room for the aligned block reads of the scans past the terminator.
+    _buffer.reserve(text.size() + 16);
+    _buffer.assign(text);
     nimbus_rapidjson::ParseResult result;
     bool tooDeep = false;
+    bool tooLarge = false;
     auto generator = [&](Document& target) {
-        GuardedHandler handler(target);
+        GuardedHandler handler(target, caps);
         nimbus_rapidjson::Reader reader;
         nimbus_rapidjson::InsituStringStream stream(&_buffer[0]);
         result = reader.Parse<kFlags>(stream, handler);
         tooDeep = handler.tooDeep();
+        tooLarge = handler.tooLarge();
+        if (handler.unloggedCuts() > 0) engine::log("%d more lists cut", handler.unloggedCuts());
         return !result.IsError();
     };
     _document.Populate(generator);
     if (!result.IsError()) return true;
-    const char* reason = tooDeep ? "Nesting too deep." : nimbus_rapidjson::GetParseError_En(result.Code());
+    const char* reason = tooDeep    ? "Nesting too deep."
+                         : tooLarge ? "Too many values."
+                                    : nimbus_rapidjson::GetParseError_En(result.Code());
     engine::log(" parse Error %s ", reason);
     return false;
 }
 
-const Value* openReply(const std::string& text, ParsedText& parsed) {
-    if (!parsed.parse(text)) return nullptr;
+const Value* openReply(const std::string& text, ParsedText& parsed, ListCaps caps) {
+    if (!parsed.parse(text, caps)) return nullptr;
     if (getInt(parsed.document(), "error", -1) != 0) return nullptr;
     const Value* data = findMember(parsed.document(), "data", 4);
     return data ? data : &nullValue();

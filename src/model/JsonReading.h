@@ -10,6 +10,13 @@
 #define RAPIDJSON_NAMESPACE nimbus_rapidjson
 #define RAPIDJSON_NAMESPACE_BEGIN namespace nimbus_rapidjson {
 #define RAPIDJSON_NAMESPACE_END }
+// Strings and white space scanned 16 bytes at a time. The scans read whole aligned blocks, a few
+// bytes past the text's end at most: ParsedText leaves that room after its copy.
+#if defined(__SSE4_2__)
+#define RAPIDJSON_SSE42
+#elif defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/document.h>
 
 #include <cstddef>
@@ -27,6 +34,30 @@ using Document = nimbus_rapidjson::Document;
 // overflow the stack.
 constexpr int kMaxNestingDepth = 256;
 
+// How many entries an array of a reply keeps. The parse drops the rest as it reads them, so a reply
+// of a million entries costs its text and never a million values.
+struct ListCap {
+    const char* key;  // the member holding the array ("data" for a reply whose data is the array)
+    size_t keyLength;
+    int cap;
+    bool records;  // entries are records: an entry that is not an object is dropped, uncounted
+};
+// A reader's caps (from the tables of RecordFields.h); any other array keeps kOtherListCap.
+struct ListCaps {
+    const ListCap* first = nullptr;
+    size_t count = 0;
+};
+template <size_t N>
+ListCaps listCaps(const ListCap (&caps)[N]) {
+    return ListCaps{caps, N};
+}
+constexpr int kOtherListCap = 64;
+// Far more values than any reply keeps after its caps; past it the reply is rejected, which bounds
+// the document however the arrays nest.
+constexpr int kMaxKeptValues = 1 << 18;
+
+#define LIST_CAP(key, cap, records) json_reading::ListCap{key, sizeof(key) - 1, cap, records},
+
 // A parsed text. The document is built in place in a copy of the text, so its strings point into
 // that copy: the two live and die together.
 class ParsedText {
@@ -35,8 +66,9 @@ public:
     ParsedText(const ParsedText&) = delete;
     ParsedText& operator=(const ParsedText&) = delete;
 
-    // Parses text with the standard grammar. On failure logs " parse Error %s " and returns false.
-    bool parse(const std::string& text);
+    // Parses text with the standard grammar, keeping of each array what caps allow (one log line
+    // for each array cut, with its length). On failure logs " parse Error %s " and returns false.
+    bool parse(const std::string& text, ListCaps caps = ListCaps());
     const Document& document() const { return _document; }
 
 private:
@@ -46,7 +78,7 @@ private:
 
 // The common opening of every reply: parse, require "error" == 0, and return "data" (a null value,
 // on which every lookup yields its default, when missing). Null when the reply is rejected.
-const Value* openReply(const std::string& text, ParsedText& parsed);
+const Value* openReply(const std::string& text, ParsedText& parsed, ListCaps caps = ListCaps());
 
 // The member under key, or null when object is not an object or has no such key.
 const Value* findMember(const Value& object, const char* key, size_t keyLength);
@@ -84,7 +116,8 @@ std::vector<std::string> getStringList(const Value& object, const char (&key)[N]
     return getStringList(object, key, N - 1);
 }
 
-// The elements of the array under key (none when missing or not an array), for range-for.
+// The elements of the array under key (none when missing or not an array), for range-for; the
+// records below skip the elements that are not objects.
 struct Elements {
     const Value* first;
     const Value* last;

@@ -7,6 +7,8 @@ using namespace json_reading;
 
 namespace {
 
+constexpr ListCap kCaps[] = {MAIN_DATA_CAPS(LIST_CAP)};
+
 void fill(Recommend* record, const Value& object) { RECOMMEND_FIELDS(READ_FIELD, READ_LIST) }
 void fill(Channel* record, const Value& object) { CHANNEL_FIELDS(READ_FIELD, READ_LIST) }
 void fill(Rank* record, const Value& object) {
@@ -18,7 +20,7 @@ void fill(Rank* record, const Value& object) {
 
 MainData* MainDataReader::paserJson(const std::string& text) {
     ParsedText parsed;
-    const Value* data = openReply(text, parsed);
+    const Value* data = openReply(text, parsed, listCaps(kCaps));
     if (!data) return nullptr;
 
     auto* record = new MainData();

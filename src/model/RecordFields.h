@@ -20,6 +20,11 @@
 //   LIST(Owner, "key", Element, add, get)
 //       The array under "key": one Element per entry, appended with Owner::add, read back with get.
 //
+// Beside each reply's tables, its caps: CAP("key", cap, records) says how many entries the array
+// under "key" keeps, chosen from what the screen shows (records: entries that are not objects are
+// dropped). The rest is dropped while parsing, with one log line giving the array's length; an
+// array without a row keeps 64 (kOtherListCap).
+//
 // SITE_DATA_FIELDS is the one exception: a play source is expanded into one entry per quality,
 // so its two macros are the rows read from the source and the rows read from the quality.
 
@@ -29,6 +34,12 @@
     LIST(MainData, "recom", Recommend, addRecommend, getRecommend)   \
     LIST(MainData, "channellist", Channel, addChannel, getChannels)  \
     LIST(MainData, "rank", Rank, addRank, getRank)
+
+// The home screen shows 9 recommendations, 3 rankings and 12 channels.
+#define MAIN_DATA_CAPS(CAP)       \
+    CAP("recom", 32, true)        \
+    CAP("channellist", 32, true)  \
+    CAP("rank", 16, true)
 
 #define RECOMMEND_FIELDS(FIELD, LIST)             \
     FIELD(Recommend, String, "id", "", Id)        \
@@ -57,12 +68,18 @@
     FIELD(VideoTab, String, "tagName", "", TagName)   \
     FIELD(VideoTab, Int, "cat", -1, Cat)
 
+// A channel's tags are one row of buttons.
+#define VIDEO_TAB_CAPS(CAP) CAP("data", 48, true)
+
 // VideoData: one page of a tag's videos.
 #define VIDEO_DATA_FIELDS(FIELD, LIST)                                \
     FIELD(VideoData, Int, "tagId", -1, TagId)                         \
     FIELD(VideoData, Int, "isMini", -1, IsMini)                       \
     FIELD(VideoData, Int, "count", -1, Count)                         \
     LIST(VideoData, "list", VideoList, addVideoList, getVideoList)
+
+// A page is what the screens ask for (40).
+#define VIDEO_DATA_CAPS(CAP) CAP("list", 40, true)
 
 #define VIDEO_LIST_FIELDS(FIELD, LIST)                \
     FIELD(VideoList, String, "id", "", Id)            \
@@ -99,6 +116,13 @@
     LIST(DetailData, "extData", RelateData, addRelateData, getExtData)    \
     LIST(DetailData, "sites", SiteData, addSite, getSites)
 
+// The related row, the play sources and their qualities; the names joined for the
+// cast lines keep 64 like any other array.
+#define DETAIL_DATA_CAPS(CAP)     \
+    CAP("extData", 200, true)     \
+    CAP("sites", 32, true)        \
+    CAP("quality", 8, true)
+
 #define RELATE_DATA_FIELDS(FIELD, LIST)               \
     FIELD(RelateData, String, "id", "", Id)           \
     FIELD(RelateData, Int, "cat", -1, Cat)            \
@@ -128,6 +152,9 @@
     FIELD(RankData, String, "uptime", "", Uptime)                  \
     LIST(RankData, "list", RankList, addRankList, getRankList)
 
+// The ranking screen shows 100.
+#define RANK_DATA_CAPS(CAP) CAP("list", 100, true)
+
 #define RANK_LIST_FIELDS(FIELD, LIST)               \
     FIELD(RankList, String, "id", "", Id)           \
     FIELD(RankList, Int, "cat", -1, Cat)            \
@@ -141,6 +168,8 @@
 #define TOPIC_DATA_FIELDS(FIELD, LIST)                               \
     FIELD(TopicData, String, "title", "", Title)                     \
     LIST(TopicData, "list", TopicList, addTopicList, getTopicList)
+
+#define TOPIC_DATA_CAPS(CAP) CAP("list", 200, true)
 
 #define TOPIC_LIST_FIELDS(FIELD, LIST)              \
     FIELD(TopicList, String, "id", "", Id)          \
@@ -157,10 +186,20 @@
     FIELD(SelectFilterData, StringList, "area", 0, Area)        \
     FIELD(SelectFilterData, StringList, "year", 0, Year)
 
+// Each row of filter values.
+#define SELECT_FILTER_DATA_CAPS(CAP) \
+    CAP("sort", 200, false)          \
+    CAP("cate", 200, false)          \
+    CAP("area", 200, false)          \
+    CAP("year", 200, false)
+
 // SelectVideoData: one page of filter matches.
 #define SELECT_VIDEO_DATA_FIELDS(FIELD, LIST)                                 \
     FIELD(SelectVideoData, Int, "count", -1, Count)                           \
     LIST(SelectVideoData, "list", SelectVideoList, addVideoList, getVideoList)
+
+// A page is what the screen asks for (40); a match's areas keep 64.
+#define SELECT_VIDEO_DATA_CAPS(CAP) CAP("list", 40, true)
 
 #define SELECT_VIDEO_LIST_FIELDS(FIELD, LIST)               \
     FIELD(SelectVideoList, String, "id", "", Id)            \

@@ -7,13 +7,15 @@ using namespace json_reading;
 
 namespace {
 
+constexpr ListCap kCaps[] = {TOPIC_DATA_CAPS(LIST_CAP)};
+
 void fill(TopicList* record, const Value& object) { TOPIC_LIST_FIELDS(READ_FIELD, READ_LIST) }
 
 }  // namespace
 
 TopicData* TopicDataReader::paserJson(const std::string& text) {
     ParsedText parsed;
-    const Value* data = openReply(text, parsed);
+    const Value* data = openReply(text, parsed, listCaps(kCaps));
     if (!data) return nullptr;
 
     auto* record = new TopicData();

@@ -386,9 +386,17 @@ void DetailScene::buildRelateRow() {
     }
     mScrollView->setInnerContainerSize(Size(1920 + kRelateStep * static_cast<float>(count), 0));
     int index = 0;
+    RelateView* previous = nullptr;
     for (RelateData* entry : related) {
         RelateView* cell = RelateView::create();
         if (!cell) break;
+        // Neighbours are linked: a key along the row then costs the same however long the row is,
+        // where a search would weigh every cell.
+        if (previous) {
+            previous->setNextFocusRightWidget(cell);
+            cell->setNextFocusLeftWidget(previous);
+        }
+        previous = cell;
         cell->setAnchorPoint(Vec2(0.5f, 0.5f));
         cell->setPosition(Vec2(kRelateFirstX + kRelateStep * static_cast<float>(index), kRelateY));
         cell->setTitle(entry->getTitle());

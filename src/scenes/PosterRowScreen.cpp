@@ -135,6 +135,13 @@ void PosterRowScreen::addCell(engine::ui::Widget* cell, int slot, const std::str
     cell->addClickEventListener(
         [this, idText, category](engine::Ref* sender) { onCellClick(sender, idText, category); });
     cell->setOnFocusChangeListener([this](engine::ui::Widget* sender, bool gained) { onCellFocus(sender, gained); });
+    // Neighbours are linked: a key along the row then costs the same however long the row is,
+    // where a search would weigh every cell.
+    if (_lastCell && slot > 0) {
+        _lastCell->setNextFocusRightWidget(cell);
+        cell->setNextFocusLeftWidget(_lastCell);
+    }
+    _lastCell = cell;
     _rowScroller->addChild(cell);
 }
 

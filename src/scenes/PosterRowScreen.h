@@ -99,6 +99,7 @@ protected:
     engine::ui::Text* _updateTimeText = nullptr;
     engine::ui::ScrollView* _rowScroller = nullptr;
     float _rowWidth = 0;
+    engine::ui::Widget* _lastCell = nullptr;  // the row's last cell so far, in the row's tree
 
 private:
     engine::Node* makeElement(Element element);

@@ -96,6 +96,38 @@ TEST_F(ImageLoaderTest, DisplayAsksTheHostAndTheCompletionLoadsThePictureIntoThe
     view->release();
 }
 
+// A widget that stretches its picture gets it decoded towards its own size; one that takes the
+// picture's size gets it whole.
+TEST_F(ImageLoaderTest, AStretchingWidgetGetsThePictureAtItsOwnSize) {
+    struct Case {
+        const char* name;
+        bool stretches;
+        float expectWidth, expectHeight;
+    };
+    const Case cases[] = {{"stretching", true, 100, 150}, {"adapting", false, 800, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* view = engine::ui::ImageView::create();
+        view->retain();
+        if (c.stretches) {
+            view->ignoreContentAdaptWithSize(false);
+            view->setContentSize(engine::Size(100, 150));
+        }
+        ImageLoader::getInstance()->display(view, std::string("http://service/") + c.name + ".png");
+        const std::string path = pictures.make(std::string(c.name) + ".png", 800, 600);
+        ImageLoader::postLoaderFinish(host.imageRequests.back().request, path);
+        settle();
+        engine::Texture2D* texture = cache()->getTextureForKey(path);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixelsWide(), c.expectWidth);
+        EXPECT_EQ(texture->getPixelsHigh(), c.expectHeight);
+        if (c.stretches) {
+            EXPECT_EQ(view->getContentSize(), engine::Size(100, 150)) << "the widget keeps its size";
+        }
+        view->release();
+    }
+}
+
 TEST_F(ImageLoaderTest, CompletionForACachedPathSetsThePictureAtOnceFromMemory) {
     std::string path = pictures.make("cached.png", 8, 5);
     ASSERT_NE(cache()->addImage(path), nullptr);

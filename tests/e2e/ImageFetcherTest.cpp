@@ -147,6 +147,36 @@ TEST(ImageFetcherTest, CachesOnlyWholeSuccessfulPicturesAndRefetchesBrokenOnes) 
     }
 }
 
+// A picture body past the limit is cut off and never cached, whether its length is announced or not.
+TEST(ImageFetcherTest, ABodyPastTheLimitIsStoppedAndNotCached) {
+    std::string dir = tempDir();
+    const std::string big = dir + "/big.png";
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string block(1 << 20, 'x');
+        for (long i = 0; i <= ImageFetcher::kMaxBodyBytes >> 20; ++i) out << block;
+    }
+    const std::string tracePath = dir + "/trace.jsonl";
+    ASSERT_TRUE(Trace::open(tracePath));
+    {
+        ContentService faulty;
+        content::FaultPlan plan;
+        std::string error;
+        ASSERT_TRUE(plan.add("/img/*:body=" + big, error)) << error;
+        ASSERT_GT(faulty.start(0, "", plan), 0) << faulty.lastError();
+        ImageFetcher fetcher(dir + "/cache");
+        const std::string url = faulty.baseUrl() + "/img/recom/1-435x604.png";
+        fetcher.fetch(1, url);
+        ASSERT_TRUE(waitUntilDone(fetcher));
+        struct stat info {};
+        EXPECT_NE(::stat(fetcher.cachePath(url).c_str(), &info), 0);
+    }
+    Trace::close();
+    const std::string trace = readFile(tracePath);
+    EXPECT_EQ(count(trace, "\"ok\":false"), 1u) << trace;
+    EXPECT_EQ(count(trace, "body over "), 1u) << trace;
+}
+
 TEST(ImageFetcherTest, HalfDownloadsOfAKilledHostAreNeverReadAndAreCleanedUp) {
     std::string dir = tempDir();
     std::string cache = dir + "/cache";

@@ -113,11 +113,10 @@ TEST(MainDataReaderTest, WrongTypesFallBackToDefaults) {
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->getRecommend().empty());
     auto channels = data->getChannels();
-    ASSERT_EQ(channels.size(), 2u);  // one record per element, whatever the element holds
+    ASSERT_EQ(channels.size(), 1u);  // the 7 is no record
+    EXPECT_EQ(channels.at(0)->getChannelId(), "");
     EXPECT_EQ(channels.at(0)->getIsMini(), -1);
-    EXPECT_EQ(channels.at(1)->getChannelId(), "");
-    EXPECT_EQ(channels.at(1)->getIsMini(), -1);
-    EXPECT_EQ(channels.at(1)->getChannelName(), "");
+    EXPECT_EQ(channels.at(0)->getChannelName(), "");
     auto rank = data->getRank();
     ASSERT_EQ(rank.size(), 1u);
     EXPECT_EQ(rank.at(0)->getId(), 0);

@@ -387,6 +387,7 @@ TEST_F(DetailSceneTest, ClicksAndFocusFromWidgetsOfAnotherClassAreIgnored) {
     EXPECT_EQ(runningDetail(), screen);
 }
 
+// The row keeps the first 200 of the reply's entries.
 TEST_F(DetailSceneTest, AThousandRelatedEntriesAndTextsOfAHundredThousandCharacters) {
     std::vector<Video> videos = withRelated(1000, 2);
     const std::string longText(100000, 'x');
@@ -402,12 +403,12 @@ TEST_F(DetailSceneTest, AThousandRelatedEntriesAndTextsOfAHundredThousandCharact
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->getDetailData());
 
-    EXPECT_EQ(screen->getScrollView()->getInnerContainerSize().width, 1920 + 380 * 1000);
+    EXPECT_EQ(screen->getScrollView()->getInnerContainerSize().width, 1920 + 380 * 200);
     EXPECT_EQ(screen->getCastLabel()->getString(), longText);
     EXPECT_EQ(screen->getSynopsisLabel()->getString().size(), std::string("简介：").size() + longChinese.size());
     size_t cells = 0;
     for (engine::Node* child : screen->getScrollView()->getChildren()) cells += dynamic_cast<RelateView*>(child) != nullptr;
-    EXPECT_EQ(cells, 1000u);
+    EXPECT_EQ(cells, 200u);
     tap(Key::KEY_RIGHT_ARROW);
     app.advance(0.6f);
     EXPECT_EQ(focusedTag(), 0) << focusDump();

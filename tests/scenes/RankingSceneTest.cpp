@@ -279,7 +279,7 @@ TEST_F(RankingSceneTest, MoreThanAHundredEntriesShowTheFirstHundredAndAReachable
     EXPECT_EQ(cell(RankingScene::kChannelTileTag)->getPosition(), engine::Vec2(37000, kRowTop));
     EXPECT_FLOAT_EQ(screen->getRowScroller()->getInnerContainerSize().width, 101 * 370);
     bool logged = false;
-    for (const std::string& line : lines) logged |= line.find("rank list cut to 100 of 120 entries") != std::string::npos;
+    for (const std::string& line : lines) logged |= line.find("cut to 100 of 120 entries") != std::string::npos;
     EXPECT_TRUE(logged);
 
     for (int i = 0; i < 100; ++i) key(KeyCode::KEY_RIGHT_ARROW);

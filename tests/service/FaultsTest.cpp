@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 using namespace service_test;
@@ -50,6 +51,9 @@ TEST(FaultPlanTest, RuleTextsParseIntoRulesOrSayWhatIsWrong) {
         {"rank:explode", false, "", 0, 0, -1, false, 1},
         {"rank:status=500,times=0", false, "", 0, 0, -1, false, 1},
         {"rank:status=500,times=x", false, "", 0, 0, -1, false, 1},
+        {"rank:body=", false, "", 0, 0, -1, false, 1},
+        {"rank:repeat-list=-1", false, "", 0, 0, -1, false, 1},
+        {"rank:repeat-list=many", false, "", 0, 0, -1, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -199,6 +203,35 @@ TEST_F(LiveFaultsTest, ClientsSeeStatusTruncationDropAndDelayOnlyWhereAsked) {
     // Paths no rule names are untouched.
     EXPECT_EQ(get(port_, "/nimbus/gettagbychannel?channelId=5").status, 200);
     EXPECT_EQ(get(port_, "/img/poster/10001.jpg").status, 200);
+}
+
+// The hostile-reply actions: any body in place of the reply, and lists of any length.
+TEST_F(LiveFaultsTest, ABodyFileReplacesTheReplyAndRepeatListLengthensEveryList) {
+    const std::string file = ::testing::TempDir() + "/nimbus-fault-body.json";
+    { std::ofstream(file, std::ios::binary) << R"({"error":0,"data":{"list":[0,0,0]}})"; }
+    start({"rank:body=" + file, "zt:repeat-list=1000", "getFilterByChannel:repeat-list=0"});
+
+    const HttpResult rank = get(port_, "/nimbus/rank?rankid=1");
+    EXPECT_EQ(rank.status, 200);
+    EXPECT_EQ(rank.body, R"({"error":0,"data":{"list":[0,0,0]}})");
+
+    rapidjson::Document doc;
+    std::string why;
+    ASSERT_TRUE(parseReply(get(port_, "/nimbus/zt?id=1").body, doc, why)) << why;
+    const rapidjson::Value& list = doc["data"]["list"];
+    ASSERT_EQ(list.Size(), 1000u);
+    const rapidjson::SizeType real = 8;  // topic 1's own entries, in turn
+    EXPECT_STREQ(list[real]["id"].GetString(), list[0]["id"].GetString());
+    EXPECT_STRNE(list[1]["id"].GetString(), list[0]["id"].GetString());
+    EXPECT_TRUE(doc["data"]["title"].IsString()) << "what is no list stays";
+
+    ASSERT_TRUE(parseReply(get(port_, "/nimbus/getFilterByChannel?channelId=5").body, doc, why)) << why;
+    EXPECT_EQ(doc["data"]["sort"].Size(), 0u);
+
+    FaultPlan plan;
+    std::string error;
+    EXPECT_FALSE(plan.add("rank:body=/no/such/file", error));
+    EXPECT_NE(error.find("/no/such/file"), std::string::npos) << error;
 }
 
 TEST_F(LiveFaultsTest, AQueryPatternFailsOnlyTheSecondPageAndTimesLetsARetryThrough) {

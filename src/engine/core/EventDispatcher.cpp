@@ -101,25 +101,48 @@ EventListener::Type EventDispatcher::listenerTypeFor(const Event* event) {
                                                      : EventListener::Type::CUSTOM;
 }
 
-// Drawing order is: children with z < 0, the node, the other children. Collecting in drawing order
-// and reversing gives topmost first.
-void EventDispatcher::collectSceneGraphListeners(Node* node, std::vector<EventListener*>& out) const {
-    if (!node->isRunning())
-        return;
-    const auto& children = node->getChildren();
+namespace {
+
+// A node's ancestors from the scene down to the node itself; empty when it is not in the running
+// scene or an ancestor is not running (its listeners then take no events).
+std::vector<Node*> pathFromScene(Node* node, const Node* scene) {
+    std::vector<Node*> path;
+    for (Node* at = node; at; at = at->getParent()) {
+        if (!at->isRunning()) return {};
+        path.push_back(at);
+    }
+    if (path.empty() || path.back() != scene) return {};
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// Whether a node is drawn before another: children with z < 0, then the node, then its other
+// children, siblings in child order (z, then arrival).
+bool drawnBefore(const std::vector<Node*>& a, const std::vector<Node*>& b) {
     size_t i = 0;
-    for (; i < children.size(); ++i) {
-        Node* child = children.at(i);
-        if (child->getLocalZOrder() >= 0)
-            break;
-        collectSceneGraphListeners(child, out);
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    if (i == a.size()) return i < b.size() && b[i]->getLocalZOrder() >= 0;  // a is b's ancestor
+    if (i == b.size()) return a[i]->getLocalZOrder() < 0;                   // b is a's ancestor
+    if (a[i]->getLocalZOrder() != b[i]->getLocalZOrder()) return a[i]->getLocalZOrder() < b[i]->getLocalZOrder();
+    return a[i]->getOrderOfArrival() < b[i]->getOrderOfArrival();
+}
+
+}  // namespace
+
+// The nodes with listeners in drawing order, found from the nodes up rather than by walking the
+// whole scene: a key then costs the same however many nodes the screen holds.
+void EventDispatcher::collectSceneGraphListeners(Node* scene, std::vector<EventListener*>& out) const {
+    std::vector<std::pair<std::vector<Node*>, const std::vector<EventListener*>*>> nodes;
+    nodes.reserve(_nodeListeners.size());
+    for (const auto& entry : _nodeListeners) {
+        std::vector<Node*> path = pathFromScene(const_cast<Node*>(entry.first), scene);
+        if (!path.empty()) nodes.emplace_back(std::move(path), &entry.second);
     }
-    auto found = _nodeListeners.find(node);
-    if (found != _nodeListeners.end()) {
+    std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return drawnBefore(a.first, b.first); });
+    for (const auto& node : nodes) {
         // Reversed here so that after the final reversal a node's listeners keep their arrival order.
-        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) out.push_back(*it);
+        for (auto it = node.second->rbegin(); it != node.second->rend(); ++it) out.push_back(*it);
     }
-    for (; i < children.size(); ++i) collectSceneGraphListeners(children.at(i), out);
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {

@@ -419,12 +419,14 @@ void GLRenderer::beginFrame() {
     mSubtrees.clear();
     mPreviousLog = mLog;
     mLog = ++mLogs;
+    mPreviousLogFrame = mLogFrame;
     mClipStack.clear();
     mOpenedClip.clear();
     mGroupOpacities.clear();
     mStencilDepth = 0;
     mStats = FrameStats();
     ++mFrame;
+    mLogFrame = mFrame;
     if (mAtlasResetPending) {
         mAtlasResetPending = false;
         mAtlas.reset();
@@ -493,13 +495,13 @@ bool GLRenderer::beginSubtree(Node* node) {
     if (valid && !mVerify) {
         if (mSubtrees.empty() && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
             mQueue.restorePrevious()) {
-            // The scene as a whole: the last frame's queue is this frame's as it stands.
-            for (const RenderQueue::Op& op : mQueue.ops()) {
-                if (op.type == RenderQueue::Op::Type::Marker) touchLabel(this, op.marker);
-            }
+            // The scene as a whole: the last frame's queue is this frame's as it stands. Its labels
+            // are not touched one by one (that would cost what the scene holds): the log's own
+            // frame stays, and the sweep keeps every label drawn since it.
             mStats.wholeFrameRepeated = true;
             // The same log as before: what was kept of any subtree in it still holds.
             mLog = mPreviousLog;
+            mLogFrame = mPreviousLogFrame;
         } else {
             mQueue.sealOps();
             const uint32_t first = mQueue.opCount();
@@ -1066,7 +1068,7 @@ void GLRenderer::uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot&
 
 void GLRenderer::sweepLabels() {
     for (auto it = mLabels.begin(); it != mLabels.end();) {
-        if (mFrame - it->second.lastFrame > 120) {
+        if (mFrame - it->second.lastFrame > 120 && it->second.lastFrame < mLogFrame) {
             if (it->second.ownTexture) glDeleteTextures(1, &it->second.ownTexture);
             it = mLabels.erase(it);
             ++mLabelEpoch;

@@ -266,6 +266,10 @@ private:
     FrameStats mStats;
     FrameStats mLastStats;
     uint64_t mFrame = 0;
+    // The frame that drew the log in use (a frame repeated whole keeps its predecessor's): every
+    // label of that log has been used since it.
+    uint64_t mLogFrame = 0;
+    uint64_t mPreviousLogFrame = 0;
     // Bumped by every change of the design area, viewport or frame size: kept quads (snapped
     // text) may depend on them.
     uint64_t mProjection = 1;

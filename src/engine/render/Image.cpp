@@ -1,6 +1,7 @@
 #include "engine/render/Image.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +33,73 @@ bool sizeAcceptable(unsigned long width, unsigned long height, const char* kind)
     return true;
 }
 
+// ---- Reduction ------------------------------------------------------------------------------
+
+// How many source pixels go into one along a side of size shown at fit (0: full size).
+unsigned reductionFactor(unsigned size, int fit) {
+    if (fit <= 0 || size <= unsigned(fit)) return 1;
+    return size / unsigned(fit);
+}
+
+// Averages blocks of factorX × factorY pixels as the rows arrive, so that the full picture is never
+// held. Colours are weighted by their alpha: a transparent pixel's colour does not bleed into
+// its neighbours. Rows and columns past the last whole block are left out (less than a block).
+class RowReducer {
+public:
+    void start(unsigned width, unsigned factorX, unsigned factorY, unsigned outHeight,
+               std::vector<unsigned char>* out) {
+        _factorX = factorX;
+        _factorY = factorY;
+        _outWidth = width / factorX;
+        _outHeight = outHeight;
+        _band = 0;
+        _outRow = 0;
+        _sums.assign(size_t(_outWidth) * 4, 0);
+        _out = out;
+        _out->assign(size_t(_outWidth) * _outHeight * 4, 0);
+    }
+    unsigned outWidth() const { return _outWidth; }
+
+    void addRow(const unsigned char* rgba) {
+        if (_outRow >= _outHeight) return;
+        for (unsigned x = 0; x < _outWidth; ++x) {
+            uint64_t* sum = &_sums[size_t(x) * 4];
+            const unsigned char* pixel = rgba + size_t(x) * _factorX * 4;
+            for (unsigned k = 0; k < _factorX; ++k, pixel += 4) {
+                const unsigned a = pixel[3];
+                sum[0] += pixel[0] * a;
+                sum[1] += pixel[1] * a;
+                sum[2] += pixel[2] * a;
+                sum[3] += a;
+            }
+        }
+        if (++_band < _factorY) return;
+        const uint64_t count = uint64_t(_factorX) * _factorY;
+        unsigned char* out = _out->data() + size_t(_outRow) * _outWidth * 4;
+        for (unsigned x = 0; x < _outWidth; ++x, out += 4) {
+            uint64_t* sum = &_sums[size_t(x) * 4];
+            const uint64_t alpha = sum[3];
+            if (alpha > 0) {
+                for (int c = 0; c < 3; ++c) out[c] = static_cast<unsigned char>((sum[c] + alpha / 2) / alpha);
+                out[3] = static_cast<unsigned char>((alpha + count / 2) / count);
+            }
+            sum[0] = sum[1] = sum[2] = sum[3] = 0;
+        }
+        _band = 0;
+        ++_outRow;
+    }
+
+private:
+    unsigned _factorX = 1;
+    unsigned _factorY = 1;
+    unsigned _outWidth = 0;
+    unsigned _outHeight = 0;
+    unsigned _band = 0;
+    unsigned _outRow = 0;
+    std::vector<uint64_t> _sums;
+    std::vector<unsigned char>* _out = nullptr;
+};
+
 // ---- PNG ------------------------------------------------------------------------------------
 
 struct PngDecode {
@@ -42,6 +110,10 @@ struct PngDecode {
     std::vector<png_bytep> rows;
     png_uint_32 width;
     png_uint_32 height;
+    int fitWidth;
+    int fitHeight;
+    RowReducer* reducer;
+    std::vector<unsigned char> row;  // one source row, or the whole interlaced picture
 };
 
 void pngRead(png_structp png, png_bytep out, png_size_t count) {
@@ -76,12 +148,36 @@ bool runPngDecode(png_structp png, png_infop info, PngDecode* context) {
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(context->width) * 4) png_error(png, "unexpected row layout");
 
-    context->pixels->resize(size_t(context->width) * context->height * 4);
-    context->rows.resize(context->height);
-    for (png_uint_32 y = 0; y < context->height; ++y) {
-        context->rows[y] = context->pixels->data() + size_t(y) * context->width * 4;
+    const unsigned factorX = reductionFactor(context->width, context->fitWidth);
+    const unsigned factorY = reductionFactor(context->height, context->fitHeight);
+    const bool reduce = factorX > 1 || factorY > 1;
+    const size_t stride = size_t(context->width) * 4;
+    if (!reduce) {
+        context->pixels->resize(stride * context->height);
+    } else {
+        context->reducer->start(context->width, factorX, factorY, context->height / factorY, context->pixels);
     }
-    png_read_image(png, context->rows.data());
+    if (reduce && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+        context->row.resize(stride);
+        for (png_uint_32 y = 0; y < context->height; ++y) {
+            png_read_row(png, context->row.data(), nullptr);
+            context->reducer->addRow(context->row.data());
+        }
+    } else {
+        // An interlaced picture is complete only after its last pass: it is read whole first.
+        unsigned char* pixels = reduce ? (context->row.resize(stride * context->height), context->row.data())
+                                       : context->pixels->data();
+        context->rows.resize(context->height);
+        for (png_uint_32 y = 0; y < context->height; ++y) context->rows[y] = pixels + size_t(y) * stride;
+        png_read_image(png, context->rows.data());
+        if (reduce) {
+            for (png_uint_32 y = 0; y < context->height; ++y) context->reducer->addRow(context->rows[y]);
+        }
+    }
+    if (reduce) {
+        context->width = context->reducer->outWidth();
+        context->height /= factorY;
+    }
     // The pixels are complete here; what follows IDAT (text, IEND) cannot change them, so damage
     // there does not throw the picture away.
     return true;
@@ -114,7 +210,22 @@ struct JpegDecode {
     std::vector<unsigned char>* pixels;
     unsigned width;
     unsigned height;
+    int fitWidth;
+    int fitHeight;
+    RowReducer* reducer;
+    std::vector<unsigned char> row;
 };
+
+// The decoder's own scaling (eighths): the smallest that keeps both sides at least the fit.
+unsigned jpegScaleEighths(unsigned width, unsigned height, int fitWidth, int fitHeight) {
+    if (fitWidth <= 0 || fitHeight <= 0) return 8;
+    for (unsigned eighths = 1; eighths < 8; ++eighths) {
+        if ((width * eighths + 7) / 8 >= unsigned(fitWidth) && (height * eighths + 7) / 8 >= unsigned(fitHeight)) {
+            return eighths;
+        }
+    }
+    return 8;
+}
 
 unsigned char mulDiv255(unsigned a, unsigned b) { return static_cast<unsigned char>((a * b + 127) / 255); }
 
@@ -127,6 +238,8 @@ bool runJpegDecode(jpeg_decompress_struct* info, JpegError* error, JpegDecode* c
 
     bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    info->scale_num = jpegScaleEighths(info->image_width, info->image_height, context->fitWidth, context->fitHeight);
+    info->scale_denom = 8;
     jpeg_start_decompress(info);
     context->width = info->output_width;
     context->height = info->output_height;
@@ -134,23 +247,38 @@ bool runJpegDecode(jpeg_decompress_struct* info, JpegError* error, JpegDecode* c
         log("Image: JPEG decode failed: unsupported colour layout (%d components)", info->output_components);
         return false;
     }
-    context->pixels->resize(size_t(context->width) * context->height * 4);
-    while (info->output_scanline < info->output_height) {
-        JSAMPROW row = context->pixels->data() + size_t(info->output_scanline) * context->width * 4;
-        jpeg_read_scanlines(info, &row, 1);
+    // What the decoder's scaling left over is reduced as the rows come.
+    const unsigned factorX = reductionFactor(context->width, context->fitWidth);
+    const unsigned factorY = reductionFactor(context->height, context->fitHeight);
+    const bool reduce = factorX > 1 || factorY > 1;
+    const size_t stride = size_t(context->width) * 4;
+    if (reduce) {
+        context->reducer->start(context->width, factorX, factorY, context->height / factorY, context->pixels);
+        context->row.resize(stride);
+    } else {
+        context->pixels->resize(stride * context->height);
     }
-    if (cmyk) {
-        // Adobe writes CMYK inverted; plain CMYK stores ink amounts.
-        bool inverted = info->saw_Adobe_marker;
-        unsigned char* p = context->pixels->data();
-        for (size_t i = 0, n = size_t(context->width) * context->height; i < n; ++i, p += 4) {
-            unsigned c = p[0], m = p[1], y = p[2], k = p[3];
-            if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-            p[0] = mulDiv255(c, k);
-            p[1] = mulDiv255(m, k);
-            p[2] = mulDiv255(y, k);
-            p[3] = 255;
+    // Adobe writes CMYK inverted; plain CMYK stores ink amounts.
+    const bool inverted = info->saw_Adobe_marker;
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW row = reduce ? context->row.data() : context->pixels->data() + size_t(info->output_scanline) * stride;
+        jpeg_read_scanlines(info, &row, 1);
+        if (cmyk) {
+            unsigned char* p = row;
+            for (unsigned i = 0; i < context->width; ++i, p += 4) {
+                unsigned c = p[0], m = p[1], y = p[2], k = p[3];
+                if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+                p[0] = mulDiv255(c, k);
+                p[1] = mulDiv255(m, k);
+                p[2] = mulDiv255(y, k);
+                p[3] = 255;
+            }
         }
+        if (reduce) context->reducer->addRow(row);
+    }
+    if (reduce) {
+        context->width = context->reducer->outWidth();
+        context->height /= factorY;
     }
     jpeg_finish_decompress(info);
     if (error->truncated) {
@@ -194,27 +322,27 @@ Image::Format Image::detectFormat(const unsigned char* data, size_t length) {
     return Format::UNKNOWN;
 }
 
-bool Image::initWithImageFile(const std::string& path) {
+bool Image::initWithImageFile(const std::string& path, int fitWidth, int fitHeight) {
     std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(path);
     if (bytes.empty()) {
         log("Image: cannot read \"%s\" (missing or empty)", path.c_str());
         return false;
     }
-    if (!initWithImageData(bytes.data(), bytes.size())) {
+    if (!initWithImageData(bytes.data(), bytes.size(), fitWidth, fitHeight)) {
         log("Image: \"%s\" is not a usable PNG or JPEG", path.c_str());
         return false;
     }
     return true;
 }
 
-bool Image::initWithImageData(const unsigned char* data, size_t length) {
+bool Image::initWithImageData(const unsigned char* data, size_t length, int fitWidth, int fitHeight) {
     _data.clear();
     _width = _height = 0;
     _format = detectFormat(data, length);
     bool ok = false;
     switch (_format) {
-        case Format::PNG: ok = decodePNG(data, length); break;
-        case Format::JPEG: ok = decodeJPEG(data, length); break;
+        case Format::PNG: ok = decodePNG(data, length, fitWidth, fitHeight); break;
+        case Format::JPEG: ok = decodeJPEG(data, length, fitWidth, fitHeight); break;
         case Format::UNKNOWN: log("Image: data is neither PNG nor JPEG (%zu bytes)", length); break;
     }
     if (!ok) {
@@ -225,7 +353,7 @@ bool Image::initWithImageData(const unsigned char* data, size_t length) {
     return ok;
 }
 
-bool Image::decodePNG(const unsigned char* data, size_t length) {
+bool Image::decodePNG(const unsigned char* data, size_t length, int fitWidth, int fitHeight) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -233,7 +361,8 @@ bool Image::decodePNG(const unsigned char* data, size_t length) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    PngDecode context{data, length, 0, &_data, {}, 0, 0};
+    RowReducer reducer;
+    PngDecode context{data, length, 0, &_data, {}, 0, 0, fitWidth, fitHeight, &reducer, {}};
     bool ok = runPngDecode(png, info, &context);
     png_destroy_read_struct(&png, &info, nullptr);
     if (ok) {
@@ -243,7 +372,7 @@ bool Image::decodePNG(const unsigned char* data, size_t length) {
     return ok;
 }
 
-bool Image::decodeJPEG(const unsigned char* data, size_t length) {
+bool Image::decodeJPEG(const unsigned char* data, size_t length, int fitWidth, int fitHeight) {
     jpeg_decompress_struct info;
     JpegError error;
     std::memset(&info, 0, sizeof(info));
@@ -251,7 +380,8 @@ bool Image::decodeJPEG(const unsigned char* data, size_t length) {
     info.err = jpeg_std_error(&error);
     error.error_exit = jpegErrorExit;
     error.emit_message = jpegMessage;
-    JpegDecode context{data, length, &_data, 0, 0};
+    RowReducer reducer;
+    JpegDecode context{data, length, &_data, 0, 0, fitWidth, fitHeight, &reducer, {}};
     bool ok = runJpegDecode(&info, &error, &context);
     jpeg_destroy_decompress(&info);
     if (ok) {

@@ -16,15 +16,19 @@ public:
     enum class Format { UNKNOWN, PNG, JPEG };
     enum class RowOrder { TopFirst, BottomFirst };
 
-    // Larger pictures are refused before any pixel memory is allocated. The pixel budget (256 MiB of
+    // Larger pictures are refused before any pixel memory is allocated. The pixel budget (64 MiB of
     // RGBA) keeps a small file that unpacks to a huge picture from exhausting a set-top box.
     static constexpr int kMaxDimension = 16384;
-    static constexpr long long kMaxPixels = 8192LL * 8192LL;
+    static constexpr long long kMaxPixels = 4096LL * 4096LL;
 
     Image() = default;
 
-    bool initWithImageFile(const std::string& path);
-    bool initWithImageData(const unsigned char* data, size_t length);
+    // fitWidth × fitHeight, when given, is the size the picture is shown at: a larger picture is
+    // decoded smaller, never below that size in either direction (JPEG scaled in the decoder, PNG
+    // reduced row by row as it is read), so that it holds less than twice the pixels needed each
+    // way. 0 × 0 decodes at full size.
+    bool initWithImageFile(const std::string& path, int fitWidth = 0, int fitHeight = 0);
+    bool initWithImageData(const unsigned char* data, size_t length, int fitWidth = 0, int fitHeight = 0);
     // Copies an RGBA8888 buffer of width × height, top row first.
     bool initWithRawData(const unsigned char* rgba, int width, int height);
 
@@ -46,8 +50,8 @@ public:
     static Format detectFormat(const unsigned char* data, size_t length);
 
 private:
-    bool decodePNG(const unsigned char* data, size_t length);
-    bool decodeJPEG(const unsigned char* data, size_t length);
+    bool decodePNG(const unsigned char* data, size_t length, int fitWidth, int fitHeight);
+    bool decodeJPEG(const unsigned char* data, size_t length, int fitWidth, int fitHeight);
 
     int _width = 0;
     int _height = 0;

@@ -21,7 +21,12 @@ namespace engine {
 struct TextureCache::Loader {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::string> queue;  // full paths
+    struct Request {
+        std::string fullPath;
+        int fitWidth;
+        int fitHeight;
+    };
+    std::deque<Request> queue;
     bool quit = false;
     std::thread thread;
 };
@@ -94,7 +99,7 @@ Texture2D* TextureCache::addDecodedImage(Image* image, const std::string& key) {
     return texture;
 }
 
-void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback) {
+void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback, int fitWidth, int fitHeight) {
     if (!_scheduler) _scheduler = Director::getInstance()->getScheduler();
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullPath.empty() || _textures.count(fullPath)) {
@@ -118,7 +123,7 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
     ensureLoaderThread();
     {
         std::lock_guard<std::mutex> lock(_loader->mutex);
-        _loader->queue.push_back(fullPath);
+        _loader->queue.push_back({fullPath, fitWidth, fitHeight});
         ++_decodesInFlight;
     }
     _loader->wake.notify_one();
@@ -148,16 +153,17 @@ void TextureCache::ensureLoaderThread() {
 void TextureCache::loaderLoop() {
     uint64_t decodes = 0;
     for (;;) {
-        std::string fullPath;
+        Loader::Request request;
         {
             std::unique_lock<std::mutex> lock(_loader->mutex);
             _loader->wake.wait(lock, [this] { return _loader->quit || !_loader->queue.empty(); });
             if (_loader->quit) return;
-            fullPath = std::move(_loader->queue.front());
+            request = std::move(_loader->queue.front());
             _loader->queue.pop_front();
         }
+        const std::string& fullPath = request.fullPath;
         auto* image = new Image();
-        if (!image->initWithImageFile(fullPath)) {
+        if (!image->initWithImageFile(fullPath, request.fitWidth, request.fitHeight)) {
             image->release();
             image = nullptr;
         }

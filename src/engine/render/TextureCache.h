@@ -34,8 +34,9 @@ public:
     // Decodes on the loader thread; callback runs on the main thread (a later frame, through the
     // scheduler's queue) with the texture, or null when the file is missing or corrupt. A path that
     // is cached already also calls back on the next frame; concurrent requests for one path decode
-    // it once and call back in request order.
-    void addImageAsync(const std::string& path, AsyncCallback callback);
+    // it once and call back in request order. A fit size decodes a larger picture smaller (see
+    // Image); the first request of a path decides its size.
+    void addImageAsync(const std::string& path, AsyncCallback callback, int fitWidth = 0, int fitHeight = 0);
     // Forgets the callbacks still pending for path (the decode itself still completes and caches).
     void unbindImageAsync(const std::string& path);
     void unbindAllImageAsync();

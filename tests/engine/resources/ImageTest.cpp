@@ -217,7 +217,8 @@ TEST(ImageDecode, BadDataFailsCleanlyAndLogs) {
         {"png taller than 16384", pngClaiming(5, 16385)},
         {"png of 4 billion pixels a side", pngClaiming(0x7fffffff, 0x7fffffff)},
         {"png zero width", pngClaiming(0, 3)},
-        {"png over the pixel budget", pngClaiming(16384, 8192 * 8192 / 16384 + 1)},
+        {"png over the pixel budget", pngClaiming(16384, Image::kMaxPixels / 16384 + 1)},
+        {"jpeg over the pixel budget", jpegClaiming(4097, 4096)},
         {"jpeg truncated", cut(jpeg, 0.6)},
         {"jpeg garbage after the start marker", jpegGarbage},
         {"jpeg wider than 16384", jpegClaiming(20000, 16)},
@@ -257,6 +258,76 @@ TEST(ImageDecode, SidesOfExactly16384AreAccepted) {
     Image image;
     ASSERT_TRUE(image.initWithImageData(file.data(), file.size()));
     EXPECT_EQ(image.getWidth(), Image::kMaxDimension);
+}
+
+// A picture shown smaller than it is decodes smaller: never below the size shown, and less than
+// twice it each way.
+TEST(ImageDecode, AFitSizeDecodesALargePictureSmaller) {
+    struct FitCase {
+        const char* name;
+        bool jpeg;
+        int width, height;
+        int fitWidth, fitHeight;
+        int expectWidth, expectHeight;
+    };
+    const FitCase cases[] = {
+        {"jpeg, an eighth exactly", true, 1600, 1200, 200, 150, 200, 150},
+        {"jpeg, scaled then reduced one way", true, 1600, 1200, 300, 100, 400, 100},
+        {"jpeg smaller than its fit", true, 90, 60, 200, 150, 90, 60},
+        {"png reduced", false, 1000, 30, 100, 10, 100, 10},
+        {"png, uneven factors", false, 1000, 30, 300, 7, 333, 7},
+        {"png interlaced", false, 1000, 30, 100, 10, 100, 10},
+        {"png smaller than its fit", false, 50, 30, 100, 100, 50, 30},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> file;
+        if (c.jpeg) {
+            file = encodeJpeg(c.width, c.height, JpegKind::RGB, {200, 100, 50});
+        } else {
+            PngLayout layout;
+            layout.width = c.width;
+            layout.height = c.height;
+            layout.colorType = 2;
+            layout.interlaced = std::string(c.name).find("interlaced") != std::string::npos;
+            for (int i = 0; i < c.width * c.height; ++i) layout.rows.insert(layout.rows.end(), {200, 100, 50});
+            file = encodePng(layout);
+        }
+        Image image;
+        ASSERT_TRUE(image.initWithImageData(file.data(), file.size(), c.fitWidth, c.fitHeight));
+        EXPECT_EQ(image.getWidth(), c.expectWidth);
+        EXPECT_EQ(image.getHeight(), c.expectHeight);
+        ASSERT_EQ(image.getDataLen(), size_t(c.expectWidth) * c.expectHeight * 4);
+        const unsigned char* last = image.getData() + image.getDataLen() - 4;
+        EXPECT_NEAR(last[0], 200, 3);
+        EXPECT_NEAR(last[1], 100, 3);
+        EXPECT_NEAR(last[2], 50, 3);
+        EXPECT_EQ(last[3], 255);
+    }
+}
+
+// Averaging weighs colours by their alpha: a transparent pixel's colour stays out of the edge.
+TEST(ImageDecode, ReductionKeepsTranslucentEdgesClean) {
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        PngLayout layout;
+        layout.width = 5;  // the fifth column is past the last whole block
+        layout.height = 2;
+        layout.interlaced = interlaced;
+        const unsigned char red[] = {255, 0, 0, 255}, clear[] = {0, 0, 255, 0}, grey[] = {100, 100, 100, 255};
+        for (int y = 0; y < 2; ++y) {
+            for (const unsigned char* pixel : {red, clear, grey, grey, red}) {
+                layout.rows.insert(layout.rows.end(), pixel, pixel + 4);
+            }
+        }
+        std::vector<unsigned char> file = encodePng(layout);
+        Image image;
+        ASSERT_TRUE(image.initWithImageData(file.data(), file.size(), 2, 1));
+        ASSERT_EQ(image.getWidth(), 2);
+        ASSERT_EQ(image.getHeight(), 1);
+        EXPECT_EQ(std::vector<unsigned char>(image.getData(), image.getData() + 8),
+                  (std::vector<unsigned char>{255, 0, 0, 128, 100, 100, 100, 255}));
+    }
 }
 
 class ImageFiles : public ::testing::Test {
