@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -13,6 +14,8 @@
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "Tour.h"
+#include "Trace.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/platform/window/SdlWindow.h"
 #include "engine/render/Image.h"
@@ -49,7 +52,8 @@ const char kUsage[] =
     "  --set KEY=VALUE       a preference stored before the library starts (repeatable)\n"
     "  --soft-version V --update-version V   what the host reports (default 1.2.0 both)\n"
     "  --guide-interval S    seconds between programme guide changes (0: never; default 30)\n"
-    "  --scale F             window size factor (default 0.5)\n";
+    "  --scale F             window size factor (default 0.5)\n"
+    "  --clock HH:MM[:SS]    the display clock stands at that local time (pictures of two runs agree)\n";
 
 const char kKeyMap[] =
     "keys: arrows = D-pad, Enter/Space = OK, Escape/Backspace = back, M = menu,\n"
@@ -73,6 +77,31 @@ bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The display clock stands still at that local time today, so that pictures of two runs agree
+// however long each took. False with the reason on stderr.
+bool fixClock(const std::string& clock) {
+    int hour = -1;
+    int minute = -1;
+    int second = 0;
+    char extra = 0;
+    int fields = std::sscanf(clock.c_str(), "%d:%d:%d%c", &hour, &minute, &second, &extra);
+    if ((fields != 2 && fields != 3) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59) {
+        std::fprintf(stderr, "nimbus-sim: --clock takes HH:MM or HH:MM:SS, not \"%s\"\n", clock.c_str());
+        return false;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    const double at = static_cast<double>(std::mktime(&local));
+    engine::Clock::setSource([at] { return at; });
+    return true;
 }
 
 int runWindow(Simulator& sim, float scale) {
@@ -128,12 +157,16 @@ int runWindow(Simulator& sim, float scale) {
             sim.host().tick(dt);
             sim.afterFrame();
         }
+        // A frame that shows what the window already shows is skipped; the trace tells which were not.
+        if (window->getRenderer()->lastFrameDrawn()) TraceLine("draw").flag("capture", capture);
         if (capture) {
             wantShot = false;
             std::string path = "nimbus-sim-" + std::to_string(++shots) + ".png";
             bool ok = engine::Image::saveRGBAToPNG(path, pixels.data(), window->getFrameWidth(),
                                                   window->getFrameHeight(), engine::Image::RowOrder::TopFirst);
             std::printf("%s %s\n", ok ? "screenshot" : "could not write", path.c_str());
+            std::fflush(stdout);
+            TraceLine("screenshot").str("path", path).flag("ok", ok).str("by", "window");
         }
         if (!window->hasVsync()) {
             next += frame;
@@ -211,6 +244,9 @@ int main(int argc, char** argv) {
         else if (arg == "--update-version") config.host.updateVersion = value("a version");
         else if (arg == "--guide-interval") config.host.guideInterval = number("seconds");
         else if (arg == "--scale") scale = static_cast<float>(number("a factor"));
+        else if (arg == "--clock") {
+            if (!fixClock(value("HH:MM[:SS]"))) return 2;
+        }
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(kKeyMap, stdout);

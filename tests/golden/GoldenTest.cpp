@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "Tour.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -49,11 +51,18 @@ std::string lines(const std::vector<std::string>& failures) {
     return text;
 }
 
-// The display clock would put the minute of the run into every home screen.
+// The display clock would put the minute of the run into every home screen: it stands at 10:00.
 void startAtTen(Simulator& sim) {
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    local.tm_hour = 10;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    const double at = static_cast<double>(std::mktime(&local));
+    engine::Clock::setSource([at] { return at; });
     sim.launch(1920, 1080);
-    ScriptRunner runner(sim);
-    ASSERT_TRUE(runner.runLine("clock 10:00")) << runner.error();
 }
 
 TEST(GoldenScreens, EveryTourScreenLooksAsRecorded) {
