@@ -76,12 +76,16 @@ std::vector<std::string> checkGoldens(const GoldenSet& set, const std::vector<st
         }
         std::remove((base + ".new.png").c_str());
         std::remove((base + ".diff.png").c_str());
+        Picture golden;
+        const bool hasGolden = loadPicture(base + ".png", golden, error);
         if (update) {
+            // A golden the screen still matches stays as it is, so a re-recording changes only the
+            // pictures of screens that changed (the rasterizer's rounding moves a pixel by one now and then).
+            if (hasGolden && compare(golden, reduced, set.tolerance).within(set.tolerance)) continue;
             if (!savePicture(base + ".png", reduced)) failures.push_back(name + ": cannot write " + base + ".png");
             continue;
         }
-        Picture golden;
-        if (!loadPicture(base + ".png", golden, error)) {
+        if (!hasGolden) {
             savePicture(base + ".new.png", reduced);
             failures.push_back(name + ": no golden " + base + ".png; the new picture is " + base +
                                ".new.png (scripts/golden --update records it)");

@@ -17,7 +17,8 @@ struct GoldenSet {
 // the reduced screenshot as NAME.new.png and the difference picture as NAME.diff.png beside the
 // golden, and the message names both; a match removes those left from an earlier run. A golden
 // without a screenshot is a failure too (a screen the run no longer reaches).
-// With `update` the reduced screenshots become the goldens and stale goldens go.
+// With `update` the reduced screenshots of screens that no longer match become the goldens, new
+// screens get one, and stale goldens go.
 // Returns one message per failure (none when everything matched or was updated).
 std::vector<std::string> checkGoldens(const GoldenSet& set, const std::vector<std::string>& shots, bool update);
 

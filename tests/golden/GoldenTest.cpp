@@ -66,10 +66,13 @@ void startAtTen(Simulator& sim) {
 }
 
 TEST(GoldenScreens, EveryTourScreenLooksAsRecorded) {
+    const std::string folder = freshFolder("tour");
     Simulator sim;
-    ASSERT_TRUE(sim.setUp({})) << sim.error();
+    Simulator::Config config;
+    config.tracePath = folder + "/trace.jsonl";  // what the tour saw, for a failure's reader
+    ASSERT_TRUE(sim.setUp(config)) << sim.error();
     startAtTen(sim);
-    Tour tour(sim, freshFolder("tour"));
+    Tour tour(sim, folder);
     ASSERT_TRUE(tour.run()) << tour.error();
     std::vector<std::string> failures = checkGoldens(tourSet(), tour.shots(), goldenUpdateRequested());
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << tour.shots().size()
