@@ -90,8 +90,9 @@ for step in "${walk[@]}"; do
     name=${step#shot }
     shoot "$name"
     # Two seconds later, unmoved: the frames between the two shots must have been skipped.
-    # FIXME: one is let through: a few seconds after start-up the window draws one frame again,
-    # with the same pixels, and nothing in the trace says why. A redraw each second still fails.
+    # FIXME: one is let through. At rest the window draws one frame again about every 4 s (240
+    # frames), with the same pixels: it looks like the renderer's label sweep (every 120 frames)
+    # evicting labels that are then drawn again. A redraw each second still fails.
     before=$(count '"kind":"draw"')
     sleep 2
     shoot "$name-later"
