@@ -89,15 +89,13 @@ for step in "${walk[@]}"; do
   if [[ $step == shot\ * ]]; then
     name=${step#shot }
     shoot "$name"
-    # Two seconds later, unmoved: the frames between the two shots must have been skipped.
-    # FIXME: one is let through. At rest the window draws one frame again about every 4 s (240
-    # frames), with the same pixels: it looks like the renderer's label sweep (every 120 frames)
-    # evicting labels that are then drawn again. A redraw each second still fails.
+    # Two seconds later, unmoved: the frames between the two shots must all have been skipped
+    # (two seconds span the renderer's label sweep, every 120 frames, at least once).
     before=$(count '"kind":"draw"')
     sleep 2
     shoot "$name-later"
     redrawn=$(($(count '"kind":"draw"') - before - 1))
-    ((redrawn <= 1)) || failures+=("$name: $redrawn frames drawn again in 2 s while the screen was at rest")
+    ((redrawn == 0)) || failures+=("$name: $redrawn frames drawn again in 2 s while the screen was at rest")
     for picture in "$name" "$name-later"; do
       result=$("$compare" "$out/headless/$name.png" "$out/window/$picture.png" --channel 16 --share 0.00002 \
                --diff "$out/$picture.diff.png") ||
