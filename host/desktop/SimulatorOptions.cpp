@@ -1,5 +1,6 @@
 #include "SimulatorOptions.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "SessionRecorder.h"
@@ -20,6 +21,21 @@ bool setPreset(Options& o, const std::string& pair, double, std::string& error) 
         return false;
     }
     o.config.presets.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    return true;
+}
+
+bool setClock(Options& o, const std::string& clock, double, std::string& error) {
+    int hour = -1;
+    int minute = -1;
+    int second = 0;
+    char extra = 0;
+    int fields = std::sscanf(clock.c_str(), "%d:%d:%d%c", &hour, &minute, &second, &extra);
+    if ((fields != 2 && fields != 3) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59) {
+        error = "nimbus-sim: --clock takes HH:MM or HH:MM:SS, not \"" + clock + "\"\n";
+        return false;
+    }
+    o.clockSecond = (hour * 60 + minute) * 60 + second;
     return true;
 }
 
@@ -95,6 +111,8 @@ const std::vector<SimulatorOptions::Option>& SimulatorOptions::table() {
          "  --guide-interval S    seconds between programme guide changes (0: never; default 30)\n"},
         {"--scale", "a factor", true, false, [](Options& o, S, double n, E) { o.scale = static_cast<float>(n); return true; },
          "  --scale F             window size factor (default 0.5)\n"},
+        {"--clock", "HH:MM[:SS]", false, true, setClock,
+         "  --clock HH:MM[:SS]    the display clock stands at that local time (pictures of two runs agree)\n"},
         {"--log", nullptr, false, false, [](Options& o, S, double, E) { return o.config.logToTerminal = true; },
          "  --log                 the library's log lines on the terminal (default: nimbus.log in the\n"
          "                        work folder)\n"},

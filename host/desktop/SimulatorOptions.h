@@ -24,6 +24,8 @@ struct SimulatorOptions {
     bool everyScreen = false;
     bool noGrowth = false;
     float scale = 0.5f;
+    // --clock: the second of the day the display clock stands at; -1 for the real clock.
+    int clockSecond = -1;
 
     enum class Parsed { Run, Help, Error };
     // Error with message, the whole text for stderr ("nimbus-sim: --scale takes a number, …\n").

@@ -192,6 +192,9 @@ bool Tour::run() {
     mSim.frames(60);
     if (!shoot("splash")) return false;
     if (!waitForScene("MainScene", 10)) return false;
+    // The home screen gives the live tile its first focus 0.08 s after it shows: a timer, which
+    // idle() does not wait for, and on a busy machine nothing else may keep idle() waiting.
+    mSim.frames(15);
     mSim.idle(3);
     if (!shoot("home-1")) return false;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,8 @@
 #include "Simulator.h"
 #include "SimulatorOptions.h"
 #include "Tour.h"
+#include "Trace.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/platform/window/SdlWindow.h"
 #include "engine/render/Image.h"
@@ -90,6 +93,22 @@ void saveWindowShot(engine::SdlWindow& window, const std::vector<uint8_t>& pixel
     bool ok = engine::Image::saveRGBAToPNG(path, pixels.data(), window.getFrameWidth(), window.getFrameHeight(),
                                           engine::Image::RowOrder::TopFirst);
     std::printf("%s %s\n", ok ? "screenshot" : "could not write", path.c_str());
+    std::fflush(stdout);
+    TraceLine("screenshot").str("path", path).flag("ok", ok).str("by", "window");
+}
+
+// The display clock stands still at that second of today, so that pictures of two runs agree
+// however long each took.
+void fixClock(int secondOfDay) {
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    local.tm_hour = secondOfDay / 3600;
+    local.tm_min = secondOfDay / 60 % 60;
+    local.tm_sec = secondOfDay % 60;
+    local.tm_isdst = -1;
+    const double at = static_cast<double>(std::mktime(&local));
+    engine::Clock::setSource([at] { return at; });
 }
 
 int runWindow(Simulator& sim, float scale) {
@@ -122,6 +141,8 @@ int runWindow(Simulator& sim, float scale) {
         if (int code = controller.repeatAfter(dt); code >= 0) sim.key(code, true);
         bool capture = wantShot;
         if (!windowFrame(*window, sim, dt, capture ? &pixels : nullptr)) break;
+        // A frame that shows what the window already shows is skipped; the trace tells which were not.
+        if (window->getRenderer()->lastFrameDrawn()) TraceLine("draw").flag("capture", capture);
         if (capture) {
             wantShot = false;
             saveWindowShot(*window, pixels, ++shots);
@@ -228,6 +249,7 @@ int main(int argc, char** argv) {
         case SimulatorOptions::Parsed::Run:
             break;
     }
+    if (options.clockSecond >= 0) fixClock(options.clockSecond);
     bool headless = options.headless;
     if (!options.script.empty() || options.monkey > 0 || !options.tourDir.empty() || !options.chartPath.empty()) {
         headless = true;

@@ -1323,7 +1323,10 @@ GLRenderer::LabelEntry* GLRenderer::emitLabel(Label* label, const Mat4& t, const
     const Size& content = label->getContentSize();
     if (isOffscreen(t, Rect(0, 0, content.width, content.height))) return nullptr;
     LabelEntry* entry = prepareLabel(label, label->getTextDefinition());
-    if (!entry || entry->empty) return nullptr;
+    // An empty text draws nothing, but its entry goes back all the same: the caller's marker keeps
+    // it in use while the frame is repeated, or the sweep drops it and rasterising it again makes
+    // the frame after count as changed.
+    if (!entry || entry->empty) return entry;
     // The bitmap's top-left is the content box's top-left (a capped bitmap keeps only that corner).
     const float w = static_cast<float>(entry->slot.width), h = static_cast<float>(entry->slot.height);
     const float top = label->getContentSize().height;
