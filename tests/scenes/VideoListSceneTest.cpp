@@ -232,6 +232,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"FirstPageTruncated", {"getvideobytag*:truncate=200"}, true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// The client may deliver no response at all for the tags: that is the screen's failure too.
+TEST_F(VideoListSceneTest, NoResponseForTheTagsShowsTheFailureLookWithTheListHidden) {
+    ContentServiceFixture service;
+    VideoListScene* screen = open(service, "1");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(loadingLook(screen), LoadingUI::kDone);
+    screen->onTabResult(nullptr, nullptr);
+    EXPECT_EQ(loadingLook(screen), LoadingUI::kFailed);
+    EXPECT_FALSE(screen->getVideoList()->isVisible());
+}
+
 struct FurtherPageFault {
     const char* name;
     const char* fault;
