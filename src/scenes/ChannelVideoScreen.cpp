@@ -13,7 +13,6 @@
 #include "engine/ui/Text.h"
 #include "model/VideoDataReader.h"
 #include "model/VideoTabReader.h"
-#include "net/ContentRequest.h"
 #include "net/ReplyHandler.h"
 #include "ui/widgets/LoadingUI.h"
 #include "ui/widgets/SelectedButton.h"
@@ -145,24 +144,23 @@ SelectedButton* ChannelVideoScreen::makeButton(int tag, const Vec2& position, co
 void ChannelVideoScreen::setCurrentChannel(const std::string& id, const std::string& title) {
     channelId = id;
     channelTitle = title;
-    ContentRequest::send(
-        Endpoint::TagsByChannel, {channelId}, lifetime(),
-        [this](HttpClient* client, HttpResponse* response) { onTabResult(client, response); }, "tabUrl");
+    sendContent(Endpoint::TagsByChannel, {channelId}, "tabUrl",
+                [this](HttpResponse* response) { onTabResult(nullptr, response); });
 }
 
 void ChannelVideoScreen::onTabResult(HttpClient*, HttpResponse* response) {
-    ReplyHandler::Status status = ReplyHandler::Status::NoResponse;
-    engine::Vector<VideoTab*> result = ReplyHandler::read<VideoTabReader>(response, &status);
-    if (status == ReplyHandler::Status::NoResponse) return showFailure();
-    if (status == ReplyHandler::Status::Failed) {
-        setLoadingState(LoadingUI::kFailed);
-        if (profile.logsTabFailureSteps) engine::log("_empty");
+    ReplyPolicy policy;
+    policy.onMissing = [this](Outcome outcome) {
+        const bool logSteps = outcome == Outcome::Failed && profile.logsTabFailureSteps;
+        if (logSteps) engine::log("_empty");
         if (videoList) videoList->setVisible(false);
-        if (profile.logsTabFailureSteps) engine::log("_list");
-        return;
-    }
-    tabs = std::move(result);
-    initTab(engine::Vector<VideoTab*>(tabs));
+        if (logSteps) engine::log("_list");
+    };
+    auto take = [this](engine::Vector<VideoTab*> result) {
+        tabs = std::move(result);
+        initTab(engine::Vector<VideoTab*>(tabs));
+    };
+    deliver<VideoTabReader>(response, take, policy);
 }
 
 void ChannelVideoScreen::initTab(const engine::Vector<VideoTab*>& newTabs) {
@@ -240,10 +238,8 @@ void ChannelVideoScreen::requestVideoScrollList(int tagId, int bgn) {
 }
 
 void ChannelVideoScreen::sendPage(int tagId, int bgn, PageKind kind) {
-    ContentRequest::send(
-        Endpoint::VideosByTag, {tagId, bgn, pageSize}, lifetime(),
-        [this, tagId, kind](HttpClient*, HttpResponse* response) { onPageReply(tagId, response, kind); },
-        "videoUrl");
+    sendContent(Endpoint::VideosByTag, {tagId, bgn, pageSize}, "videoUrl",
+                [this, tagId, kind](HttpResponse* response) { onPageReply(tagId, response, kind); });
 }
 
 void ChannelVideoScreen::onVideoResult(HttpClient*, HttpResponse* response) {
@@ -257,14 +253,19 @@ void ChannelVideoScreen::onVideoScrollResult(HttpClient*, HttpResponse* response
 }
 
 void ChannelVideoScreen::onPageReply(int tagId, HttpResponse* response, PageKind kind) {
-    loadingTags.erase(tagId);
-    ReplyHandler::Status status = ReplyHandler::Status::NoResponse;
-    engine::RefPtr<VideoData> page = engine::RefPtr<VideoData>::adopt(ReplyHandler::read<VideoDataReader>(response, &status));
-    if (kind == PageKind::First) {
-        takeFirstPage(tagId, page.get());
-    } else if (page) {
-        takeFurtherPage(tagId, page.get());
-    }
+    auto take = [this, tagId, kind](VideoData* page) {
+        if (kind == PageKind::First) {
+            takeFirstPage(tagId, page);
+        } else {
+            takeFurtherPage(tagId, page);
+        }
+    };
+    ReplyPolicy policy;
+    // A page belongs to its tag, which may not be the one shown: the page steps decide the look.
+    policy.drivesLoadingView = false;
+    policy.onMissing = [take](Outcome) { take(nullptr); };
+    auto takeRecord = [take](engine::RefPtr<VideoData> page) { take(page.get()); };
+    deliver<VideoDataReader>(response, takeRecord, policy);
 }
 
 void ChannelVideoScreen::takeFirstPage(int tagId, VideoData* page) {

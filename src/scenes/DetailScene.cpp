@@ -1,5 +1,7 @@
 #include "scenes/DetailScene.h"
 
+#include <utility>
+
 #include "bridge/ImageLoader.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
@@ -16,7 +18,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "model/DetailDataReader.h"
-#include "net/ContentRequest.h"
 #include "net/ReplyHandler.h"
 #include "ui/widgets/DetailButton.h"
 #include "ui/widgets/DetailScrollView.h"
@@ -265,29 +266,25 @@ void DetailScene::buildTabs() {
 
 void DetailScene::requestData() {
     mRequestedId = _id;
-    ContentRequest::send(
-        Endpoint::VideoDetail, {_id, _cat, _fp}, lifetime(),
-        [this](engine::network::HttpClient* client, engine::network::HttpResponse* response) {
-            onHttpRequestCompleted(client, response);
-        },
-        "detailUrl");
+    sendContent(Endpoint::VideoDetail, {_id, _cat, _fp}, "detailUrl",
+                [this](engine::network::HttpResponse* response) { onHttpRequestCompleted(nullptr, response); });
 }
 
-void DetailScene::onHttpRequestCompleted(engine::network::HttpClient* client,
+void DetailScene::onHttpRequestCompleted(engine::network::HttpClient* /*client*/,
                                          engine::network::HttpResponse* response) {
-    (void)client;
-    if (!response) return;
     // The page is filled in once; nothing may redo or undo that.
     if (mDetailData) return;
-    ReplyHandler::Status status = ReplyHandler::Status::NoResponse;
-    DetailData* data = ReplyHandler::read<DetailDataReader>(response, &status, ReplyHandler::BodyLog::Print);
-    if (status == ReplyHandler::Status::Failed) {
-        setLoadingState(LoadingUI::kFailed);
-        return;
-    }
-    // An unparsable reply is dropped without a word; the loading look stays.
-    if (!data) return;
-    mDetailData = engine::adoptRef(data);
+    ReplyPolicy policy;
+    // No response, or an unparsable reply, is dropped without a word; the loading look stays.
+    policy.missingResponse = MissingRecord::KeepLoading;
+    policy.missingRecord = MissingRecord::KeepLoading;
+    policy.bodyLog = ReplyHandler::BodyLog::Print;
+    auto show = [this](engine::RefPtr<DetailData> data) { showDetail(std::move(data)); };
+    deliver<DetailDataReader>(response, show, policy);
+}
+
+void DetailScene::showDetail(engine::RefPtr<DetailData> data) {
+    mDetailData = std::move(data);
 
     setLoadingState(LoadingUI::kDone);
     mTitle->setString(mDetailData->getTitle());

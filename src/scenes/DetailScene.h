@@ -108,6 +108,8 @@ protected:
     DetailScene() = default;
 
 private:
+    // The record's one owner from now on; the page is filled from it.
+    void showDetail(engine::RefPtr<DetailData> data);
     void buildPanel();
     void buildButtons();
     void buildTabs();

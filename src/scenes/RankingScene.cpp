@@ -10,7 +10,6 @@
 #include "model/RankData.h"
 #include "model/RankDataReader.h"
 #include "model/RankList.h"
-#include "net/ContentRequest.h"
 #include "ui/widgets/EpisodeLine.h"
 #include "ui/widgets/RankingItem.h"
 
@@ -63,12 +62,8 @@ bool RankingScene::init() {
 }
 
 void RankingScene::requestData() {
-    ContentRequest::send(
-        Endpoint::Rank, {rankID}, lifetime(),
-        [this](engine::network::HttpClient* client, engine::network::HttpResponse* response) {
-            onHttpRequestCompleted(client, response);
-        },
-        "topicUrl");
+    sendContent(Endpoint::Rank, {rankID}, "topicUrl",
+                [this](engine::network::HttpResponse* response) { onHttpRequestCompleted(nullptr, response); });
 }
 
 void RankingScene::onHttpRequestCompleted(engine::network::HttpClient*, engine::network::HttpResponse* response) {

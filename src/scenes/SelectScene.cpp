@@ -17,8 +17,6 @@
 #include "model/SelectFilterData.h"
 #include "model/SelectFilterDataReader.h"
 #include "model/SelectVideoDataReader.h"
-#include "net/ContentRequest.h"
-#include "net/ReplyHandler.h"
 #include "ui/widgets/LoadingUI.h"
 #include "ui/widgets/PosterCell.h"
 #include "ui/widgets/SelectButton.h"
@@ -171,22 +169,24 @@ void SelectScene::requestData() {
 }
 
 void SelectScene::requestFilterData() {
-    ContentRequest::send(
-        Endpoint::FilterByChannel, {channelId}, lifetime(),
-        [this](HttpClient* client, HttpResponse* response) { onFilterDataResult(client, response); },
-        "filterDataUrl");
+    sendContent(Endpoint::FilterByChannel, {channelId}, "filterDataUrl",
+                [this](HttpResponse* response) { onFilterDataResult(nullptr, response); });
 }
 
 void SelectScene::onFilterDataResult(HttpClient* /*client*/, HttpResponse* response) {
     // A failed reply is logged by the reply steps; the rows stay hidden and the search goes on.
-    engine::RefPtr<SelectFilterData> data =
-        engine::RefPtr<SelectFilterData>::adopt(ReplyHandler::read<SelectFilterDataReader>(response));
-    if (!data) return;
+    ReplyPolicy policy;
+    policy.drivesLoadingView = false;
+    auto show = [this](engine::RefPtr<SelectFilterData> data) { showFilter(*data); };
+    deliver<SelectFilterDataReader>(response, show, policy);
+}
+
+void SelectScene::showFilter(const SelectFilterData& data) {
     rowsPanel->setVisible(true);
-    fillRow(kSortRow, data->getSort());
-    fillRow(kTypeRow, data->getCate());
-    fillRow(kAreaRow, data->getArea());
-    fillRow(kYearRow, data->getYear());
+    fillRow(kSortRow, data.getSort());
+    fillRow(kTypeRow, data.getCate());
+    fillRow(kAreaRow, data.getArea());
+    fillRow(kYearRow, data.getYear());
     arrangeRowsForChannel();
 }
 
@@ -283,36 +283,35 @@ void SelectScene::requestVideoList(int bgn) {
         filterValues[kAreaRow] = kUsArea;
         forceUsArea = false;
     }
-    const std::string url = ContentRequest::send(
+    const std::string url = sendContent(
         Endpoint::SearchVideoByCat,
         {category, filterValues[kTypeRow], filterValues[kSortRow], filterValues[kAreaRow], filterValues[kYearRow], bgn,
          pageSize},
-        searchLifetime, [this](HttpClient* client, HttpResponse* response) { onVideoDataResult(client, response); },
-        "videoUrl");
+        "videoUrl", searchLifetime, [this](HttpResponse* response) { onVideoDataResult(nullptr, response); });
     pageRequestOutstanding = !url.empty();
 }
 
 void SelectScene::onVideoDataResult(HttpClient* /*client*/, HttpResponse* response) {
-    engine::log("SelectScene::onVideoDataResult");
-    pageRequestOutstanding = false;
-    ReplyHandler::Status status = ReplyHandler::Status::NoResponse;
-    engine::RefPtr<SelectVideoData> page =
-        engine::RefPtr<SelectVideoData>::adopt(ReplyHandler::read<SelectVideoDataReader>(response, &status));
-    if (status != ReplyHandler::Status::Received) {
+    ReplyPolicy policy;
+    policy.onReply = [this] {
+        engine::log("SelectScene::onVideoDataResult");
+        pageRequestOutstanding = false;
+    };
+    policy.onMissing = [this](Outcome outcome) {
+        if (outcome == Outcome::NoRecord) engine::log("data is nullptr ");
         showSearchFailure();
-        return;
-    }
-    if (!page) {
-        engine::log("data is nullptr ");
-        showSearchFailure();
-        return;
-    }
+    };
+    auto take = [this](engine::RefPtr<SelectVideoData> page) { takeSearchPage(page.get()); };
+    deliver<SelectVideoDataReader>(response, take, policy);
+}
+
+void SelectScene::takeSearchPage(SelectVideoData* page) {
     totalCount = page->getCount();
     if (totalCount < 1) {
         loadingUI->setLoadingState(LoadingUI::kFailed);
         return;
     }
-    showResults(page.get());
+    showResults(page);
 }
 
 void SelectScene::showResults(SelectVideoData* page) {

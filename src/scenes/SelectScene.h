@@ -112,6 +112,8 @@ private:
     void showSearchFailure();
     // A hidden list must not keep the focus: it goes to a current value, or nowhere.
     void moveFocusOutOfList();
+    void showFilter(const SelectFilterData& data);
+    void takeSearchPage(SelectVideoData* page);
     void showResults(SelectVideoData* page);
     bool isCurrentSearchComplete() const;
 

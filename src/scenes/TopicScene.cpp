@@ -7,7 +7,6 @@
 #include "model/TopicData.h"
 #include "model/TopicDataReader.h"
 #include "model/TopicList.h"
-#include "net/ContentRequest.h"
 #include "ui/widgets/TopicItem.h"
 
 int tagID = 0;
@@ -53,12 +52,8 @@ TopicScene::TopicScene() : PosterRowScreen(kTopicStyle), _id(tagID) {}
 bool TopicScene::init() { return initPosterRow(); }
 
 void TopicScene::requestData(int number) {
-    ContentRequest::send(
-        Endpoint::Topic, {number}, lifetime(),
-        [this](engine::network::HttpClient* client, engine::network::HttpResponse* response) {
-            onHttpRequestCompleted(client, response);
-        },
-        "topicUrl");
+    sendContent(Endpoint::Topic, {number}, "topicUrl",
+                [this](engine::network::HttpResponse* response) { onHttpRequestCompleted(nullptr, response); });
 }
 
 void TopicScene::onHttpRequestCompleted(engine::network::HttpClient*, engine::network::HttpResponse* response) {
