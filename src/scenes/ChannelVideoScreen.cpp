@@ -185,7 +185,7 @@ void ChannelVideoScreen::initTab(const engine::Vector<VideoTab*>& newTabs) {
             button->requestFocus();
             // Marked like every later first page, so coming back to this tab before it arrived
             // does not ask twice.
-            loadingTags[shownTagId] = true;
+            pagesOf(shownTagId).requestSent();
             requestVideoList(shownTagId);
         }
     }
@@ -222,7 +222,7 @@ void ChannelVideoScreen::updateTab(float) {
     // Whatever the list shows belongs to the tag left behind; it goes even when this tag's first
     // page is still out.
     const bool alreadyOut = isLoadingTag(shownTagId);
-    if (!alreadyOut) loadingTags[shownTagId] = true;
+    if (!alreadyOut) pagesOf(shownTagId).requestSent();
     setLoadingState(LoadingUI::kLoading);
     if (videoList) videoList->setVisible(false);
     if (!alreadyOut) requestVideoList(shownTagId);
@@ -269,15 +269,18 @@ void ChannelVideoScreen::onPageReply(int tagId, HttpResponse* response, PageKind
 }
 
 void ChannelVideoScreen::takeFirstPage(int tagId, VideoData* page) {
-    loadingTags.erase(tagId);
+    PagedList& pages = pagesOf(tagId);
     if (!page || page->entries().empty()) {
+        // Not the end of the tag: choosing its tab again asks for this page again.
+        pages.requestEnded();
         if (tagId == shownTagId) return showFailure();
         engine::log("ChannelVideoScreen: the first page of tag %d did not come while tag %d is shown; choosing its tab again retries",
                     tagId, shownTagId);
         return;
     }
     videoCache.insert(tagId, page);
-    pagesLoaded[tagId] = 1;
+    pages.reset();
+    pages.pageReceived(static_cast<int>(page->entries().size()), page->getCount());
     if (tagId != shownTagId) return;
 
     showTotal(page);
@@ -296,10 +299,13 @@ void ChannelVideoScreen::takeFirstPage(int tagId, VideoData* page) {
 }
 
 void ChannelVideoScreen::takeFurtherPage(int tagId, VideoData* page) {
-    loadingTags.erase(tagId);
-    if (!page) return;
-    pagesLoaded[tagId] += 1;
+    PagedList& pages = pagesOf(tagId);
+    if (!page) {
+        pages.requestEnded();
+        return;
+    }
     VideoData* cached = videoCache.at(tagId);
+    pages.pageReceived(static_cast<int>(page->entries().size()), cached ? cached->getCount() : page->getCount());
     if (cached) {
         cached->addVideoList(page->entries());
     } else {
@@ -314,24 +320,28 @@ void ChannelVideoScreen::takeFurtherPage(int tagId, VideoData* page) {
 }
 
 void ChannelVideoScreen::onScrollListener() {
-    if (isLoadingTag(shownTagId)) return;
-    loadingTags[shownTagId] = true;
+    PagedList& pages = pagesOf(shownTagId);
+    if (pages.isRequestOut()) return;
     if (const VideoData* cached = videoCache.at(shownTagId)) {
-        const int loaded = static_cast<int>(cached->entries().size());
-        engine::log("currData = %d， %d", cached->getCount(), loaded);
-        if (cached->getCount() == loaded) return;
+        engine::log("currData = %d， %d", cached->getCount(), static_cast<int>(cached->entries().size()));
     }
-    requestVideoScrollList(shownTagId, getPagesLoaded(shownTagId) * pageSize);
+    if (!pages.wantsNextPage()) return;
+    pages.requestSent();
+    requestVideoScrollList(shownTagId, pages.nextOffset());
+}
+
+PagedList& ChannelVideoScreen::pagesOf(int tagId) {
+    return tagPages.try_emplace(tagId, pageSize).first->second;
 }
 
 bool ChannelVideoScreen::isLoadingTag(int tagId) const {
-    auto it = loadingTags.find(tagId);
-    return it != loadingTags.end() && it->second;
+    auto it = tagPages.find(tagId);
+    return it != tagPages.end() && it->second.isRequestOut();
 }
 
 int ChannelVideoScreen::getPagesLoaded(int tagId) const {
-    auto it = pagesLoaded.find(tagId);
-    return it == pagesLoaded.end() ? 0 : it->second;
+    auto it = tagPages.find(tagId);
+    return it == tagPages.end() ? 0 : it->second.pagesLoaded();
 }
 
 VideoList* ChannelVideoScreen::shownEntry(int position) const {

@@ -11,6 +11,7 @@
 #include "model/VideoData.h"
 #include "model/VideoTab.h"
 #include "scenes/ContentScreen.h"
+#include "scenes/PagedList.h"
 
 class LoadingUI;
 class SelectedButton;
@@ -49,7 +50,7 @@ public:
         bool logsTabFailureSteps; // the "_empty" / "_list" lines of a failed tag request
     };
 
-    static constexpr int kPageSize = 40;
+    static constexpr int kPageSize = PagedList::kPageSize;
     static constexpr float kScrollToStartTime = 0.1f;
     static constexpr float kFilterFadeTime = 0.3f;
     static constexpr const char* kUpdateTabKey = "updateTab";
@@ -128,8 +129,7 @@ protected:
     int pageSize = kPageSize;
     engine::Vector<VideoTab*> tabs;
     engine::Map<int, VideoData*> videoCache;  // retains; tag → everything loaded so far
-    std::map<int, bool> loadingTags;
-    std::map<int, int> pagesLoaded;
+    std::map<int, PagedList> tagPages;  // tag → how far its pages have come
     LoadingUI* loadingUI = nullptr;  // the scene graph keeps these alive
     engine::ui::Text* countText = nullptr;
     TabWidget* tabWidget = nullptr;
@@ -138,6 +138,7 @@ protected:
 
 private:
     enum class PageKind { First, Further };
+    PagedList& pagesOf(int tagId);
     void sendPage(int tagId, int bgn, PageKind kind);
     void onPageReply(int tagId, engine::network::HttpResponse* response, PageKind kind);
     void showTotal(const VideoData* data);

@@ -264,8 +264,7 @@ void SelectScene::onFilterButtonClick(engine::Ref* sender) {
 
     // The previous search ends here: its pages still out must not land in this one.
     searchLifetime.invalidate();
-    pageRequestOutstanding = false;
-    searchExhausted = false;
+    searchPages.reset();
     resultData = nullptr;
     loadingUI->setBackImageVisible(false);
     loadingUI->setLoadingState(LoadingUI::kLoading);
@@ -286,16 +285,20 @@ void SelectScene::requestVideoList(int bgn) {
     const std::string url = sendContent(
         Endpoint::SearchVideoByCat,
         {category, filterValues[kTypeRow], filterValues[kSortRow], filterValues[kAreaRow], filterValues[kYearRow], bgn,
-         pageSize},
+         searchPages.pageSize()},
         "videoUrl", searchLifetime, [this](HttpResponse* response) { onVideoDataResult(nullptr, response); });
-    pageRequestOutstanding = !url.empty();
+    if (url.empty()) {
+        searchPages.requestEnded();
+    } else {
+        searchPages.requestSent();
+    }
 }
 
 void SelectScene::onVideoDataResult(HttpClient* /*client*/, HttpResponse* response) {
     ReplyPolicy policy;
     policy.onReply = [this] {
         engine::log("SelectScene::onVideoDataResult");
-        pageRequestOutstanding = false;
+        searchPages.requestEnded();
     };
     policy.onMissing = [this](Outcome outcome) {
         if (outcome == Outcome::NoRecord) engine::log("data is nullptr ");
@@ -306,8 +309,8 @@ void SelectScene::onVideoDataResult(HttpClient* /*client*/, HttpResponse* respon
 }
 
 void SelectScene::takeSearchPage(SelectVideoData* page) {
-    totalCount = page->getCount();
-    if (totalCount < 1) {
+    searchPages.setTotal(page->getCount());
+    if (searchPages.total() < 1) {
         loadingUI->setLoadingState(LoadingUI::kFailed);
         return;
     }
@@ -315,6 +318,7 @@ void SelectScene::takeSearchPage(SelectVideoData* page) {
 }
 
 void SelectScene::showResults(SelectVideoData* page) {
+    const int totalCount = searchPages.total();
     engine::log("Total Count=%d", totalCount);
     const engine::Vector<SelectVideoList*> entries = page->getVideoList();
     const bool firstPage = !resultData;
@@ -327,8 +331,8 @@ void SelectScene::showResults(SelectVideoData* page) {
     if (!firstPage && entries.empty()) {
         engine::log("SelectScene: a further page brought no entries; the search ends at %zu of %d",
                     resultData->getVideoList().size(), totalCount);
-        searchExhausted = true;
     }
+    searchPages.pageReceived(static_cast<int>(entries.size()), totalCount);
     if (!resultData) resultData.reset(SelectVideoData::create());  // autoreleased: the pointer takes its own reference
     if (!resultData) return;
     resultData->addVideoList(entries);
@@ -377,17 +381,10 @@ void SelectScene::moveFocusOutOfList() {
     focused->clearFocusInternal(true, false);
 }
 
-bool SelectScene::isCurrentSearchComplete() const {
-    if (searchExhausted) return true;
-    // At least, not exactly: a service that sends more than it counted must not be asked forever.
-    return resultData && static_cast<int>(resultData->getVideoList().size()) >= totalCount;
-}
-
 void SelectScene::onScrollListener() {
     engine::log("onScrollListener = SelectScene::onScrollListener");
-    if (isCurrentSearchComplete()) return;
-    if (pageRequestOutstanding) return;
-    requestVideoList(resultData ? static_cast<int>(resultData->getVideoList().size()) : 0);
+    if (!searchPages.wantsNextPage()) return;
+    requestVideoList(searchPages.nextOffset());
 }
 
 void SelectScene::onSelectedChange(Widget* cell, bool gained) {

@@ -10,6 +10,7 @@
 #include "engine/base/RefPtr.h"
 #include "model/SelectVideoData.h"
 #include "scenes/ContentScreen.h"
+#include "scenes/PagedList.h"
 
 namespace engine {
 class Ref;
@@ -77,14 +78,14 @@ public:
 
     int getChannelId() const { return channelId; }
     int getCategory() const { return category; }
-    int getPageSize() const { return pageSize; }
-    int getTotalCount() const { return totalCount; }
+    int getPageSize() const { return searchPages.pageSize(); }
+    int getTotalCount() const { return searchPages.total(); }
     const std::string& getFilterValue(Row row) const { return filterValues[row]; }
     int getSelectedTag(Row row) const { return selectedTags[row]; }
     bool isForceUsArea() const { return forceUsArea; }
     // All results of the current search held so far (null before its first page).
     SelectVideoData* getResultData() const { return resultData.get(); }
-    bool isPageRequestOutstanding() const { return pageRequestOutstanding; }
+    bool isPageRequestOutstanding() const { return searchPages.isRequestOut(); }
 
     engine::ui::Layout* getBackground() const { return background; }
     engine::ui::Layout* getFilterPanel() const { return filterPanel; }
@@ -115,18 +116,15 @@ private:
     void showFilter(const SelectFilterData& data);
     void takeSearchPage(SelectVideoData* page);
     void showResults(SelectVideoData* page);
-    bool isCurrentSearchComplete() const;
 
     const int channelId;
     const int category;
-    const int pageSize = 40;
     const engine::Size buttonSize{160, 60};
     const engine::Color4B selectedColor{249, 100, 66, 255};
     std::array<int, kRowCount> selectedTags{{100, 200, 300, 400}};
     std::array<std::string, kRowCount> filterValues{{"all", "all", "all", "all"}};
     bool forceUsArea = true;
     bool focusFirstResult = true;
-    int totalCount = 0;
 
     UIList* videoList = nullptr;  // in the tree
     std::unique_ptr<SelectListViewAdapter> adapter;
@@ -140,10 +138,8 @@ private:
     std::array<SelectButton*, kRowCount> rowHeaders{};             // in the tree
     std::array<engine::ui::ScrollView*, kRowCount> rowScrollViews{};  // in the tree
 
-    // One page request of the current search at a time.
-    bool pageRequestOutstanding = false;
-    // A further page came back empty although the count promised more: nothing more to ask for.
-    bool searchExhausted = false;
+    // The current search's pages: one out at a time, none past its end.
+    PagedList searchPages;
     // The current search's replies live while it does; a new choice ends it.
     engine::LifetimeToken searchLifetime;
 };
