@@ -28,6 +28,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "model/MainData.h"
+#include "scenes/DetailLink.h"
 #include "scenes/RankingScene.h"
 #include "scenes/Settings.h"
 #include "scenes/TimeUtil.h"
@@ -635,8 +636,7 @@ void MainScene::onTileClicked(engine::Ref* sender) {
             if (!record) return;
             if (record->getPosition() > 0) Statistics::onEvent("recommend" + std::to_string(record->getPosition()));
             if (record->getFlag() == 1) {
-                JumpJni::jumpActivity(HostActivity::Detail, "id=" + record->getId() +
-                                                                ";cat=" + std::to_string(record->getCat()) + ";fp=sy");
+                DetailLink::open(record->getId(), record->getCat(), "sy");
             } else if (record->getFlag() == 3) {
                 pushFaded(kTopicFadeTime, TopicScene::createScene(leadingDecimal(record->getId())));
             }

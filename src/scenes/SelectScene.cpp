@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "bridge/JumpJni.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -17,6 +16,7 @@
 #include "model/SelectFilterData.h"
 #include "model/SelectFilterDataReader.h"
 #include "model/SelectVideoDataReader.h"
+#include "scenes/DetailLink.h"
 #include "ui/widgets/LoadingUI.h"
 #include "ui/widgets/PosterCell.h"
 #include "ui/widgets/SelectButton.h"
@@ -402,5 +402,5 @@ void SelectScene::onItemClick(Widget* /*sender*/, int position) {
     const SelectVideoList* info = all.at(static_cast<size_t>(position));
     if (!info) return;
     engine::log("info = %s", info->getTitle().c_str());
-    JumpJni::jumpActivity(kDetailActivity, "id=" + info->getId() + ";cat=" + std::to_string(info->getCat()) + ";fp=lb");
+    DetailLink::open(info->getId(), info->getCat(), "lb");
 }

@@ -45,7 +45,6 @@ public:
     enum Row { kSortRow = 0, kTypeRow, kAreaRow, kYearRow, kRowCount };
 
     static constexpr const char* kPageName = "SelectActivity";
-    static constexpr const char* kDetailActivity = "com.quillon.nimbus.module.detail.DetailActivity";
     static constexpr float kRequestDelay = 0.5f;
     // The value buttons of row r carry the tags kRowTagBase[r] + i.
     static constexpr int kRowTagBase[kRowCount] = {100, 200, 300, 400};

@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/TransitionFade.h"
 #include "engine/scene/Scene.h"
+#include "scenes/DetailLink.h"
 #include "scenes/SelectScene.h"
 #include "ui/widgets/ListBaseAdapter.h"
 #include "ui/widgets/PosterCell.h"
@@ -95,8 +96,7 @@ void VideoListScene::onItemClick(engine::ui::Widget*, int position) {
     VideoList* entry = shownEntry(position);
     if (!entry) return;
     engine::log("info = %s", entry->getTitle().c_str());
-    JumpJni::jumpActivity(HostActivity::Detail,
-                          "id=" + entry->getId() + ";cat=" + std::to_string(entry->getCat()) + ";fp=lb");
+    DetailLink::open(entry->getId(), entry->getCat(), "lb");
 }
 
 void VideoListScene::onButtonClick(engine::Ref* sender) {
