@@ -104,3 +104,5 @@ void PosterCell::bind(Widget* cell, const std::string& title, const std::string&
     if (auto* titleText = dynamic_cast<Text*>(cell->getChildByTag(kTitleTag)))
         titleText->setString(title);
 }
+
+void PosterCell::setPosition(engine::ui::Widget* cell, int position) { cell->setTag(position); }
