@@ -15,6 +15,7 @@
 #include "model/VideoTabReader.h"
 #include "net/ReplyHandler.h"
 #include "ui/widgets/LoadingUI.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/SelectedButton.h"
 #include "ui/widgets/TabHost.h"
 #include "ui/widgets/TabWidget.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr const char* kBackgroundFile = "drawable/main_bg.jpg";
 const Color3B kButtonNormal(176, 176, 176);
-const Color3B kButtonFocused(249, 100, 66);
+constexpr Color3B kButtonFocused = palette::kAccent;
 
 std::string totalText(int count) {
     return "共" + std::to_string(count) + "项";

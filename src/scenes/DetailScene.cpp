@@ -7,7 +7,6 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
-#include "engine/core/GLView.h"
 #include "engine/core/TransitionFade.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/scene/Label.h"
@@ -17,14 +16,18 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "model/Category.h"
 #include "model/DetailDataReader.h"
 #include "net/ReplyHandler.h"
 #include "ui/widgets/DetailButton.h"
 #include "ui/widgets/DetailScrollView.h"
 #include "ui/widgets/DetailTab.h"
+#include "ui/widgets/EpisodeLine.h"
 #include "ui/widgets/EpisodeView.h"
 #include "ui/widgets/LoadingUI.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/RelateView.h"
+#include "ui/widgets/ScreenUnits.h"
 
 using engine::Color4B;
 using engine::Size;
@@ -38,8 +41,8 @@ std::string DetailScene::_fp;
 
 namespace {
 
-const engine::Color3B kAccent(249, 100, 66);
-const Color4B kAccent4(kAccent);
+using palette::kAccent;
+constexpr Color4B kAccent4 = palette::kAccentOpaque;
 const Color4B kWhite = Color4B::WHITE;
 const Color4B kTranslucentWhite(255, 255, 255, 50);
 const char* const kFont = "";
@@ -83,16 +86,6 @@ const char* const kPlaceholderDirector = "导演姓名";
 const char* const kPlaceholderArea = "地区/类型/年份";
 const char* const kPlaceholderSynopsis = "简介：";
 
-// One physical pixel in design units, so the divider stays a hairline on any panel.
-float onePhysicalPixel() {
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    if (!view) return 1;
-    const float frameHeight = view->getFrameSize().height;
-    const float designHeight = view->getDesignResolutionSize().height;
-    if (!(frameHeight > 0) || !(designHeight > 0)) return 1;
-    return designHeight / frameHeight;
-}
-
 Text* whiteText(const std::string& text, float size) {
     Text* widget = Text::create(text, kFont, size);
     if (widget) widget->setTextColor(kWhite);
@@ -108,7 +101,6 @@ engine::Label* wrappingLabel(const std::string& text, const Size& box) {
     return label;
 }
 
-bool isSerial(int cat) { return cat == DetailScene::kCatSeries || cat == DetailScene::kCatAnimation; }
 
 int truncated(float value) { return static_cast<int>(value); }
 
@@ -296,11 +288,8 @@ void DetailScene::refreshContentLayout() {
     if (!mDetailData) return;
     DetailData* data = mDetailData.get();
     const int cat = data->getCat();
-    if (isSerial(cat)) {
-        mEpisodeState->setString(data->getFinish() == 1 ? "全" + data->getUpinfo() + "集"
-                                                         : "更新至" + data->getUpinfo() + "集");
-    } else if (cat == kCatVariety) {
-        mEpisodeState->setString("更新至" + data->getUpinfo() + "期");
+    if (isEpisodic(cat) || cat == kCatVariety) {
+        mEpisodeState->setString(episodeLine(cat, data->getUpinfo(), data->getFinish(), data->getScore()));
     } else {
         mEpisodeState->setVisible(false);
         mEpisodeState->setString("");
@@ -389,28 +378,14 @@ void DetailScene::buildRelateRow() {
         cell->setAnchorPoint(Vec2(0.5f, 0.5f));
         cell->setPosition(Vec2(kRelateFirstX + kRelateStep * static_cast<float>(index), kRelateY));
         cell->setTitle(entry->getTitle());
-        const std::string& upinfo = entry->getUpinfo();
-        switch (entry->getCat()) {
-            case kCatFilm:
-                cell->setSubTitle(entry->getScore() + "分");
-                cell->setSubTitleColor(kAccent);
-                break;
-            case kCatSeries:
-            case kCatAnimation:
-                if (entry->getFinish() == 1) {
-                    cell->setSubTitle("全" + upinfo + "集");
-                    cell->setSubTitleColor(engine::Color3B::WHITE);
-                } else {
-                    cell->setSubTitle("更新至" + upinfo + "集");
-                    cell->setSubTitleColor(kAccent);
-                }
-                break;
-            case kCatVariety:
-                cell->setSubTitle("更新至" + upinfo + "期");
-                cell->setSubTitleColor(kAccent);
-                break;
-            default:
-                break;
+        const int cat = entry->getCat();
+        const std::string line = episodeLine(cat, entry->getUpinfo(), entry->getFinish(), entry->getScore());
+        if (cat == kCatFilm) {
+            cell->setSubTitle(line + "分");
+            cell->setSubTitleColor(kAccent);
+        } else if (!line.empty()) {
+            cell->setSubTitle(line);
+            cell->setSubTitleColor(isFinishedEpisodeLine(cat, entry->getFinish()) ? engine::Color3B::WHITE : kAccent);
         }
         cell->setCover(entry->getCover());
         cell->setTag(index);
@@ -481,7 +456,7 @@ void DetailScene::onDetailButtonClick(engine::Ref* sender) {
 }
 
 void DetailScene::openSelectEpisodeScene() {
-    if (!mDetailData || !isSerial(mDetailData->getCat())) return;
+    if (!mDetailData || !isEpisodic(mDetailData->getCat())) return;
     mEpisodeView->setVisible(true);
     mEpisodeView->requestFocus();
 }

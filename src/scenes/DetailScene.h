@@ -40,7 +40,6 @@ public:
         kTagEpisodes = 101,
         kTagCollect = 102,
     };
-    enum Category { kCatFilm = 1, kCatSeries = 2, kCatVariety = 3, kCatAnimation = 4 };
 
     // What the next screen built asks for. createScene writes them; a screen reads them once, when
     // it sends its request, so screens further down the stack keep their own video.

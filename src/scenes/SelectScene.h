@@ -11,6 +11,7 @@
 #include "model/SelectVideoData.h"
 #include "scenes/ContentScreen.h"
 #include "scenes/PagedList.h"
+#include "ui/widgets/Palette.h"
 
 namespace engine {
 class Ref;
@@ -119,7 +120,7 @@ private:
     const int channelId;
     const int category;
     const engine::Size buttonSize{160, 60};
-    const engine::Color4B selectedColor{249, 100, 66, 255};
+    const engine::Color4B selectedColor = palette::kAccentOpaque;
     std::array<int, kRowCount> selectedTags{{100, 200, 300, 400}};
     std::array<std::string, kRowCount> filterValues{{"all", "all", "all", "all"}};
     bool forceUsArea = true;

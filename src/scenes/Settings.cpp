@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
 #include "scenes/SettingsItem.h"
+#include "ui/widgets/Palette.h"
 
 using engine::Size;
 using engine::Vec2;
@@ -27,7 +28,7 @@ const char* const kFont = "宋体";
 const char* const kFocusBackground = "drawable/settings_focus.png";
 const char* const kLeftBackground = "drawable/settings_left_normal.png";
 const char* const kRightBackground = "drawable/settings_right_normal.png";
-const engine::Color3B kAccent(249, 100, 66);
+using palette::kAccent;
 const Size kPanelSize(600, 540);
 
 // The rows of the two columns, top to bottom: position inside the panel, tag and title.

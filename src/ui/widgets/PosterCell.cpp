@@ -5,6 +5,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "model/Category.h"
 
 using engine::Color3B;
 using engine::Size;
@@ -70,7 +71,7 @@ PosterCell::Info PosterCell::infoLine(const std::string& upinfo, int finish, int
     if (finish == 1)
         return {"全" + upinfo + "集", kFinishedColor};
     // A variety show's update text already names its issue ("20150612期").
-    if (cat == 3 && endsWith(upinfo, kIssueSuffix))
+    if (cat == kCatVariety && endsWith(upinfo, kIssueSuffix))
         return {"更新至" + upinfo, Color3B::WHITE};
     return {"更新至" + upinfo + "集", Color3B::WHITE};
 }
