@@ -1,10 +1,7 @@
 #include "scenes/ChannelVideoScreen.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/core/Director.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
@@ -43,15 +40,9 @@ std::string totalText(int count) {
 bool requestTagNumber(const HttpResponse* response, int* tagId) {
     const engine::network::HttpRequest* request = response ? response->getHttpRequest() : nullptr;
     const std::string tag = request ? request->getTag() : std::string();
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(tag.c_str(), &end, 10);
-    if (tag.empty() || errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX) {
-        engine::log("ChannelVideoScreen: request tag \"%s\" is not a tag id; reply ignored", tag.c_str());
-        return false;
-    }
-    *tagId = static_cast<int>(value);
-    return true;
+    if (engine::parseDecimal(tag, tagId)) return true;
+    engine::log("ChannelVideoScreen: request tag \"%s\" is not a tag id; reply ignored", tag.c_str());
+    return false;
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "scenes/MainScene.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 
 #include "bridge/ConnectivityManager.h"
 #include "bridge/ImageLoader.h"
@@ -15,6 +13,7 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Vector.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
@@ -185,14 +184,6 @@ template <typename T>
 void numberSlots(const engine::Vector<T*>& list) {
     int n = 0;
     for (T* entry : list) entry->setPosition(++n);
-}
-
-// A topic id is meant to be decimal; whatever leading digits it has count, 0 when none.
-int leadingDecimal(const std::string& text) {
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 void pushFaded(float duration, engine::Scene* next) {
@@ -638,7 +629,7 @@ void MainScene::onTileClicked(engine::Ref* sender) {
             if (record->getFlag() == 1) {
                 DetailLink::open(record->getId(), record->getCat(), "sy");
             } else if (record->getFlag() == 3) {
-                pushFaded(kTopicFadeTime, TopicScene::createScene(leadingDecimal(record->getId())));
+                pushFaded(kTopicFadeTime, TopicScene::createScene(engine::leadingDecimal(record->getId())));
             }
             break;
         }

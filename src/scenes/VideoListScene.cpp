@@ -1,13 +1,10 @@
 #include "scenes/VideoListScene.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
 #include "bridge/JumpJni.h"
 #include "bridge/Statistics.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/core/Director.h"
 #include "engine/core/TransitionFade.h"
 #include "engine/scene/Scene.h"
@@ -37,16 +34,6 @@ constexpr ButtonSpec kButtons[] = {
     {VideoListScene::kSearchTag, 340, 100, "搜索", "drawable/videolist_search_nomal.png",
      "drawable/videolist_search_focus.png"},
 };
-
-// The channel id as the filter screen's number: plain decimal digits only.
-bool parseChannelNumber(const std::string& text, int* number) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (errno != 0 || value > INT_MAX) return false;
-    *number = static_cast<int>(value);
-    return true;
-}
 
 }  // namespace
 
@@ -105,7 +92,8 @@ void VideoListScene::onButtonClick(engine::Ref* sender) {
     if (node->getTag() == kFilterTag) {
         Statistics::onEvent("select" + std::to_string(category) + "_" + channelId);
         int channel = 0;
-        if (!parseChannelNumber(channelId, &channel)) {
+        // The filter screen's channel number: plain decimal digits only.
+        if (!engine::parseDecimal(channelId, &channel, engine::Sign::Refused)) {
             engine::log("VideoListScene: channel id \"%s\" is not a number; the filter screen needs one",
                         channelId.c_str());
             return;
