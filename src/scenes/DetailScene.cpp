@@ -19,6 +19,7 @@
 #include "model/Category.h"
 #include "model/DetailDataReader.h"
 #include "net/ReplyHandler.h"
+#include "scenes/SceneFactory.h"
 #include "ui/widgets/DetailButton.h"
 #include "ui/widgets/DetailScrollView.h"
 #include "ui/widgets/DetailTab.h"
@@ -112,12 +113,9 @@ engine::Scene* DetailScene::createScene(const std::string& id, int cat, const st
     _id = id;
     _cat = cat;
     _fp = fp;
-    engine::Scene* scene = engine::Scene::create();
     DetailScene* layer = DetailScene::create();
-    if (!scene || !layer) return nullptr;
-    layer->initView();
-    scene->addChild(layer);
-    return scene;
+    if (layer) layer->initView();
+    return sceneHolding(layer);
 }
 
 DetailScene* DetailScene::create() { return engine::Factory::create<DetailScene>(); }

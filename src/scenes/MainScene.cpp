@@ -29,6 +29,7 @@
 #include "model/MainData.h"
 #include "scenes/DetailLink.h"
 #include "scenes/RankingScene.h"
+#include "scenes/SceneFactory.h"
 #include "scenes/Settings.h"
 #include "scenes/TimeUtil.h"
 #include "scenes/TopicScene.h"
@@ -204,12 +205,11 @@ void runScale(Widget* tile, bool focused) {
 }  // namespace
 
 engine::Scene* MainScene::scene(MainData* data) {
-    engine::Scene* scene = engine::Scene::create();
     MainScene* layer = MainScene::create();
-    if (!scene || !layer) return scene;
+    // Without its layer the home screen is still a scene to run: an empty one.
+    if (!layer) return engine::Scene::create();
     layer->initData(data);
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(layer);
 }
 
 MainScene* MainScene::create() {

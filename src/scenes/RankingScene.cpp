@@ -10,6 +10,7 @@
 #include "model/RankData.h"
 #include "model/RankDataReader.h"
 #include "model/RankList.h"
+#include "scenes/SceneFactory.h"
 #include "ui/widgets/EpisodeLine.h"
 #include "ui/widgets/RankingItem.h"
 
@@ -45,11 +46,7 @@ constexpr float kUpdateTimeBelowTop = 110;
 
 engine::Scene* RankingScene::createScene(int id) {
     rankID = id;
-    engine::Scene* scene = engine::Scene::create();
-    RankingScene* layer = RankingScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(RankingScene::create());
 }
 
 RankingScene* RankingScene::create() { return engine::Factory::create<RankingScene>(); }

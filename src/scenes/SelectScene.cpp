@@ -17,6 +17,7 @@
 #include "model/SelectFilterDataReader.h"
 #include "model/SelectVideoDataReader.h"
 #include "scenes/DetailLink.h"
+#include "scenes/SceneFactory.h"
 #include "ui/widgets/LoadingUI.h"
 #include "ui/widgets/PosterCell.h"
 #include "ui/widgets/SelectButton.h"
@@ -70,11 +71,7 @@ std::string valueOf(const std::string& entry) {
 constexpr int SelectScene::kRowTagBase[];
 
 engine::Scene* SelectScene::createScene(int channelId, int category) {
-    engine::Scene* scene = engine::Scene::create();
-    SelectScene* layer = SelectScene::create(channelId, category);
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(SelectScene::create(channelId, category));
 }
 
 SelectScene* SelectScene::create(int channelId, int category) {

@@ -14,6 +14,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
+#include "scenes/SceneFactory.h"
 #include "scenes/SettingsItem.h"
 #include "ui/widgets/Palette.h"
 
@@ -87,11 +88,7 @@ int compareNumbers(const std::string& a, const std::string& b) {
 }  // namespace
 
 engine::Scene* Settings::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    Settings* layer = Settings::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(Settings::create());
 }
 
 Settings* Settings::create() {

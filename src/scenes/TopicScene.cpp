@@ -7,6 +7,7 @@
 #include "model/TopicData.h"
 #include "model/TopicDataReader.h"
 #include "model/TopicList.h"
+#include "scenes/SceneFactory.h"
 #include "ui/widgets/TopicItem.h"
 
 int tagID = 0;
@@ -38,11 +39,7 @@ constexpr PosterRowScreen::Style kTopicStyle = {
 
 engine::Scene* TopicScene::createScene(int id) {
     tagID = id;
-    engine::Scene* scene = engine::Scene::create();
-    TopicScene* layer = TopicScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(TopicScene::create());
 }
 
 TopicScene* TopicScene::create() { return engine::Factory::create<TopicScene>(); }

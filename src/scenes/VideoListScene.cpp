@@ -9,6 +9,7 @@
 #include "engine/core/TransitionFade.h"
 #include "engine/scene/Scene.h"
 #include "scenes/DetailLink.h"
+#include "scenes/SceneFactory.h"
 #include "scenes/SelectScene.h"
 #include "ui/widgets/ListBaseAdapter.h"
 #include "ui/widgets/PosterCell.h"
@@ -38,11 +39,9 @@ constexpr ButtonSpec kButtons[] = {
 }  // namespace
 
 engine::Scene* VideoListScene::createScene(int, const std::string& channelId, const std::string& title) {
-    engine::Scene* scene = engine::Scene::create();
     VideoListScene* layer = VideoListScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    layer->setCurrentChannel(channelId, title);
+    engine::Scene* scene = sceneHolding(layer);
+    if (scene) layer->setCurrentChannel(channelId, title);
     return scene;
 }
 
