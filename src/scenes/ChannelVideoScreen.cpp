@@ -366,3 +366,14 @@ void ChannelVideoScreen::refillList(VideoData* data, ListUpdate update) {
     setAdapterData(data);
     if (update == ListUpdate::Notify) videoList->notifyDataChange(adapter->getCount());
 }
+
+const FixedTexts& ChannelVideoScreen::fixedTexts() {
+    static const FixedTexts texts = {
+        // Buttons, the total, the poster cells' lines.
+        {"筛选", "", 40},
+        {"随机播放", "", 40},
+        {"共0123456789项", "", 30},
+        {"全更新至集期分", "", 30},
+    };
+    return texts;
+}

@@ -12,6 +12,7 @@
 #include "model/VideoTab.h"
 #include "scenes/ContentScreen.h"
 #include "scenes/PagedList.h"
+#include "ui/widgets/FixedText.h"
 
 class LoadingUI;
 class SelectedButton;
@@ -54,6 +55,8 @@ public:
     static constexpr float kScrollToStartTime = 0.1f;
     static constexpr float kFilterFadeTime = 0.3f;
     static constexpr const char* kUpdateTabKey = "updateTab";
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
 
     // Stores both and asks for the channel's tags.
     void setCurrentChannel(const std::string& channelId, const std::string& title);

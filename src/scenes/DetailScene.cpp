@@ -498,3 +498,27 @@ void DetailScene::onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::
     mEpisodeView->setVisible(false);
     mEpisodesButton->requestFocus();
 }
+
+const FixedTexts& DetailScene::fixedTexts() {
+    static const FixedTexts texts = {
+        // Placeholders, captions, buttons, tabs, the related page.
+        {"影片名称", "", 70},
+        {"更新至0集", "", 32},
+        {"主演：主演姓名", "", 32},
+        {"导演：导演姓名", "", 32},
+        {"地区/类型/年份", "", 32},
+        {"简介：", "", 32},
+        {"播放至第3集", "", 32},
+        {"播放至0:10:20", "", 32},
+        {"0.0分", "", 80},
+        {"播放", "", 38},
+        {"选集", "", 38},
+        {"收藏", "", 38},
+        {"详细", "", 50},
+        {"相关", "", 50},
+        {"episodes", "", 50},
+        {"Title", "", 38},
+        {"subTitle", "", 28},
+    };
+    return texts;
+}

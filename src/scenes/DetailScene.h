@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 #include "model/DetailData.h"
 #include "scenes/ContentScreen.h"
+#include "ui/widgets/FixedText.h"
 
 class DetailButton;
 class DetailScrollView;
@@ -50,6 +51,8 @@ public:
     // Null only when the layer cannot be built.
     static engine::Scene* createScene(const std::string& id, int cat, const std::string& fp);
     static DetailScene* create();
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
 
     ~DetailScene() override;
     bool init() override;

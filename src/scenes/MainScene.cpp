@@ -716,3 +716,20 @@ bool MainScene::dispatchKeyEvent(engine::EventKeyboard* event) {
     }
     return UILayer::dispatchKeyEvent(event);
 }
+
+const FixedTexts& MainScene::fixedTexts() {
+    static const FixedTexts texts = {
+        // Tab bar, fixed tiles, the clock ("HH:MM"), and the rank titles' font (their characters
+        // come from the data, but the font's faces can be looked up ahead).
+        {"推荐", "", 40},
+        {"分类", "", 40},
+        {"我的", "", 40},
+        {"柯洛直播", "", 40},
+        {"柯洛频道", "", 40},
+        {"最近观看", "", 40},
+        {"搜索", "", 40},
+        {"0123456789:", "", 28},
+        {"", "Helvetica", 48},
+    };
+    return texts;
+}

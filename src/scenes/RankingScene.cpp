@@ -117,3 +117,12 @@ void RankingScene::onClick(engine::Ref* sender, const std::string& idText, int c
     }
     openDetail(idText, category);
 }
+
+const FixedTexts& RankingScene::fixedTexts() {
+    static const FixedTexts texts = {
+        // The channel tile's caption per category, the update line.
+        {"进入电影电视剧综艺动漫神秘", "", 48},
+        {"0123456789-更新", "", 30},
+    };
+    return texts;
+}

@@ -401,3 +401,16 @@ void SelectScene::onItemClick(Widget* /*sender*/, int position) {
     engine::log("info = %s", info->getTitle().c_str());
     DetailLink::open(info->getId(), info->getCat(), "lb");
 }
+
+const FixedTexts& SelectScene::fixedTexts() {
+    static const FixedTexts texts = {
+        // Row headers and the placeholder its buttons start with.
+        {"排序", "", 30},
+        {"类型", "", 30},
+        {"地区", "", 30},
+        {"年代", "", 30},
+        {"TextView", "", 30},
+        {"TextView", "", 50},
+    };
+    return texts;
+}

@@ -11,6 +11,7 @@
 #include "model/SelectVideoData.h"
 #include "scenes/ContentScreen.h"
 #include "scenes/PagedList.h"
+#include "ui/widgets/FixedText.h"
 #include "ui/widgets/Palette.h"
 
 namespace engine {
@@ -59,6 +60,8 @@ public:
 
     static engine::Scene* createScene(int channelId, int category);
     static SelectScene* create(int channelId, int category);
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
     bool init() override;
 
     // The filter request, then the first page of the search with every choice as it stands.

@@ -296,3 +296,19 @@ bool Settings::isNewerVersion(const std::string& offered, const std::string& ins
     }
     return false;
 }
+
+const FixedTexts& Settings::fixedTexts() {
+    static const FixedTexts texts = {
+        {"视频清晰度", "宋体", 54},
+        {"软件升级", "宋体", 54},
+        {"联系我们", "宋体", 54},
+        {"自动", "宋体", 54},
+        {"画质清晰优先", "宋体", 54},
+        {"播放流畅优先", "宋体", 54},
+        {"发现新版本", "宋体", 36},
+        {"已经是最新版", "宋体", 36},
+        {"意见反馈QQ群：0123456789", "宋体", 36},
+        {"扫描二维码可添加微信账号", "宋体", 36},
+    };
+    return texts;
+}

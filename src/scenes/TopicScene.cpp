@@ -85,3 +85,13 @@ void TopicScene::onClick(engine::Ref* sender, const std::string& idText, int cat
     if (!dynamic_cast<engine::Node*>(sender)) return;
     openDetail(idText, category);
 }
+
+const FixedTexts& TopicScene::fixedTexts() {
+    static const FixedTexts texts = {
+        {"专题页", "宋体", 54},
+        {"影片名称", "宋体", 48},
+        {"分数", "宋体", 30},
+        {"影片介绍", "宋体", 30},
+    };
+    return texts;
+}

@@ -4,12 +4,22 @@
 #include "app/FontWarmup.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "app/AppTestSupport.h"
 #include "app/SplashScene.h"
 #include "engine/render/FontRasterizer.h"
 #include "engine/scene/Scene.h"
+#include "model/MainData.h"
+#include "scenes/DetailScene.h"
+#include "scenes/MainScene.h"
+#include "scenes/RankingScene.h"
+#include "scenes/SelectScene.h"
+#include "scenes/Settings.h"
+#include "scenes/TopicScene.h"
+#include "scenes/VideoListScene.h"
+#include "scenes/VideoShortScene.h"
 
 using app_test::AppTest;
 using engine::FontRasterizer;
@@ -128,6 +138,44 @@ TEST(FontWarmupTest, TextAddedLaterOpensItsFacesInTheSlices) {
     engine::TextBitmap bitmap;
     fonts->rasterize(text, bitmap);
     EXPECT_EQ(misses(), warm);
+}
+
+// Every screen built after the warm-up, with nothing from the content service: what it draws then is
+// its fixed texts (and the loading view's), so a glyph the caches miss is a fixed text the screen
+// does not list in its fixedTexts().
+TEST_F(AppTest, EveryScreenFindsItsFixedTextsWarm) {
+    FontRasterizer* fonts = FontRasterizer::getInstance();
+    fonts->reset();
+    FontWarmup warmup;
+    ASSERT_TRUE(runToEnd(warmup, FontWarmup::kSliceBudgetMs));
+    auto home = engine::adoptRef(new MainData());
+    struct Screen {
+        const char* name;
+        std::function<engine::Scene*()> build;
+    };
+    const Screen screens[] = {
+        {"home", [&] { return MainScene::scene(home.get()); }},
+        {"channel list", [] { return VideoListScene::createScene(0, "1", "电影"); }},
+        {"short videos", [] { return VideoShortScene::createScene(0, "9", "短片"); }},
+        {"filter", [] { return SelectScene::createScene(1, 1); }},
+        {"settings", [] { return Settings::createScene(); }},
+        {"detail", [] { return DetailScene::createScene("1", 2, "ph"); }},
+        {"ranking", [] { return RankingScene::createScene(1); }},
+        {"topic", [] { return TopicScene::createScene(1); }},
+    };
+    for (const Screen& screen : screens) {
+        const Misses before = misses();
+        engine::Scene* scene = screen.build();
+        ASSERT_NE(scene, nullptr) << screen.name;
+        app.runScene(scene);
+        for (int frame = 0; frame < 90; ++frame) {
+            app.frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const Misses after = misses();
+        EXPECT_EQ(after.loaded - before.loaded, 0) << screen.name << " measured glyphs the warm-up left cold";
+        EXPECT_EQ(after.rendered - before.rendered, 0) << screen.name << " rendered glyphs the warm-up left cold";
+    }
 }
 
 class FontWarmupSplashTest : public AppTest {
