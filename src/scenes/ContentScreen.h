@@ -82,12 +82,19 @@ protected:
     // sendContent, with deliver as the handler.
     template <typename Reader, typename OnRecord>
     std::string requestContent(Endpoint endpoint, const std::vector<EndpointArg>& args, const char* urlLogLabel,
-                               OnRecord onRecord, ReplyPolicy policy = {}) {
+                               OnRecord onRecord, ReplyPolicy policy) {
         return sendContent(endpoint, args, urlLogLabel,
                            [this, onRecord = std::move(onRecord), policy = std::move(policy)](
                                engine::network::HttpResponse* response) mutable {
                                deliver<Reader>(response, onRecord, policy);
                            });
+    }
+    // With the default policy (spelled out here: a default argument of a nested type trips some
+    // compilers' tools).
+    template <typename Reader, typename OnRecord>
+    std::string requestContent(Endpoint endpoint, const std::vector<EndpointArg>& args, const char* urlLogLabel,
+                               OnRecord onRecord) {
+        return requestContent<Reader>(endpoint, args, urlLogLabel, std::move(onRecord), ReplyPolicy());
     }
 
     // Drops every reply still out (a new search superseding the last one).
