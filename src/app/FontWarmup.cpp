@@ -20,12 +20,7 @@ using Clock = std::chrono::steady_clock;
 // those warm. A screen not listed here is laid out cold, as without the warm-up.
 std::vector<FontWarmup::Text> gatherFixedTexts() {
     std::vector<FontWarmup::Text> all;
-    for (const FixedTexts* texts : {&MainScene::fixedTexts(), &ChannelVideoScreen::fixedTexts(),
-                                    &SelectScene::fixedTexts(), &LoadingUI::fixedTexts(), &Settings::fixedTexts(),
-                                    &DetailScene::fixedTexts(), &RankingScene::fixedTexts(),
-                                    &TopicScene::fixedTexts()}) {
-        all.insert(all.end(), texts->begin(), texts->end());
-    }
+    for (const FixedTexts* texts : FontWarmup::sources()) all.insert(all.end(), texts->begin(), texts->end());
     return all;
 }
 
@@ -47,6 +42,15 @@ double millisecondsSince(Clock::time_point start) {
 }
 
 }  // namespace
+
+const std::vector<const FixedTexts*>& FontWarmup::sources() {
+    static const std::vector<const FixedTexts*> lists = {
+        &MainScene::fixedTexts(),   &ChannelVideoScreen::fixedTexts(), &SelectScene::fixedTexts(),
+        &LoadingUI::fixedTexts(),   &Settings::fixedTexts(),           &DetailScene::fixedTexts(),
+        &RankingScene::fixedTexts(), &TopicScene::fixedTexts(),
+    };
+    return lists;
+}
 
 const std::vector<FontWarmup::Text>& FontWarmup::fixedTexts() {
     static const std::vector<Text> texts = gatherFixedTexts();

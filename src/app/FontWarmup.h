@@ -22,6 +22,8 @@ public:
     using Text = FixedText;
     // Every screen's fixed texts (each screen's fixedTexts(), gathered here).
     static const std::vector<Text>& fixedTexts();
+    // The lists gathered: each screen's fixedTexts() (and the loading view's), the home screen's first.
+    static const std::vector<const FixedTexts*>& sources();
 
     // Queued: every fixed text.
     FontWarmup();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "app/AppTestSupport.h"
@@ -12,6 +13,7 @@
 #include "engine/render/FontRasterizer.h"
 #include "engine/scene/Scene.h"
 #include "model/MainData.h"
+#include "scenes/ChannelVideoScreen.h"
 #include "scenes/DetailScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/RankingScene.h"
@@ -20,6 +22,7 @@
 #include "scenes/TopicScene.h"
 #include "scenes/VideoListScene.h"
 #include "scenes/VideoShortScene.h"
+#include "ui/widgets/LoadingUI.h"
 
 using app_test::AppTest;
 using engine::FontRasterizer;
@@ -151,18 +154,24 @@ TEST_F(AppTest, EveryScreenFindsItsFixedTextsWarm) {
     auto home = engine::adoptRef(new MainData());
     struct Screen {
         const char* name;
+        const FixedTexts* texts;
         std::function<engine::Scene*()> build;
     };
     const Screen screens[] = {
-        {"home", [&] { return MainScene::scene(home.get()); }},
-        {"channel list", [] { return VideoListScene::createScene(0, "1", "电影"); }},
-        {"short videos", [] { return VideoShortScene::createScene(0, "9", "短片"); }},
-        {"filter", [] { return SelectScene::createScene(1, 1); }},
-        {"settings", [] { return Settings::createScene(); }},
-        {"detail", [] { return DetailScene::createScene("1", 2, "ph"); }},
-        {"ranking", [] { return RankingScene::createScene(1); }},
-        {"topic", [] { return TopicScene::createScene(1); }},
+        {"home", &MainScene::fixedTexts(), [&] { return MainScene::scene(home.get()); }},
+        {"channel list", &ChannelVideoScreen::fixedTexts(), [] { return VideoListScene::createScene(0, "1", "电影"); }},
+        {"short videos", &ChannelVideoScreen::fixedTexts(), [] { return VideoShortScene::createScene(0, "9", "短片"); }},
+        {"filter", &SelectScene::fixedTexts(), [] { return SelectScene::createScene(1, 1); }},
+        {"settings", &Settings::fixedTexts(), [] { return Settings::createScene(); }},
+        {"detail", &DetailScene::fixedTexts(), [] { return DetailScene::createScene("1", 2, "ph"); }},
+        {"ranking", &RankingScene::fixedTexts(), [] { return RankingScene::createScene(1); }},
+        {"topic", &TopicScene::fixedTexts(), [] { return TopicScene::createScene(1); }},
     };
+    // Every list the warm-up gathers belongs to a screen built here (the loading view's shows on
+    // all of them), and every screen built here is gathered.
+    std::set<const FixedTexts*> built{&LoadingUI::fixedTexts()};
+    for (const Screen& screen : screens) built.insert(screen.texts);
+    EXPECT_EQ(built, std::set<const FixedTexts*>(FontWarmup::sources().begin(), FontWarmup::sources().end()));
     for (const Screen& screen : screens) {
         const Misses before = misses();
         engine::Scene* scene = screen.build();
