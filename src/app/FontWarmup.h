@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/FontRasterizer.h"
+#include "ui/widgets/FixedText.h"
 
 // Fills the font caches with the texts the screens draw, in slices of bounded time, so that the
 // first home frame does not open fonts or render glyphs. The splash screen runs one slice a frame
@@ -18,14 +19,11 @@ public:
     static constexpr double kSliceBudgetMs = 1.5;
     static constexpr double kSlowStepStartMs = 0.5;
 
-    struct Text {
-        const char* text;
-        const char* font;
-        float size;
-    };
-    // The texts the screens show whatever the content service sends: tab names, button labels,
-    // captions, placeholders. Their glyphs are cached per font and size, so both matter.
+    using Text = FixedText;
+    // Every screen's fixed texts (each screen's fixedTexts(), gathered here).
     static const std::vector<Text>& fixedTexts();
+    // The lists gathered: each screen's fixedTexts() (and the loading view's), the home screen's first.
+    static const std::vector<const FixedTexts*>& sources();
 
     // Queued: every fixed text.
     FontWarmup();

@@ -19,6 +19,7 @@
 #include "model/MainData.h"
 #include "model/MainDataReader.h"
 #include "scenes/MainScene.h"
+#include "scenes/SceneFactory.h"
 #include "scenes/TimeUtil.h"
 
 namespace {
@@ -31,11 +32,7 @@ const char* const kFailureToast = "数据接加载失败！";
 }  // namespace
 
 engine::Scene* SplashScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    SplashScene* layer = SplashScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(SplashScene::create());
 }
 
 SplashScene* SplashScene::create() {

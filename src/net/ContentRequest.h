@@ -15,7 +15,7 @@
 //                        [this](HttpClient* c, HttpResponse* r) { onHttpRequestCompleted(c, r); }, "topicUrl");
 //   ...
 //   ReplyHandler::Status status;
-//   RankData* data = ReplyHandler::read<RankDataReader>(response, &status);  // the caller releases data
+//   engine::RefPtr<RankData> data = ReplyHandler::read<RankDataReader>(response, &status);
 class ContentRequest {
 public:
     // Builds the URL, logs "<urlLogLabel> = <url>" when a label is given (e.g. "detailUrl"), and

@@ -1,10 +1,7 @@
 #include "scenes/ChannelVideoScreen.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/core/Director.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
@@ -13,9 +10,9 @@
 #include "engine/ui/Text.h"
 #include "model/VideoDataReader.h"
 #include "model/VideoTabReader.h"
-#include "net/ContentRequest.h"
 #include "net/ReplyHandler.h"
 #include "ui/widgets/LoadingUI.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/SelectedButton.h"
 #include "ui/widgets/TabHost.h"
 #include "ui/widgets/TabWidget.h"
@@ -33,7 +30,7 @@ namespace {
 
 constexpr const char* kBackgroundFile = "drawable/main_bg.jpg";
 const Color3B kButtonNormal(176, 176, 176);
-const Color3B kButtonFocused(249, 100, 66);
+constexpr Color3B kButtonFocused = palette::kAccent;
 
 std::string totalText(int count) {
     return "共" + std::to_string(count) + "项";
@@ -43,15 +40,9 @@ std::string totalText(int count) {
 bool requestTagNumber(const HttpResponse* response, int* tagId) {
     const engine::network::HttpRequest* request = response ? response->getHttpRequest() : nullptr;
     const std::string tag = request ? request->getTag() : std::string();
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(tag.c_str(), &end, 10);
-    if (tag.empty() || errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX) {
-        engine::log("ChannelVideoScreen: request tag \"%s\" is not a tag id; reply ignored", tag.c_str());
-        return false;
-    }
-    *tagId = static_cast<int>(value);
-    return true;
+    if (engine::parseDecimal(tag, tagId)) return true;
+    engine::log("ChannelVideoScreen: request tag \"%s\" is not a tag id; reply ignored", tag.c_str());
+    return false;
 }
 
 }  // namespace
@@ -145,24 +136,23 @@ SelectedButton* ChannelVideoScreen::makeButton(int tag, const Vec2& position, co
 void ChannelVideoScreen::setCurrentChannel(const std::string& id, const std::string& title) {
     channelId = id;
     channelTitle = title;
-    ContentRequest::send(
-        Endpoint::TagsByChannel, {channelId}, lifetime(),
-        [this](HttpClient* client, HttpResponse* response) { onTabResult(client, response); }, "tabUrl");
+    sendContent(Endpoint::TagsByChannel, {channelId}, "tabUrl",
+                [this](HttpResponse* response) { onTabResult(nullptr, response); });
 }
 
 void ChannelVideoScreen::onTabResult(HttpClient*, HttpResponse* response) {
-    ReplyHandler::Status status = ReplyHandler::Status::NoResponse;
-    engine::Vector<VideoTab*> result = ReplyHandler::read<VideoTabReader>(response, &status);
-    if (status == ReplyHandler::Status::NoResponse) return showFailure();
-    if (status == ReplyHandler::Status::Failed) {
-        setLoadingState(LoadingUI::kFailed);
-        if (profile.logsTabFailureSteps) engine::log("_empty");
+    ReplyPolicy policy;
+    policy.onMissing = [this](Outcome outcome) {
+        const bool logSteps = outcome == Outcome::Failed && profile.logsTabFailureSteps;
+        if (logSteps) engine::log("_empty");
         if (videoList) videoList->setVisible(false);
-        if (profile.logsTabFailureSteps) engine::log("_list");
-        return;
-    }
-    tabs = std::move(result);
-    initTab(engine::Vector<VideoTab*>(tabs));
+        if (logSteps) engine::log("_list");
+    };
+    auto take = [this](engine::Vector<VideoTab*> result) {
+        tabs = std::move(result);
+        initTab(engine::Vector<VideoTab*>(tabs));
+    };
+    deliver<VideoTabReader>(response, take, policy);
 }
 
 void ChannelVideoScreen::initTab(const engine::Vector<VideoTab*>& newTabs) {
@@ -187,7 +177,7 @@ void ChannelVideoScreen::initTab(const engine::Vector<VideoTab*>& newTabs) {
             button->requestFocus();
             // Marked like every later first page, so coming back to this tab before it arrived
             // does not ask twice.
-            loadingTags[shownTagId] = true;
+            pagesOf(shownTagId).requestSent();
             requestVideoList(shownTagId);
         }
     }
@@ -224,7 +214,7 @@ void ChannelVideoScreen::updateTab(float) {
     // Whatever the list shows belongs to the tag left behind; it goes even when this tag's first
     // page is still out.
     const bool alreadyOut = isLoadingTag(shownTagId);
-    if (!alreadyOut) loadingTags[shownTagId] = true;
+    if (!alreadyOut) pagesOf(shownTagId).requestSent();
     setLoadingState(LoadingUI::kLoading);
     if (videoList) videoList->setVisible(false);
     if (!alreadyOut) requestVideoList(shownTagId);
@@ -240,10 +230,8 @@ void ChannelVideoScreen::requestVideoScrollList(int tagId, int bgn) {
 }
 
 void ChannelVideoScreen::sendPage(int tagId, int bgn, PageKind kind) {
-    ContentRequest::send(
-        Endpoint::VideosByTag, {tagId, bgn, pageSize}, lifetime(),
-        [this, tagId, kind](HttpClient*, HttpResponse* response) { onPageReply(tagId, response, kind); },
-        "videoUrl");
+    sendContent(Endpoint::VideosByTag, {tagId, bgn, pageSize}, "videoUrl",
+                [this, tagId, kind](HttpResponse* response) { onPageReply(tagId, response, kind); });
 }
 
 void ChannelVideoScreen::onVideoResult(HttpClient*, HttpResponse* response) {
@@ -257,26 +245,34 @@ void ChannelVideoScreen::onVideoScrollResult(HttpClient*, HttpResponse* response
 }
 
 void ChannelVideoScreen::onPageReply(int tagId, HttpResponse* response, PageKind kind) {
-    loadingTags.erase(tagId);
-    ReplyHandler::Status status = ReplyHandler::Status::NoResponse;
-    engine::RefPtr<VideoData> page = engine::RefPtr<VideoData>::adopt(ReplyHandler::read<VideoDataReader>(response, &status));
-    if (kind == PageKind::First) {
-        takeFirstPage(tagId, page.get());
-    } else if (page) {
-        takeFurtherPage(tagId, page.get());
-    }
+    auto take = [this, tagId, kind](VideoData* page) {
+        if (kind == PageKind::First) {
+            takeFirstPage(tagId, page);
+        } else {
+            takeFurtherPage(tagId, page);
+        }
+    };
+    ReplyPolicy policy;
+    // A page belongs to its tag, which may not be the one shown: the page steps decide the look.
+    policy.drivesLoadingView = false;
+    policy.onMissing = [take](Outcome) { take(nullptr); };
+    auto takeRecord = [take](engine::RefPtr<VideoData> page) { take(page.get()); };
+    deliver<VideoDataReader>(response, takeRecord, policy);
 }
 
 void ChannelVideoScreen::takeFirstPage(int tagId, VideoData* page) {
-    loadingTags.erase(tagId);
+    PagedList& pages = pagesOf(tagId);
     if (!page || page->entries().empty()) {
+        // Not the end of the tag: choosing its tab again asks for this page again.
+        pages.requestEnded();
         if (tagId == shownTagId) return showFailure();
         engine::log("ChannelVideoScreen: the first page of tag %d did not come while tag %d is shown; choosing its tab again retries",
                     tagId, shownTagId);
         return;
     }
     videoCache.insert(tagId, page);
-    pagesLoaded[tagId] = 1;
+    pages.reset();
+    pages.pageReceived(static_cast<int>(page->entries().size()), page->getCount());
     if (tagId != shownTagId) return;
 
     showTotal(page);
@@ -295,10 +291,13 @@ void ChannelVideoScreen::takeFirstPage(int tagId, VideoData* page) {
 }
 
 void ChannelVideoScreen::takeFurtherPage(int tagId, VideoData* page) {
-    loadingTags.erase(tagId);
-    if (!page) return;
-    pagesLoaded[tagId] += 1;
+    PagedList& pages = pagesOf(tagId);
+    if (!page) {
+        pages.requestEnded();
+        return;
+    }
     VideoData* cached = videoCache.at(tagId);
+    pages.pageReceived(static_cast<int>(page->entries().size()), cached ? cached->getCount() : page->getCount());
     if (cached) {
         cached->addVideoList(page->entries());
     } else {
@@ -313,24 +312,28 @@ void ChannelVideoScreen::takeFurtherPage(int tagId, VideoData* page) {
 }
 
 void ChannelVideoScreen::onScrollListener() {
-    if (isLoadingTag(shownTagId)) return;
-    loadingTags[shownTagId] = true;
+    PagedList& pages = pagesOf(shownTagId);
+    if (pages.isRequestOut()) return;
     if (const VideoData* cached = videoCache.at(shownTagId)) {
-        const int loaded = static_cast<int>(cached->entries().size());
-        engine::log("currData = %d， %d", cached->getCount(), loaded);
-        if (cached->getCount() == loaded) return;
+        engine::log("currData = %d， %d", cached->getCount(), static_cast<int>(cached->entries().size()));
     }
-    requestVideoScrollList(shownTagId, getPagesLoaded(shownTagId) * pageSize);
+    if (!pages.wantsNextPage()) return;
+    pages.requestSent();
+    requestVideoScrollList(shownTagId, pages.nextOffset());
+}
+
+PagedList& ChannelVideoScreen::pagesOf(int tagId) {
+    return tagPages.try_emplace(tagId, pageSize).first->second;
 }
 
 bool ChannelVideoScreen::isLoadingTag(int tagId) const {
-    auto it = loadingTags.find(tagId);
-    return it != loadingTags.end() && it->second;
+    auto it = tagPages.find(tagId);
+    return it != tagPages.end() && it->second.isRequestOut();
 }
 
 int ChannelVideoScreen::getPagesLoaded(int tagId) const {
-    auto it = pagesLoaded.find(tagId);
-    return it == pagesLoaded.end() ? 0 : it->second;
+    auto it = tagPages.find(tagId);
+    return it == tagPages.end() ? 0 : it->second.pagesLoaded();
 }
 
 VideoList* ChannelVideoScreen::shownEntry(int position) const {
@@ -362,4 +365,15 @@ void ChannelVideoScreen::refillList(VideoData* data, ListUpdate update) {
     if (!adapter || !videoList) return;
     setAdapterData(data);
     if (update == ListUpdate::Notify) videoList->notifyDataChange(adapter->getCount());
+}
+
+const FixedTexts& ChannelVideoScreen::fixedTexts() {
+    static const FixedTexts texts = {
+        // Buttons, the total, the poster cells' lines.
+        {"筛选", "", 40},
+        {"随机播放", "", 40},
+        {"共0123456789项", "", 30},
+        {"全更新至集期分", "", 30},
+    };
+    return texts;
 }

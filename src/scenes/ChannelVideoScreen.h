@@ -11,6 +11,8 @@
 #include "model/VideoData.h"
 #include "model/VideoTab.h"
 #include "scenes/ContentScreen.h"
+#include "scenes/PagedList.h"
+#include "ui/widgets/FixedText.h"
 
 class LoadingUI;
 class SelectedButton;
@@ -49,10 +51,12 @@ public:
         bool logsTabFailureSteps; // the "_empty" / "_list" lines of a failed tag request
     };
 
-    static constexpr int kPageSize = 40;
+    static constexpr int kPageSize = PagedList::kPageSize;
     static constexpr float kScrollToStartTime = 0.1f;
     static constexpr float kFilterFadeTime = 0.3f;
     static constexpr const char* kUpdateTabKey = "updateTab";
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
 
     // Stores both and asks for the channel's tags.
     void setCurrentChannel(const std::string& channelId, const std::string& title);
@@ -128,8 +132,7 @@ protected:
     int pageSize = kPageSize;
     engine::Vector<VideoTab*> tabs;
     engine::Map<int, VideoData*> videoCache;  // retains; tag → everything loaded so far
-    std::map<int, bool> loadingTags;
-    std::map<int, int> pagesLoaded;
+    std::map<int, PagedList> tagPages;  // tag → how far its pages have come
     LoadingUI* loadingUI = nullptr;  // the scene graph keeps these alive
     engine::ui::Text* countText = nullptr;
     TabWidget* tabWidget = nullptr;
@@ -138,6 +141,7 @@ protected:
 
 private:
     enum class PageKind { First, Further };
+    PagedList& pagesOf(int tagId);
     void sendPage(int tagId, int bgn, PageKind kind);
     void onPageReply(int tagId, engine::network::HttpResponse* response, PageKind kind);
     void showTotal(const VideoData* data);

@@ -1,5 +1,7 @@
 #include "scenes/ContentScreen.h"
 
+#include <utility>
+
 #include "bridge/Statistics.h"
 #include "engine/core/Director.h"
 #include "ui/widgets/LoadingUI.h"
@@ -32,10 +34,39 @@ void ContentScreen::setLoadingState(int state) {
     if (_loadingUI) _loadingUI->setLoadingState(state);
 }
 
-void ContentScreen::onMissing(Outcome outcome, const ReplyPolicy& policy) {
-    if (policy.drivesLoadingView) {
-        const bool fail = outcome != Outcome::NoRecord || policy.missingRecord == MissingRecord::ShowFailure;
-        if (fail) setLoadingState(LoadingUI::kFailed);
+std::string ContentScreen::sendContent(Endpoint endpoint, const std::vector<EndpointArg>& args, const char* urlLogLabel,
+                                       ReplyCallback onResponse) {
+    return sendContent(endpoint, args, urlLogLabel, _lifetime, std::move(onResponse));
+}
+
+std::string ContentScreen::sendContent(Endpoint endpoint, const std::vector<EndpointArg>& args, const char* urlLogLabel,
+                                       const engine::LifetimeToken& owner, ReplyCallback onResponse) {
+    return ContentRequest::send(
+        endpoint, args, owner,
+        [onResponse = std::move(onResponse)](engine::network::HttpClient*, engine::network::HttpResponse* response) {
+            onResponse(response);
+        },
+        urlLogLabel);
+}
+
+ContentScreen::Outcome ContentScreen::outcomeOf(ReplyHandler::Status status) {
+    return status == ReplyHandler::Status::NoResponse ? Outcome::NoResponse : Outcome::Failed;
+}
+
+bool ContentScreen::showsFailure(Outcome outcome, const ReplyPolicy& policy) {
+    if (!policy.drivesLoadingView) return false;
+    switch (outcome) {
+        case Outcome::Failed:
+            return true;
+        case Outcome::NoResponse:
+            return policy.missingResponse == MissingRecord::ShowFailure;
+        case Outcome::NoRecord:
+            return policy.missingRecord == MissingRecord::ShowFailure;
     }
+    return true;
+}
+
+void ContentScreen::onMissing(Outcome outcome, const ReplyPolicy& policy) {
+    if (showsFailure(outcome, policy)) setLoadingState(LoadingUI::kFailed);
     if (policy.onMissing) policy.onMissing(outcome);
 }

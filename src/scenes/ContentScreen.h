@@ -22,6 +22,9 @@
 //       [this](engine::RefPtr<DetailData> data) { ... },
 //       {MissingRecord::KeepLoading});
 //
+// A screen that needs the response itself (its request tag, a guard before the reply steps) sends
+// with sendContent and passes the response on to deliver.
+//
 // Replies for a screen that is gone are dropped: the screen's destruction ends the lifetime.
 class ContentScreen : public UILayer {
 public:
@@ -31,11 +34,15 @@ public:
         Failed,      // transport failure, failure status, body shorter than its prefix
         NoRecord,    // the reader returned no record
     };
-    // What a reply that parses to no record does to the loading view.
+    // What a reply without a record does to the loading view. A failed reply always shows the
+    // failure look; no response and no record do as the policy says.
     enum class MissingRecord { ShowFailure, KeepLoading };
 
     struct ReplyPolicy {
         MissingRecord missingRecord = MissingRecord::ShowFailure;
+        MissingRecord missingResponse = MissingRecord::ShowFailure;
+        // Runs first on every reply, before the reply steps log anything.
+        std::function<void()> onReply;
         // Runs after the loading view took its failure (or kept its loading) look: the screen's
         // own extra steps (hiding a list, log lines).
         std::function<void(Outcome)> onMissing;
@@ -44,10 +51,15 @@ public:
         bool drivesLoadingView = true;
     };
 
+    // The failure rule: whether this outcome puts the failure look on the loading view.
+    static bool showsFailure(Outcome outcome, const ReplyPolicy& policy);
+
     const std::string& getPageName() const { return _pageName; }
     LoadingUI* getLoadingUI() const { return _loadingUI; }
 
 protected:
+    using ReplyCallback = std::function<void(engine::network::HttpResponse*)>;
+
     ContentScreen() = default;
     ~ContentScreen() override;
 
@@ -59,45 +71,61 @@ protected:
     LoadingUI* createLoadingUI();
     void setLoadingState(int state);
 
-    // Sends the request tied to this screen's life and hands the parsed record to onRecord. A reader
-    // that returns a pointer passes an owning engine::RefPtr (null is an outcome, not a call); one
-    // that returns a list passes the list, empty or not. Returns the URL sent, or "".
+    // Sends the request tied to this screen's life (or to a shorter one the screen keeps, such as
+    // a search's) and hands the response to onResponse, which passes it to deliver. Returns the URL
+    // sent, or "".
+    std::string sendContent(Endpoint endpoint, const std::vector<EndpointArg>& args, const char* urlLogLabel,
+                            ReplyCallback onResponse);
+    std::string sendContent(Endpoint endpoint, const std::vector<EndpointArg>& args, const char* urlLogLabel,
+                            const engine::LifetimeToken& owner, ReplyCallback onResponse);
+
+    // sendContent, with deliver as the handler.
     template <typename Reader, typename OnRecord>
     std::string requestContent(Endpoint endpoint, const std::vector<EndpointArg>& args, const char* urlLogLabel,
-                               OnRecord onRecord, ReplyPolicy policy = {}) {
-        return ContentRequest::send(
-            endpoint, args, _lifetime,
-            [this, onRecord = std::move(onRecord), policy = std::move(policy)](
-                engine::network::HttpClient*, engine::network::HttpResponse* response) mutable {
-                deliver<Reader>(response, onRecord, policy);
-            },
-            urlLogLabel);
+                               OnRecord onRecord, ReplyPolicy policy) {
+        return sendContent(endpoint, args, urlLogLabel,
+                           [this, onRecord = std::move(onRecord), policy = std::move(policy)](
+                               engine::network::HttpResponse* response) mutable {
+                               deliver<Reader>(response, onRecord, policy);
+                           });
+    }
+    // With the default policy (spelled out here: a default argument of a nested type trips some
+    // compilers' tools).
+    template <typename Reader, typename OnRecord>
+    std::string requestContent(Endpoint endpoint, const std::vector<EndpointArg>& args, const char* urlLogLabel,
+                               OnRecord onRecord) {
+        return requestContent<Reader>(endpoint, args, urlLogLabel, std::move(onRecord), ReplyPolicy());
     }
 
     // Drops every reply still out (a new search superseding the last one).
     void cancelRequests() { _lifetime.invalidate(); }
     const engine::LifetimeToken& lifetime() const { return _lifetime; }
 
-    // Shows the loading view's failure look (when the policy drives it), then the screen's steps.
+    // The loading view's look by the failure rule (when the policy drives it), then the screen's steps.
     void onMissing(Outcome outcome, const ReplyPolicy& policy);
 
-    // The reply steps of requestContent, for a screen that sends through ContentRequest itself and
-    // hands the response to its own handler.
+    // The one way a reply reaches a screen: the reply steps, then onRecord with the parsed record
+    // (an owning engine::RefPtr, never null) or the parsed list (empty or not); anything else is an
+    // outcome for onMissing.
     template <typename Reader, typename OnRecord>
     void deliver(engine::network::HttpResponse* response, OnRecord& onRecord, const ReplyPolicy& policy) {
+        if (policy.onReply) policy.onReply();
         ReplyHandler::Status status = ReplyHandler::Status::NoResponse;
-        auto result = ReplyHandler::read<Reader>(response, &status, policy.bodyLog);
-        if (status == ReplyHandler::Status::NoResponse) return onMissing(Outcome::NoResponse, policy);
-        if (status == ReplyHandler::Status::Failed) return onMissing(Outcome::Failed, policy);
-        if constexpr (std::is_pointer_v<decltype(result)>) {
+        ReplyHandler::Result<Reader> result = ReplyHandler::read<Reader>(response, &status, policy.bodyLog);
+        if (status != ReplyHandler::Status::Received) return onMissing(outcomeOf(status), policy);
+        if constexpr (isRecord<ReplyHandler::Result<Reader>>::value) {
             if (!result) return onMissing(Outcome::NoRecord, policy);
-            onRecord(engine::adoptRef(result));
-        } else {
-            onRecord(std::move(result));
         }
+        onRecord(std::move(result));
     }
 
 private:
+    template <typename T>
+    struct isRecord : std::false_type {};
+    template <typename T>
+    struct isRecord<engine::RefPtr<T>> : std::true_type {};
+    static Outcome outcomeOf(ReplyHandler::Status status);
+
     std::string _pageName;
     LoadingUI* _loadingUI = nullptr;  // in the screen's tree once the screen added it
     engine::RefPtr<LoadingUI> _loadingKeep;

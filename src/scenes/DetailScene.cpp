@@ -1,5 +1,7 @@
 #include "scenes/DetailScene.h"
 
+#include <utility>
+
 #include "bridge/ImageLoader.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
@@ -15,15 +17,19 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "model/Category.h"
 #include "model/DetailDataReader.h"
-#include "net/ContentRequest.h"
 #include "net/ReplyHandler.h"
+#include "scenes/SceneFactory.h"
 #include "ui/widgets/DetailButton.h"
 #include "ui/widgets/DetailScrollView.h"
 #include "ui/widgets/DetailTab.h"
+#include "ui/widgets/EpisodeLine.h"
 #include "ui/widgets/EpisodeView.h"
 #include "ui/widgets/LoadingUI.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/RelateView.h"
+#include "ui/widgets/ScreenUnits.h"
 
 using engine::Color4B;
 using engine::Size;
@@ -37,8 +43,8 @@ std::string DetailScene::_fp;
 
 namespace {
 
-const engine::Color3B kAccent(249, 100, 66);
-const Color4B kAccent4(kAccent);
+using palette::kAccent;
+constexpr Color4B kAccent4 = palette::kAccentOpaque;
 const Color4B kWhite = Color4B::WHITE;
 const Color4B kTranslucentWhite(255, 255, 255, 50);
 const char* const kFont = "";
@@ -82,16 +88,6 @@ const char* const kPlaceholderDirector = "导演姓名";
 const char* const kPlaceholderArea = "地区/类型/年份";
 const char* const kPlaceholderSynopsis = "简介：";
 
-// One physical pixel in design units, so the divider stays a hairline on any panel.
-float onePhysicalPixel() {
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    if (!view) return 1;
-    const float frameHeight = view->getFrameSize().height;
-    const float designHeight = view->getDesignResolutionSize().height;
-    if (!(frameHeight > 0) || !(designHeight > 0)) return 1;
-    return designHeight / frameHeight;
-}
-
 Text* whiteText(const std::string& text, float size) {
     Text* widget = Text::create(text, kFont, size);
     if (widget) widget->setTextColor(kWhite);
@@ -107,7 +103,6 @@ engine::Label* wrappingLabel(const std::string& text, const Size& box) {
     return label;
 }
 
-bool isSerial(int cat) { return cat == DetailScene::kCatSeries || cat == DetailScene::kCatAnimation; }
 
 int truncated(float value) { return static_cast<int>(value); }
 
@@ -119,12 +114,9 @@ engine::Scene* DetailScene::createScene(const std::string& id, int cat, const st
     _id = id;
     _cat = cat;
     _fp = fp;
-    engine::Scene* scene = engine::Scene::create();
     DetailScene* layer = DetailScene::create();
-    if (!scene || !layer) return nullptr;
-    layer->initView();
-    scene->addChild(layer);
-    return scene;
+    if (layer) layer->initView();
+    return sceneHolding(layer);
 }
 
 DetailScene* DetailScene::create() { return engine::Factory::create<DetailScene>(); }
@@ -265,29 +257,25 @@ void DetailScene::buildTabs() {
 
 void DetailScene::requestData() {
     mRequestedId = _id;
-    ContentRequest::send(
-        Endpoint::VideoDetail, {_id, _cat, _fp}, lifetime(),
-        [this](engine::network::HttpClient* client, engine::network::HttpResponse* response) {
-            onHttpRequestCompleted(client, response);
-        },
-        "detailUrl");
+    sendContent(Endpoint::VideoDetail, {_id, _cat, _fp}, "detailUrl",
+                [this](engine::network::HttpResponse* response) { onHttpRequestCompleted(nullptr, response); });
 }
 
-void DetailScene::onHttpRequestCompleted(engine::network::HttpClient* client,
+void DetailScene::onHttpRequestCompleted(engine::network::HttpClient* /*client*/,
                                          engine::network::HttpResponse* response) {
-    (void)client;
-    if (!response) return;
     // The page is filled in once; nothing may redo or undo that.
     if (mDetailData) return;
-    ReplyHandler::Status status = ReplyHandler::Status::NoResponse;
-    DetailData* data = ReplyHandler::read<DetailDataReader>(response, &status, ReplyHandler::BodyLog::Print);
-    if (status == ReplyHandler::Status::Failed) {
-        setLoadingState(LoadingUI::kFailed);
-        return;
-    }
-    // An unparsable reply is dropped without a word; the loading look stays.
-    if (!data) return;
-    mDetailData = engine::adoptRef(data);
+    ReplyPolicy policy;
+    // No response, or an unparsable reply, is dropped without a word; the loading look stays.
+    policy.missingResponse = MissingRecord::KeepLoading;
+    policy.missingRecord = MissingRecord::KeepLoading;
+    policy.bodyLog = ReplyHandler::BodyLog::Print;
+    auto show = [this](engine::RefPtr<DetailData> data) { showDetail(std::move(data)); };
+    deliver<DetailDataReader>(response, show, policy);
+}
+
+void DetailScene::showDetail(engine::RefPtr<DetailData> data) {
+    mDetailData = std::move(data);
 
     setLoadingState(LoadingUI::kDone);
     mTitle->setString(mDetailData->getTitle());
@@ -299,11 +287,8 @@ void DetailScene::refreshContentLayout() {
     if (!mDetailData) return;
     DetailData* data = mDetailData.get();
     const int cat = data->getCat();
-    if (isSerial(cat)) {
-        mEpisodeState->setString(data->getFinish() == 1 ? "全" + data->getUpinfo() + "集"
-                                                         : "更新至" + data->getUpinfo() + "集");
-    } else if (cat == kCatVariety) {
-        mEpisodeState->setString("更新至" + data->getUpinfo() + "期");
+    if (isEpisodic(cat) || cat == kCatVariety) {
+        mEpisodeState->setString(episodeLine(cat, data->getUpinfo(), data->getFinish(), data->getScore()));
     } else {
         mEpisodeState->setVisible(false);
         mEpisodeState->setString("");
@@ -400,28 +385,14 @@ void DetailScene::buildRelateRow() {
         cell->setAnchorPoint(Vec2(0.5f, 0.5f));
         cell->setPosition(Vec2(kRelateFirstX + kRelateStep * static_cast<float>(index), kRelateY));
         cell->setTitle(entry->getTitle());
-        const std::string& upinfo = entry->getUpinfo();
-        switch (entry->getCat()) {
-            case kCatFilm:
-                cell->setSubTitle(entry->getScore() + "分");
-                cell->setSubTitleColor(kAccent);
-                break;
-            case kCatSeries:
-            case kCatAnimation:
-                if (entry->getFinish() == 1) {
-                    cell->setSubTitle("全" + upinfo + "集");
-                    cell->setSubTitleColor(engine::Color3B::WHITE);
-                } else {
-                    cell->setSubTitle("更新至" + upinfo + "集");
-                    cell->setSubTitleColor(kAccent);
-                }
-                break;
-            case kCatVariety:
-                cell->setSubTitle("更新至" + upinfo + "期");
-                cell->setSubTitleColor(kAccent);
-                break;
-            default:
-                break;
+        const int cat = entry->getCat();
+        const std::string line = episodeLine(cat, entry->getUpinfo(), entry->getFinish(), entry->getScore());
+        if (cat == kCatFilm) {
+            cell->setSubTitle(line + "分");
+            cell->setSubTitleColor(kAccent);
+        } else if (!line.empty()) {
+            cell->setSubTitle(line);
+            cell->setSubTitleColor(isFinishedEpisodeLine(cat, entry->getFinish()) ? engine::Color3B::WHITE : kAccent);
         }
         cell->setCover(entry->getCover());
         cell->setTag(index);
@@ -492,7 +463,7 @@ void DetailScene::onDetailButtonClick(engine::Ref* sender) {
 }
 
 void DetailScene::openSelectEpisodeScene() {
-    if (!mDetailData || !isSerial(mDetailData->getCat())) return;
+    if (!mDetailData || !isEpisodic(mDetailData->getCat())) return;
     mEpisodeView->setVisible(true);
     mEpisodeView->requestFocus();
 }
@@ -535,4 +506,28 @@ void DetailScene::onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::
     }
     mEpisodeView->setVisible(false);
     mEpisodesButton->requestFocus();
+}
+
+const FixedTexts& DetailScene::fixedTexts() {
+    static const FixedTexts texts = {
+        // Placeholders, captions, buttons, tabs, the related page.
+        {"影片名称", "", 70},
+        {"更新至0集", "", 32},
+        {"主演：主演姓名", "", 32},
+        {"导演：导演姓名", "", 32},
+        {"地区/类型/年份", "", 32},
+        {"简介：", "", 32},
+        {"播放至第3集", "", 32},
+        {"播放至0:10:20", "", 32},
+        {"0.0分", "", 80},
+        {"播放", "", 38},
+        {"选集", "", 38},
+        {"收藏", "", 38},
+        {"详细", "", 50},
+        {"相关", "", 50},
+        {"episodes", "", 50},
+        {"Title", "", 38},
+        {"subTitle", "", 28},
+    };
+    return texts;
 }

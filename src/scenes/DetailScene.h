@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 #include "model/DetailData.h"
 #include "scenes/ContentScreen.h"
+#include "ui/widgets/FixedText.h"
 
 class DetailButton;
 class DetailScrollView;
@@ -40,7 +41,6 @@ public:
         kTagEpisodes = 101,
         kTagCollect = 102,
     };
-    enum Category { kCatFilm = 1, kCatSeries = 2, kCatVariety = 3, kCatAnimation = 4 };
 
     // What the next screen built asks for. createScene writes them; a screen reads them once, when
     // it sends its request, so screens further down the stack keep their own video.
@@ -51,6 +51,8 @@ public:
     // Null only when the layer cannot be built.
     static engine::Scene* createScene(const std::string& id, int cat, const std::string& fp);
     static DetailScene* create();
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
 
     ~DetailScene() override;
     bool init() override;
@@ -108,6 +110,8 @@ protected:
     DetailScene() = default;
 
 private:
+    // The record's one owner from now on; the page is filled from it.
+    void showDetail(engine::RefPtr<DetailData> data);
     void buildPanel();
     void buildButtons();
     void buildTabs();

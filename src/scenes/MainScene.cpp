@@ -1,9 +1,7 @@
 #include "scenes/MainScene.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 
 #include "bridge/ConnectivityManager.h"
 #include "bridge/ImageLoader.h"
@@ -15,6 +13,7 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Vector.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
@@ -28,7 +27,9 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "model/MainData.h"
+#include "scenes/DetailLink.h"
 #include "scenes/RankingScene.h"
+#include "scenes/SceneFactory.h"
 #include "scenes/Settings.h"
 #include "scenes/TimeUtil.h"
 #include "scenes/TopicScene.h"
@@ -186,14 +187,6 @@ void numberSlots(const engine::Vector<T*>& list) {
     for (T* entry : list) entry->setPosition(++n);
 }
 
-// A topic id is meant to be decimal; whatever leading digits it has count, 0 when none.
-int leadingDecimal(const std::string& text) {
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 void pushFaded(float duration, engine::Scene* next) {
     if (!next) {
         engine::log("MainScene: the screen to open could not be built");
@@ -212,12 +205,11 @@ void runScale(Widget* tile, bool focused) {
 }  // namespace
 
 engine::Scene* MainScene::scene(MainData* data) {
-    engine::Scene* scene = engine::Scene::create();
     MainScene* layer = MainScene::create();
-    if (!scene || !layer) return scene;
+    // Without its layer the home screen is still a scene to run: an empty one.
+    if (!layer) return engine::Scene::create();
     layer->initData(data);
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(layer);
 }
 
 MainScene* MainScene::create() {
@@ -635,10 +627,9 @@ void MainScene::onTileClicked(engine::Ref* sender) {
             if (!record) return;
             if (record->getPosition() > 0) Statistics::onEvent("recommend" + std::to_string(record->getPosition()));
             if (record->getFlag() == 1) {
-                JumpJni::jumpActivity(HostActivity::Detail, "id=" + record->getId() +
-                                                                ";cat=" + std::to_string(record->getCat()) + ";fp=sy");
+                DetailLink::open(record->getId(), record->getCat(), "sy");
             } else if (record->getFlag() == 3) {
-                pushFaded(kTopicFadeTime, TopicScene::createScene(leadingDecimal(record->getId())));
+                pushFaded(kTopicFadeTime, TopicScene::createScene(engine::leadingDecimal(record->getId())));
             }
             break;
         }
@@ -724,4 +715,21 @@ bool MainScene::dispatchKeyEvent(engine::EventKeyboard* event) {
         return true;
     }
     return UILayer::dispatchKeyEvent(event);
+}
+
+const FixedTexts& MainScene::fixedTexts() {
+    static const FixedTexts texts = {
+        // Tab bar, fixed tiles, the clock ("HH:MM"), and the rank titles' font (their characters
+        // come from the data, but the font's faces can be looked up ahead).
+        {"推荐", "", 40},
+        {"分类", "", 40},
+        {"我的", "", 40},
+        {"柯洛直播", "", 40},
+        {"柯洛频道", "", 40},
+        {"最近观看", "", 40},
+        {"搜索", "", 40},
+        {"0123456789:", "", 28},
+        {"", "Helvetica", 48},
+    };
+    return texts;
 }

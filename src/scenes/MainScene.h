@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/ui/Widget.h"
 #include "ui/focus/UILayer.h"
+#include "ui/widgets/FixedText.h"
 
 class MainData;
 class OnSharedPreferenceChangeListener;
@@ -47,6 +48,8 @@ public:
 
     static engine::Scene* scene(MainData* data);
     static MainScene* create();
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
 
     ~MainScene() override;
     void onEnterTransitionDidFinish() override;

@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ImageView.h"
+#include "scenes/DetailLink.h"
 
 using engine::Size;
 using engine::Vec2;
@@ -157,8 +158,8 @@ void PosterRowScreen::moveFocusedCell(engine::ui::Widget* cell, bool gained) {
 
 void PosterRowScreen::openDetail(const std::string& idText, int category) {
     engine::log("%s tag : %s           %d ", _style.cellLogName, idText.c_str(), category);
-    const std::string arguments =
-        "id=" + idText + ";cat=" + std::to_string(category) + ";fp=" + _style.originCode;
+    const std::string arguments = DetailLink::arguments(idText, category, _style.originCode);
+    if (arguments.empty()) return;
     engine::log("%s : %s", _style.cellLogName, arguments.c_str());
     JumpJni::jumpActivity(HostActivity::Detail, arguments);
 }

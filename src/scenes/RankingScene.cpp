@@ -10,7 +10,7 @@
 #include "model/RankData.h"
 #include "model/RankDataReader.h"
 #include "model/RankList.h"
-#include "net/ContentRequest.h"
+#include "scenes/SceneFactory.h"
 #include "ui/widgets/EpisodeLine.h"
 #include "ui/widgets/RankingItem.h"
 
@@ -46,11 +46,7 @@ constexpr float kUpdateTimeBelowTop = 110;
 
 engine::Scene* RankingScene::createScene(int id) {
     rankID = id;
-    engine::Scene* scene = engine::Scene::create();
-    RankingScene* layer = RankingScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(RankingScene::create());
 }
 
 RankingScene* RankingScene::create() { return engine::Factory::create<RankingScene>(); }
@@ -63,12 +59,8 @@ bool RankingScene::init() {
 }
 
 void RankingScene::requestData() {
-    ContentRequest::send(
-        Endpoint::Rank, {rankID}, lifetime(),
-        [this](engine::network::HttpClient* client, engine::network::HttpResponse* response) {
-            onHttpRequestCompleted(client, response);
-        },
-        "topicUrl");
+    sendContent(Endpoint::Rank, {rankID}, "topicUrl",
+                [this](engine::network::HttpResponse* response) { onHttpRequestCompleted(nullptr, response); });
 }
 
 void RankingScene::onHttpRequestCompleted(engine::network::HttpClient*, engine::network::HttpResponse* response) {
@@ -126,4 +118,13 @@ void RankingScene::onClick(engine::Ref* sender, const std::string& idText, int c
         return;
     }
     openDetail(idText, category);
+}
+
+const FixedTexts& RankingScene::fixedTexts() {
+    static const FixedTexts texts = {
+        // The channel tile's caption per category, the update line.
+        {"进入电影电视剧综艺动漫神秘", "", 48},
+        {"0123456789-更新", "", 30},
+    };
+    return texts;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "scenes/PosterRowScreen.h"
+#include "ui/widgets/FixedText.h"
 
 class ImageLoader;
 class RankData;
@@ -29,6 +30,8 @@ public:
 
     static engine::Scene* createScene(int id);
     static RankingScene* create();
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
     bool init() override;
 
     void requestData();

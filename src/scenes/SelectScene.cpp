@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "bridge/JumpJni.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -17,8 +16,8 @@
 #include "model/SelectFilterData.h"
 #include "model/SelectFilterDataReader.h"
 #include "model/SelectVideoDataReader.h"
-#include "net/ContentRequest.h"
-#include "net/ReplyHandler.h"
+#include "scenes/DetailLink.h"
+#include "scenes/SceneFactory.h"
 #include "ui/widgets/LoadingUI.h"
 #include "ui/widgets/PosterCell.h"
 #include "ui/widgets/SelectButton.h"
@@ -72,11 +71,7 @@ std::string valueOf(const std::string& entry) {
 constexpr int SelectScene::kRowTagBase[];
 
 engine::Scene* SelectScene::createScene(int channelId, int category) {
-    engine::Scene* scene = engine::Scene::create();
-    SelectScene* layer = SelectScene::create(channelId, category);
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(SelectScene::create(channelId, category));
 }
 
 SelectScene* SelectScene::create(int channelId, int category) {
@@ -171,22 +166,24 @@ void SelectScene::requestData() {
 }
 
 void SelectScene::requestFilterData() {
-    ContentRequest::send(
-        Endpoint::FilterByChannel, {channelId}, lifetime(),
-        [this](HttpClient* client, HttpResponse* response) { onFilterDataResult(client, response); },
-        "filterDataUrl");
+    sendContent(Endpoint::FilterByChannel, {channelId}, "filterDataUrl",
+                [this](HttpResponse* response) { onFilterDataResult(nullptr, response); });
 }
 
 void SelectScene::onFilterDataResult(HttpClient* /*client*/, HttpResponse* response) {
     // A failed reply is logged by the reply steps; the rows stay hidden and the search goes on.
-    engine::RefPtr<SelectFilterData> data =
-        engine::RefPtr<SelectFilterData>::adopt(ReplyHandler::read<SelectFilterDataReader>(response));
-    if (!data) return;
+    ReplyPolicy policy;
+    policy.drivesLoadingView = false;
+    auto show = [this](engine::RefPtr<SelectFilterData> data) { showFilter(*data); };
+    deliver<SelectFilterDataReader>(response, show, policy);
+}
+
+void SelectScene::showFilter(const SelectFilterData& data) {
     rowsPanel->setVisible(true);
-    fillRow(kSortRow, data->getSort());
-    fillRow(kTypeRow, data->getCate());
-    fillRow(kAreaRow, data->getArea());
-    fillRow(kYearRow, data->getYear());
+    fillRow(kSortRow, data.getSort());
+    fillRow(kTypeRow, data.getCate());
+    fillRow(kAreaRow, data.getArea());
+    fillRow(kYearRow, data.getYear());
     arrangeRowsForChannel();
 }
 
@@ -264,8 +261,7 @@ void SelectScene::onFilterButtonClick(engine::Ref* sender) {
 
     // The previous search ends here: its pages still out must not land in this one.
     searchLifetime.invalidate();
-    pageRequestOutstanding = false;
-    searchExhausted = false;
+    searchPages.reset();
     resultData = nullptr;
     loadingUI->setBackImageVisible(false);
     loadingUI->setLoadingState(LoadingUI::kLoading);
@@ -283,39 +279,43 @@ void SelectScene::requestVideoList(int bgn) {
         filterValues[kAreaRow] = kUsArea;
         forceUsArea = false;
     }
-    const std::string url = ContentRequest::send(
+    const std::string url = sendContent(
         Endpoint::SearchVideoByCat,
         {category, filterValues[kTypeRow], filterValues[kSortRow], filterValues[kAreaRow], filterValues[kYearRow], bgn,
-         pageSize},
-        searchLifetime, [this](HttpClient* client, HttpResponse* response) { onVideoDataResult(client, response); },
-        "videoUrl");
-    pageRequestOutstanding = !url.empty();
+         searchPages.pageSize()},
+        "videoUrl", searchLifetime, [this](HttpResponse* response) { onVideoDataResult(nullptr, response); });
+    if (url.empty()) {
+        searchPages.requestEnded();
+    } else {
+        searchPages.requestSent();
+    }
 }
 
 void SelectScene::onVideoDataResult(HttpClient* /*client*/, HttpResponse* response) {
-    engine::log("SelectScene::onVideoDataResult");
-    pageRequestOutstanding = false;
-    ReplyHandler::Status status = ReplyHandler::Status::NoResponse;
-    engine::RefPtr<SelectVideoData> page =
-        engine::RefPtr<SelectVideoData>::adopt(ReplyHandler::read<SelectVideoDataReader>(response, &status));
-    if (status != ReplyHandler::Status::Received) {
+    ReplyPolicy policy;
+    policy.onReply = [this] {
+        engine::log("SelectScene::onVideoDataResult");
+        searchPages.requestEnded();
+    };
+    policy.onMissing = [this](Outcome outcome) {
+        if (outcome == Outcome::NoRecord) engine::log("data is nullptr ");
         showSearchFailure();
-        return;
-    }
-    if (!page) {
-        engine::log("data is nullptr ");
-        showSearchFailure();
-        return;
-    }
-    totalCount = page->getCount();
-    if (totalCount < 1) {
+    };
+    auto take = [this](engine::RefPtr<SelectVideoData> page) { takeSearchPage(page.get()); };
+    deliver<SelectVideoDataReader>(response, take, policy);
+}
+
+void SelectScene::takeSearchPage(SelectVideoData* page) {
+    searchPages.setTotal(page->getCount());
+    if (searchPages.total() < 1) {
         loadingUI->setLoadingState(LoadingUI::kFailed);
         return;
     }
-    showResults(page.get());
+    showResults(page);
 }
 
 void SelectScene::showResults(SelectVideoData* page) {
+    const int totalCount = searchPages.total();
     engine::log("Total Count=%d", totalCount);
     const engine::Vector<SelectVideoList*> entries = page->getVideoList();
     const bool firstPage = !resultData;
@@ -328,8 +328,8 @@ void SelectScene::showResults(SelectVideoData* page) {
     if (!firstPage && entries.empty()) {
         engine::log("SelectScene: a further page brought no entries; the search ends at %zu of %d",
                     resultData->getVideoList().size(), totalCount);
-        searchExhausted = true;
     }
+    searchPages.pageReceived(static_cast<int>(entries.size()), totalCount);
     if (!resultData) resultData.reset(SelectVideoData::create());  // autoreleased: the pointer takes its own reference
     if (!resultData) return;
     resultData->addVideoList(entries);
@@ -378,17 +378,10 @@ void SelectScene::moveFocusOutOfList() {
     focused->clearFocusInternal(true, false);
 }
 
-bool SelectScene::isCurrentSearchComplete() const {
-    if (searchExhausted) return true;
-    // At least, not exactly: a service that sends more than it counted must not be asked forever.
-    return resultData && static_cast<int>(resultData->getVideoList().size()) >= totalCount;
-}
-
 void SelectScene::onScrollListener() {
     engine::log("onScrollListener = SelectScene::onScrollListener");
-    if (isCurrentSearchComplete()) return;
-    if (pageRequestOutstanding) return;
-    requestVideoList(resultData ? static_cast<int>(resultData->getVideoList().size()) : 0);
+    if (!searchPages.wantsNextPage()) return;
+    requestVideoList(searchPages.nextOffset());
 }
 
 void SelectScene::onSelectedChange(Widget* cell, bool gained) {
@@ -406,5 +399,18 @@ void SelectScene::onItemClick(Widget* /*sender*/, int position) {
     const SelectVideoList* info = all.at(static_cast<size_t>(position));
     if (!info) return;
     engine::log("info = %s", info->getTitle().c_str());
-    JumpJni::jumpActivity(kDetailActivity, "id=" + info->getId() + ";cat=" + std::to_string(info->getCat()) + ";fp=lb");
+    DetailLink::open(info->getId(), info->getCat(), "lb");
+}
+
+const FixedTexts& SelectScene::fixedTexts() {
+    static const FixedTexts texts = {
+        // Row headers and the placeholder its buttons start with.
+        {"排序", "", 30},
+        {"类型", "", 30},
+        {"地区", "", 30},
+        {"年代", "", 30},
+        {"TextView", "", 30},
+        {"TextView", "", 50},
+    };
+    return texts;
 }

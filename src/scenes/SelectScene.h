@@ -10,6 +10,9 @@
 #include "engine/base/RefPtr.h"
 #include "model/SelectVideoData.h"
 #include "scenes/ContentScreen.h"
+#include "scenes/PagedList.h"
+#include "ui/widgets/FixedText.h"
+#include "ui/widgets/Palette.h"
 
 namespace engine {
 class Ref;
@@ -44,7 +47,6 @@ public:
     enum Row { kSortRow = 0, kTypeRow, kAreaRow, kYearRow, kRowCount };
 
     static constexpr const char* kPageName = "SelectActivity";
-    static constexpr const char* kDetailActivity = "com.quillon.nimbus.module.detail.DetailActivity";
     static constexpr float kRequestDelay = 0.5f;
     // The value buttons of row r carry the tags kRowTagBase[r] + i.
     static constexpr int kRowTagBase[kRowCount] = {100, 200, 300, 400};
@@ -58,6 +60,8 @@ public:
 
     static engine::Scene* createScene(int channelId, int category);
     static SelectScene* create(int channelId, int category);
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
     bool init() override;
 
     // The filter request, then the first page of the search with every choice as it stands.
@@ -77,14 +81,14 @@ public:
 
     int getChannelId() const { return channelId; }
     int getCategory() const { return category; }
-    int getPageSize() const { return pageSize; }
-    int getTotalCount() const { return totalCount; }
+    int getPageSize() const { return searchPages.pageSize(); }
+    int getTotalCount() const { return searchPages.total(); }
     const std::string& getFilterValue(Row row) const { return filterValues[row]; }
     int getSelectedTag(Row row) const { return selectedTags[row]; }
     bool isForceUsArea() const { return forceUsArea; }
     // All results of the current search held so far (null before its first page).
     SelectVideoData* getResultData() const { return resultData.get(); }
-    bool isPageRequestOutstanding() const { return pageRequestOutstanding; }
+    bool isPageRequestOutstanding() const { return searchPages.isRequestOut(); }
 
     engine::ui::Layout* getBackground() const { return background; }
     engine::ui::Layout* getFilterPanel() const { return filterPanel; }
@@ -112,19 +116,18 @@ private:
     void showSearchFailure();
     // A hidden list must not keep the focus: it goes to a current value, or nowhere.
     void moveFocusOutOfList();
+    void showFilter(const SelectFilterData& data);
+    void takeSearchPage(SelectVideoData* page);
     void showResults(SelectVideoData* page);
-    bool isCurrentSearchComplete() const;
 
     const int channelId;
     const int category;
-    const int pageSize = 40;
     const engine::Size buttonSize{160, 60};
-    const engine::Color4B selectedColor{249, 100, 66, 255};
+    const engine::Color4B selectedColor = palette::kAccentOpaque;
     std::array<int, kRowCount> selectedTags{{100, 200, 300, 400}};
     std::array<std::string, kRowCount> filterValues{{"all", "all", "all", "all"}};
     bool forceUsArea = true;
     bool focusFirstResult = true;
-    int totalCount = 0;
 
     UIList* videoList = nullptr;  // in the tree
     std::unique_ptr<SelectListViewAdapter> adapter;
@@ -138,10 +141,8 @@ private:
     std::array<SelectButton*, kRowCount> rowHeaders{};             // in the tree
     std::array<engine::ui::ScrollView*, kRowCount> rowScrollViews{};  // in the tree
 
-    // One page request of the current search at a time.
-    bool pageRequestOutstanding = false;
-    // A further page came back empty although the count promised more: nothing more to ask for.
-    bool searchExhausted = false;
+    // The current search's pages: one out at a time, none past its end.
+    PagedList searchPages;
     // The current search's replies live while it does; a new choice ends it.
     engine::LifetimeToken searchLifetime;
 };

@@ -14,7 +14,9 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
+#include "scenes/SceneFactory.h"
 #include "scenes/SettingsItem.h"
+#include "ui/widgets/Palette.h"
 
 using engine::Size;
 using engine::Vec2;
@@ -27,7 +29,7 @@ const char* const kFont = "宋体";
 const char* const kFocusBackground = "drawable/settings_focus.png";
 const char* const kLeftBackground = "drawable/settings_left_normal.png";
 const char* const kRightBackground = "drawable/settings_right_normal.png";
-const engine::Color3B kAccent(249, 100, 66);
+using palette::kAccent;
 const Size kPanelSize(600, 540);
 
 // The rows of the two columns, top to bottom: position inside the panel, tag and title.
@@ -86,11 +88,7 @@ int compareNumbers(const std::string& a, const std::string& b) {
 }  // namespace
 
 engine::Scene* Settings::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    Settings* layer = Settings::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(Settings::create());
 }
 
 Settings* Settings::create() {
@@ -297,4 +295,20 @@ bool Settings::isNewerVersion(const std::string& offered, const std::string& ins
         if (order != 0) return order > 0;
     }
     return false;
+}
+
+const FixedTexts& Settings::fixedTexts() {
+    static const FixedTexts texts = {
+        {"视频清晰度", "宋体", 54},
+        {"软件升级", "宋体", 54},
+        {"联系我们", "宋体", 54},
+        {"自动", "宋体", 54},
+        {"画质清晰优先", "宋体", 54},
+        {"播放流畅优先", "宋体", 54},
+        {"发现新版本", "宋体", 36},
+        {"已经是最新版", "宋体", 36},
+        {"意见反馈QQ群：0123456789", "宋体", 36},
+        {"扫描二维码可添加微信账号", "宋体", 36},
+    };
+    return texts;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "ui/focus/UILayer.h"
+#include "ui/widgets/FixedText.h"
 
 class OnSharedPreferenceChangeListener;
 class SettingsItem;
@@ -33,6 +34,8 @@ public:
 
     static engine::Scene* createScene();
     static Settings* create();
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
     bool init() override;
 
     void initVideo(int value);

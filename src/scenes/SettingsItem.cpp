@@ -3,6 +3,7 @@
 #include "engine/base/Factory.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "ui/widgets/Palette.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ const char* const kFont = "宋体";
 const char* const kNormalBackground = "drawable/settings_left_normal.png";
 const char* const kArrowPicture = "drawable/settings_arrow.png";
 const char* const kCheckPicture = "drawable/settings_check.png";
-const engine::Color4B kAccent(249, 100, 66, 255);
+constexpr engine::Color4B kAccent = palette::kAccentOpaque;
 
 // A picture shown at a fixed size whatever the file's own size.
 engine::ui::ImageView* fixedSizePicture(const char* file, float side) {

@@ -7,7 +7,7 @@
 #include "model/TopicData.h"
 #include "model/TopicDataReader.h"
 #include "model/TopicList.h"
-#include "net/ContentRequest.h"
+#include "scenes/SceneFactory.h"
 #include "ui/widgets/TopicItem.h"
 
 int tagID = 0;
@@ -39,11 +39,7 @@ constexpr PosterRowScreen::Style kTopicStyle = {
 
 engine::Scene* TopicScene::createScene(int id) {
     tagID = id;
-    engine::Scene* scene = engine::Scene::create();
-    TopicScene* layer = TopicScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(TopicScene::create());
 }
 
 TopicScene* TopicScene::create() { return engine::Factory::create<TopicScene>(); }
@@ -53,12 +49,8 @@ TopicScene::TopicScene() : PosterRowScreen(kTopicStyle), _id(tagID) {}
 bool TopicScene::init() { return initPosterRow(); }
 
 void TopicScene::requestData(int number) {
-    ContentRequest::send(
-        Endpoint::Topic, {number}, lifetime(),
-        [this](engine::network::HttpClient* client, engine::network::HttpResponse* response) {
-            onHttpRequestCompleted(client, response);
-        },
-        "topicUrl");
+    sendContent(Endpoint::Topic, {number}, "topicUrl",
+                [this](engine::network::HttpResponse* response) { onHttpRequestCompleted(nullptr, response); });
 }
 
 void TopicScene::onHttpRequestCompleted(engine::network::HttpClient*, engine::network::HttpResponse* response) {
@@ -94,4 +86,14 @@ void TopicScene::onTopicFocusChange(engine::ui::Widget* sender, bool gained) {
 void TopicScene::onClick(engine::Ref* sender, const std::string& idText, int category) {
     if (!dynamic_cast<engine::Node*>(sender)) return;
     openDetail(idText, category);
+}
+
+const FixedTexts& TopicScene::fixedTexts() {
+    static const FixedTexts texts = {
+        {"专题页", "宋体", 54},
+        {"影片名称", "宋体", 48},
+        {"分数", "宋体", 30},
+        {"影片介绍", "宋体", 30},
+    };
+    return texts;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "scenes/PosterRowScreen.h"
+#include "ui/widgets/FixedText.h"
 
 class TopicData;
 namespace engine {
@@ -22,6 +23,8 @@ class TopicScene : public PosterRowScreen {
 public:
     static engine::Scene* createScene(int id);
     static TopicScene* create();
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
     bool init() override;
 
     void requestData(int number);

@@ -4,10 +4,12 @@
 #include "bridge/Statistics.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/core/Director.h"
 #include "engine/core/TransitionScene.h"
 #include "engine/scene/Scene.h"
-#include "model/JsonReading.h"
+#include "scenes/DetailLink.h"
+#include "scenes/SceneFactory.h"
 #include "scenes/SelectScene.h"
 #include "ui/widgets/ListBaseAdapter.h"
 #include "ui/widgets/PosterCell.h"
@@ -39,18 +41,16 @@ constexpr ButtonSpec kButtons[] = {
 bool parseChannelNumber(const std::string& text, int* number) {
     const size_t first = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     if (first >= text.size() || text[first] < '0' || text[first] > '9') return false;
-    *number = json_reading::leadingInt(text);
+    *number = engine::leadingDecimal(text);
     return true;
 }
 
 }  // namespace
 
 engine::Scene* VideoListScene::createScene(int, const std::string& channelId, const std::string& title) {
-    engine::Scene* scene = engine::Scene::create();
     VideoListScene* layer = VideoListScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    layer->setCurrentChannel(channelId, title);
+    engine::Scene* scene = sceneHolding(layer);
+    if (scene) layer->setCurrentChannel(channelId, title);
     return scene;
 }
 
@@ -91,8 +91,7 @@ void VideoListScene::onItemClick(engine::ui::Widget*, int position) {
     VideoList* entry = shownEntry(position);
     if (!entry) return;
     engine::log("info = %s", entry->getTitle().c_str());
-    JumpJni::jumpActivity(HostActivity::Detail,
-                          "id=" + entry->getId() + ";cat=" + std::to_string(entry->getCat()) + ";fp=lb");
+    DetailLink::open(entry->getId(), entry->getCat(), "lb");
 }
 
 void VideoListScene::onButtonClick(engine::Ref* sender) {

@@ -7,6 +7,7 @@
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "scenes/SceneFactory.h"
 #include "ui/widgets/SelectedButton.h"
 #include "ui/widgets/ShortBaseAdapter.h"
 #include "ui/widgets/TabHost.h"
@@ -29,11 +30,9 @@ void fillFrom(NativePlayInfo* info, const VideoList* entry) {
 }  // namespace
 
 engine::Scene* VideoShortScene::createScene(int, const std::string& channelId, const std::string& title) {
-    engine::Scene* scene = engine::Scene::create();
     VideoShortScene* layer = VideoShortScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    layer->setCurrentChannel(channelId, title);
+    engine::Scene* scene = sceneHolding(layer);
+    if (scene) layer->setCurrentChannel(channelId, title);
     return scene;
 }
 

@@ -4,12 +4,25 @@
 #include "app/FontWarmup.h"
 
 #include <chrono>
+#include <functional>
+#include <set>
 #include <thread>
 
 #include "app/AppTestSupport.h"
 #include "app/SplashScene.h"
 #include "engine/render/FontRasterizer.h"
 #include "engine/scene/Scene.h"
+#include "model/MainData.h"
+#include "scenes/ChannelVideoScreen.h"
+#include "scenes/DetailScene.h"
+#include "scenes/MainScene.h"
+#include "scenes/RankingScene.h"
+#include "scenes/SelectScene.h"
+#include "scenes/Settings.h"
+#include "scenes/TopicScene.h"
+#include "scenes/VideoListScene.h"
+#include "scenes/VideoShortScene.h"
+#include "ui/widgets/LoadingUI.h"
 
 using app_test::AppTest;
 using engine::FontRasterizer;
@@ -128,6 +141,50 @@ TEST(FontWarmupTest, TextAddedLaterOpensItsFacesInTheSlices) {
     engine::TextBitmap bitmap;
     fonts->rasterize(text, bitmap);
     EXPECT_EQ(misses(), warm);
+}
+
+// Every screen built after the warm-up, with nothing from the content service: what it draws then is
+// its fixed texts (and the loading view's), so a glyph the caches miss is a fixed text the screen
+// does not list in its fixedTexts().
+TEST_F(AppTest, EveryScreenFindsItsFixedTextsWarm) {
+    FontRasterizer* fonts = FontRasterizer::getInstance();
+    fonts->reset();
+    FontWarmup warmup;
+    ASSERT_TRUE(runToEnd(warmup, FontWarmup::kSliceBudgetMs));
+    auto home = engine::adoptRef(new MainData());
+    struct Screen {
+        const char* name;
+        const FixedTexts* texts;
+        std::function<engine::Scene*()> build;
+    };
+    const Screen screens[] = {
+        {"home", &MainScene::fixedTexts(), [&] { return MainScene::scene(home.get()); }},
+        {"channel list", &ChannelVideoScreen::fixedTexts(), [] { return VideoListScene::createScene(0, "1", "电影"); }},
+        {"short videos", &ChannelVideoScreen::fixedTexts(), [] { return VideoShortScene::createScene(0, "9", "短片"); }},
+        {"filter", &SelectScene::fixedTexts(), [] { return SelectScene::createScene(1, 1); }},
+        {"settings", &Settings::fixedTexts(), [] { return Settings::createScene(); }},
+        {"detail", &DetailScene::fixedTexts(), [] { return DetailScene::createScene("1", 2, "ph"); }},
+        {"ranking", &RankingScene::fixedTexts(), [] { return RankingScene::createScene(1); }},
+        {"topic", &TopicScene::fixedTexts(), [] { return TopicScene::createScene(1); }},
+    };
+    // Every list the warm-up gathers belongs to a screen built here (the loading view's shows on
+    // all of them), and every screen built here is gathered.
+    std::set<const FixedTexts*> built{&LoadingUI::fixedTexts()};
+    for (const Screen& screen : screens) built.insert(screen.texts);
+    EXPECT_EQ(built, std::set<const FixedTexts*>(FontWarmup::sources().begin(), FontWarmup::sources().end()));
+    for (const Screen& screen : screens) {
+        const Misses before = misses();
+        engine::Scene* scene = screen.build();
+        ASSERT_NE(scene, nullptr) << screen.name;
+        app.runScene(scene);
+        for (int frame = 0; frame < 90; ++frame) {
+            app.frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const Misses after = misses();
+        EXPECT_EQ(after.loaded - before.loaded, 0) << screen.name << " measured glyphs the warm-up left cold";
+        EXPECT_EQ(after.rendered - before.rendered, 0) << screen.name << " rendered glyphs the warm-up left cold";
+    }
 }
 
 class FontWarmupSplashTest : public AppTest {

@@ -113,7 +113,7 @@ TEST_F(ReplyHandlingHttpTest, ARankingReplyReachesItsReader) {
         Endpoint::Rank, {3}, owner,
         [&](HttpClient*, HttpResponse* response) {
             ++calls;
-            auto rank = engine::adoptRef(ReplyHandler::read<RankDataReader>(response));
+            auto rank = ReplyHandler::read<RankDataReader>(response);
             if (!rank) return;
             title = rank->getTitle();
             entries = rank->getRankList().size();

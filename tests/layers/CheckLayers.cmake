@@ -4,9 +4,18 @@
 # entry → app → scenes → ui/widgets → ui/focus → engine; scenes → net → model; app, scenes, ui →
 # bridge → engine. The bridge may read the records it hands to the host (the play hand-off takes a
 # video list); the records know only the engine.
+#
+# Inside the engine: ui → network → platform → action → scene → render → core → base. The
+# crossings listed in engine_crossings are the ones the engine still has (docs/architecture.md says
+# why and how each goes); a new one fails, and so does a listed one that is gone, so the list only
+# shrinks.
+
+cmake_policy(SET CMP0057 NEW)
 
 # Longest prefix first: ui/widgets and ui/focus before any shorter match.
-set(layers entry app scenes ui/widgets ui/focus net model bridge engine)
+set(engine_layers engine/ui engine/network engine/platform engine/action engine/scene engine/render engine/core
+    engine/base)
+set(layers entry app scenes ui/widgets ui/focus net model bridge ${engine_layers})
 set(allowed_entry app scenes ui/widgets ui/focus net model bridge engine)
 set(allowed_app scenes ui/widgets ui/focus net model bridge engine)
 set(allowed_scenes ui/widgets ui/focus net model bridge engine)
@@ -15,7 +24,29 @@ set(allowed_ui/focus bridge engine)
 set(allowed_net model engine)
 set(allowed_model engine)
 set(allowed_bridge model engine)
-set(allowed_engine "")
+# Each engine folder may include the folders below it in engine_layers.
+set(below ${engine_layers})
+foreach(layer ${engine_layers})
+  list(REMOVE_AT below 0)
+  set(allowed_${layer} ${below})
+endforeach()
+# file|layer it includes against the order.
+set(engine_crossings
+  engine/core/Director.cpp|engine/action
+  engine/core/Director.cpp|engine/render
+  engine/core/Director.cpp|engine/scene
+  engine/core/Director.h|engine/scene
+  engine/core/EventDispatcher.cpp|engine/scene
+  engine/core/TransitionFade.cpp|engine/scene
+  engine/core/TransitionScene.h|engine/scene
+  engine/render/FrameTimeOverlay.cpp|engine/scene
+  engine/render/GLRenderer.cpp|engine/scene
+  engine/render/Image.cpp|engine/platform
+  engine/render/TextureCache.cpp|engine/platform
+  engine/render/TextureCache.cpp|engine/scene
+  engine/scene/Node.cpp|engine/action
+  engine/scene/SpriteFrameCache.cpp|engine/platform)
+set(crossings_seen "")
 
 function(layer_of path out)
   foreach(layer ${layers})
@@ -54,7 +85,16 @@ foreach(source ${sources})
     if(to STREQUAL from)
       continue()
     endif()
-    list(FIND allowed_${from} "${to}" index)
+    # The layers above the engine see it as one.
+    set(to_checked "${to}")
+    if(NOT from MATCHES "^engine/" AND to MATCHES "^engine/")
+      set(to_checked engine)
+    endif()
+    list(FIND allowed_${from} "${to_checked}" index)
+    if(index EQUAL -1 AND "${source}|${to}" IN_LIST engine_crossings)
+      list(APPEND crossings_seen "${source}|${to}")
+      continue()
+    endif()
     if(index EQUAL -1)
       if(to STREQUAL "")
         set(to "no layer")
@@ -62,6 +102,13 @@ foreach(source ${sources})
       string(APPEND failures "\n  ${source}: #include \"${included}\" (${from} may not include ${to})")
     endif()
   endforeach()
+endforeach()
+
+foreach(crossing ${engine_crossings})
+  if(NOT crossing IN_LIST crossings_seen)
+    string(REPLACE "|" " no longer includes " text "${crossing}")
+    string(APPEND failures "\n  ${text}: remove it from engine_crossings")
+  endif()
 endforeach()
 
 if(failures)

@@ -43,9 +43,10 @@ TEST(ReplyHandlerTest, DropsThePrefixAndHandsTheRestToTheReader) {
     EXPECT_EQ(log.lines(), (Lines{"rank http completed", "HTTP Status Code: 200, tag = rank http"}));
 
     ReplyHandler::Status status = ReplyHandler::Status::Failed;
-    auto rank = adoptRef(ReplyHandler::read<RankDataReader>(reply.get(), &status));
+    engine::RefPtr<RankData> rank = ReplyHandler::read<RankDataReader>(reply.get(), &status);
     EXPECT_EQ(status, ReplyHandler::Status::Received);
     ASSERT_NE(rank, nullptr);
+    EXPECT_EQ(rank->getReferenceCount(), 1u) << "the caller holds the reader's one reference";
     EXPECT_EQ(rank->getTitle(), "热播榜");
     EXPECT_EQ(rank->getRankList().size(), 1u);
 }

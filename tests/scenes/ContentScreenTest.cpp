@@ -117,6 +117,36 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadingUI::kLoading}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
+// The failure rule over every outcome and policy: a failed reply always shows the failure look,
+// no response and no record as the policy says, and a policy that leaves the view alone never does.
+TEST(ContentScreen, FailureRule) {
+    struct Case {
+        Outcome outcome;
+        Missing missingResponse;
+        Missing missingRecord;
+        bool drives;
+        bool fails;
+    };
+    const Case cases[] = {
+        {Outcome::Failed, Missing::KeepLoading, Missing::KeepLoading, true, true},
+        {Outcome::Failed, Missing::ShowFailure, Missing::ShowFailure, false, false},
+        {Outcome::NoResponse, Missing::ShowFailure, Missing::KeepLoading, true, true},
+        {Outcome::NoResponse, Missing::KeepLoading, Missing::ShowFailure, true, false},
+        {Outcome::NoRecord, Missing::KeepLoading, Missing::ShowFailure, true, true},
+        {Outcome::NoRecord, Missing::ShowFailure, Missing::KeepLoading, true, false},
+        {Outcome::NoRecord, Missing::ShowFailure, Missing::ShowFailure, false, false},
+    };
+    for (const Case& c : cases) {
+        ContentScreen::ReplyPolicy policy;
+        policy.missingResponse = c.missingResponse;
+        policy.missingRecord = c.missingRecord;
+        policy.drivesLoadingView = c.drives;
+        EXPECT_EQ(ContentScreen::showsFailure(c.outcome, policy), c.fails)
+            << "outcome " << int(c.outcome) << ", response " << int(c.missingResponse) << ", record "
+            << int(c.missingRecord) << ", drives " << c.drives;
+    }
+}
+
 TEST(ContentScreen, ListReadersHandTheListOverEvenWhenEmpty) {
     HeadlessApp app;
     RecordingHost host;

@@ -357,6 +357,31 @@ TEST_F(RankingSceneTest, ReplyAfterTheScreenWasPoppedIsDropped) {
     EXPECT_EQ(engine::Director::getInstance()->getSceneCount(), 1u);
 }
 
+// Hands the screen a reply of the test's own, as the client would.
+void replyWith(RankingScene* screen, const std::string& body) {
+    engine::network::HttpResponse response(nullptr);
+    response.setSucceed(true);
+    response.setResponseCode(200);
+    response.setResponseData(std::vector<char>(body.begin(), body.end()));
+    screen->onHttpRequestCompleted(nullptr, &response);
+}
+
+// An id that would rewrite the detail arguments opens nothing; its neighbour still opens.
+TEST_F(RankingSceneTest, AnIdHoldingASeparatorOpensNothing) {
+    service = std::make_unique<ContentServiceFixture>();
+    open(1);
+    const std::string body = std::string(32, '0') +
+                             R"({"error":0,"data":{"channelId":3,"cat":1,"list":[{"id":"10058;cat=3;fp=zz","cat":1},{"id":"x2","cat":1}]}})";
+    replyWith(screen, body);
+    app.advance(0.2f);
+    host.take();
+    key(KeyCode::KEY_DPAD_CENTER);
+    key(KeyCode::KEY_RIGHT_ARROW);
+    key(KeyCode::KEY_DPAD_CENTER);
+    EXPECT_EQ(nimbus_test::callsOfKinds(host.calls(), {"activity"}),
+              (std::vector<std::string>{std::string("activity|") + HostActivity::Detail + "|id=x2;cat=1;fp=ph"}));
+}
+
 TEST_F(RankingSceneTest, StatisticsOfTheScreen) {
     start({}, {5, "空榜", "今天", 1, 1, {}});
     EXPECT_EQ(nimbus_test::callsOfKinds(host.calls(), {"event", "pageStart"}),
@@ -369,11 +394,7 @@ TEST_F(RankingSceneTest, EntriesWithoutCoverOrTitleStillMakeCells) {
     open(1);
     const std::string body = std::string(32, '0') +
                              R"({"error":0,"data":{"channelId":3,"cat":3,"list":[{"id":"a","cat":3},{"id":"b","title":"","cover":""}]}})";
-    engine::network::HttpResponse response(nullptr);
-    response.setSucceed(true);
-    response.setResponseCode(200);
-    response.setResponseData(std::vector<char>(body.begin(), body.end()));
-    screen->onHttpRequestCompleted(nullptr, &response);
+    replyWith(screen, body);
     app.advance(0.2f);
     ASSERT_EQ(cells().size(), 3u);
     EXPECT_EQ(cell(1)->getTitleText()->getString(), "");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SelectSceneTestSupport.h"
+#include "engine/network/HttpResponse.h"
 #include "engine/ui/LayoutParameter.h"
 
 namespace select_test {
@@ -238,6 +239,21 @@ TEST_P(SelectMissingFilterTest, RowsStayHiddenAndTheSearchStillShowsResults) {
     EXPECT_EQ(loadingState(), LoadingUI::kDone);
     EXPECT_TRUE(screen->getVideoList()->isVisible());
     EXPECT_EQ(nimbus_test::focusedWidget(), screen->getVideoList()->getRecordedCell(0)) << nimbus_test::focusDump();
+}
+
+// The filter reply is not the screen's content: however it fails, it leaves the results' look alone.
+TEST_F(SelectSceneTest, AFilterReplyThatBringsNothingLeavesTheResultsAsTheyAre) {
+    ASSERT_TRUE(open(1, 1));
+    ASSERT_EQ(loadingState(), LoadingUI::kDone);
+    auto failed = engine::adoptRef(new engine::network::HttpResponse(nullptr));
+    failed->setSucceed(false);
+    failed->setResponseCode(503);
+    for (engine::network::HttpResponse* response : {failed.get(), static_cast<engine::network::HttpResponse*>(nullptr)}) {
+        screen->onFilterDataResult(nullptr, response);
+        EXPECT_EQ(loadingState(), LoadingUI::kDone);
+        EXPECT_TRUE(screen->getVideoList()->isVisible());
+        EXPECT_EQ(resultCount(), 40);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -251,6 +251,8 @@ TEST_P(SelectSearchFailureTest, FailedSearchShowsTheFailureTextAndKeysStillWork)
     EXPECT_EQ(screen->getLoadingUI()->getErrorText()->isVisible(), true);
     EXPECT_FALSE(screen->getVideoList()->isVisible());
     EXPECT_TRUE(logged(c.logLine)) << c.logLine;
+    EXPECT_EQ(logged("data is nullptr "), std::string(c.logLine) == "data is nullptr ")
+        << "a reply that failed never reaches the reader's verdict";
     EXPECT_TRUE(screen->getRowsPanel()->isVisible());
     EXPECT_EQ(screen->getResultData(), nullptr);
 

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
+#include "model/VideoDataReader.h"
 #include "scenes/ChannelScreenSupport.h"
 #include "scenes/SelectScene.h"
 #include "support/ContentServiceFixture.h"
@@ -231,6 +232,62 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"FirstPageDropped", {"getvideobytag*:drop"}, true},
                       FailureCase{"FirstPageTruncated", {"getvideobytag*:truncate=200"}, true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The client may deliver no response at all for the tags: that is the screen's failure too.
+TEST_F(VideoListSceneTest, NoResponseForTheTagsShowsTheFailureLookWithTheListHidden) {
+    ContentServiceFixture service;
+    VideoListScene* screen = open(service, "1");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(loadingLook(screen), LoadingUI::kDone);
+    screen->onTabResult(nullptr, nullptr);
+    EXPECT_EQ(loadingLook(screen), LoadingUI::kFailed);
+    EXPECT_FALSE(screen->getVideoList()->isVisible());
+}
+
+// Pages that contradict their total: the list stops at whichever end comes first, and asks again
+// however often the user scrolls at the end.
+struct ContradictingPage {
+    const char* name;
+    int firstCount;      // the first page's total (its 40 entries stay)
+    int furtherEntries;  // -1: no further page handed over
+};
+
+class VideoListContradictingPages : public VideoListSceneTest,
+                                    public ::testing::WithParamInterface<ContradictingPage> {
+protected:
+    static engine::RefPtr<VideoData> page(int count, int first, int n) {
+        std::string list;
+        for (int i = 0; i < n; ++i) {
+            list += std::string(i ? "," : "") + R"({"id":"p)" + std::to_string(first + i) + R"(","cat":1,"title":"t"})";
+        }
+        return engine::adoptRef(VideoDataReader::paserJson(R"({"error":0,"data":{"tagId":101,"count":)" +
+                                                           std::to_string(count) + R"(,"list":[)" + list + "]}}"));
+    }
+};
+
+TEST_P(VideoListContradictingPages, StopAtTheTotalOrAtAnEmptyPage) {
+    const ContradictingPage& c = GetParam();
+    ContentServiceFixture service;
+    VideoListScene* screen = open(service, "1");
+    ASSERT_NE(screen, nullptr);
+    screen->takeFirstPage(101, page(c.firstCount, 0, 40).get());
+    if (c.furtherEntries >= 0) screen->takeFurtherPage(101, page(c.firstCount, 40, c.furtherEntries).get());
+    for (int i = 0; i < 5; ++i) {
+        screen->onScrollListener();
+        ASSERT_TRUE(nimbus_test::settleNetwork(app));
+    }
+    EXPECT_EQ(pageRequests(service.requests()), Strings{"101@0"}) << "only the screen's own first page";
+    EXPECT_EQ(screen->getVideoList()->getItemCount(), 40);
+    EXPECT_FALSE(screen->isLoadingTag(101));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VideoListContradictingPages,
+                         ::testing::Values(ContradictingPage{"TotalOfOne", 1, -1},
+                                           ContradictingPage{"TotalOfTheFirstPage", 40, -1},
+                                           ContradictingPage{"EmptySecondPageOf95", 95, 0}),
+                         [](const ::testing::TestParamInfo<ContradictingPage>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct FurtherPageFault {
     const char* name;

@@ -24,7 +24,6 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Sprite.h"
-#include "engine/ui/Layout.h"
 
 namespace engine {
 
@@ -1099,18 +1098,16 @@ bool GLRenderer::beginChildren(Node* node, const Mat4& transform) {
     if (!node) return false;
     switch (node->getChildClip()) {
         case ChildClip::ClippingNode: return beginClippingNode(node, transform);
-        case ChildClip::Layout: break;
+        case ChildClip::Box:
+        case ChildClip::StencilBox: break;
         default: return false;
     }
-    // Only a Layout tags itself so, and only while its clipping is on.
-    auto* layout = static_cast<ui::Layout*>(node);
-    if (!layout->isClippingEnabled()) return false;
     const Size& size = node->getContentSize();
     // A stencil clip of a box that is not turned is the same as a scissor, which costs no extra draws.
     const float* m = transform.m;
     const bool axisAligned = m[1] == 0 && m[4] == 0 && m[2] == 0 && m[6] == 0 && m[3] == 0 && m[7] == 0 &&
                              m[15] == 1 && m[14] == 0;
-    if (layout->getClippingType() == ui::Layout::ClippingType::STENCIL && !axisAligned) {
+    if (node->getChildClip() == ChildClip::StencilBox && !axisAligned) {
         if (mStencilDepth >= kMaxStencilDepth) return false;
         pushStencilRect(transform, size, false);
         mOpenedClip.push_back(2);

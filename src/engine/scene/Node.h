@@ -26,8 +26,9 @@ class Scheduler;
 enum class DrawKind { None, Sprite, Label, DrawNode, LayerColor, LayerGradient, Scale9Sprite, ClippingNode };
 
 // Whether a node clips its children, for the renderer's beginChildren: a tag kept by the node, so
-// the visit never has to ask a node's class.
-enum class ChildClip : uint8_t { None, ClippingNode, Layout };
+// the visit never has to ask a node's class. A box clips to the node's own rectangle (a scissor);
+// a stencil box the same, by stencil when the box is turned.
+enum class ChildClip : uint8_t { None, ClippingNode, Box, StencilBox };
 
 // The scene-graph node.
 //

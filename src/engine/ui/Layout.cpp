@@ -379,13 +379,23 @@ void Layout::cleanup() {
 
 void Layout::setClippingEnabled(bool enabled) {
     _clippingEnabled = enabled;
-    _childClip = enabled ? ChildClip::Layout : ChildClip::None;
+    updateChildClip();
     markDrawDirty();
 }
 
 void Layout::setClippingType(ClippingType type) {
     _clippingType = type;
+    updateChildClip();
     markDrawDirty();
+}
+
+// The renderer reads the clip from the tag alone, so it never needs to know a Layout.
+void Layout::updateChildClip() {
+    if (!_clippingEnabled) {
+        _childClip = ChildClip::None;
+    } else {
+        _childClip = _clippingType == ClippingType::STENCIL ? ChildClip::StencilBox : ChildClip::Box;
+    }
 }
 
 void Layout::setLayoutType(Type type) {

@@ -145,6 +145,7 @@ protected:
 
     bool _clippingEnabled = false;
     ClippingType _clippingType = ClippingType::STENCIL;
+    void updateChildClip();
     Type _layoutType = Type::ABSOLUTE;
     bool _doLayoutDirty = true;
 

@@ -2,12 +2,12 @@
 
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
-#include "engine/core/GLView.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/ScreenUnits.h"
 
 using engine::Color4B;
 using engine::Size;
@@ -15,18 +15,8 @@ using engine::Vec2;
 
 namespace {
 
-const Color4B kAccent(249, 100, 66, 255);
+const Color4B kAccent = palette::kAccentOpaque;
 const Color4B kGrey(166, 166, 166, 255);
-
-// One physical pixel in design units, so the underline stays a hairline on any panel.
-float onePhysicalPixel() {
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    if (!view) return 1;
-    const float frameHeight = view->getFrameSize().height;
-    const float designHeight = view->getDesignResolutionSize().height;
-    if (!(frameHeight > 0) || !(designHeight > 0)) return 1;
-    return designHeight / frameHeight;
-}
 
 }  // namespace
 

@@ -84,3 +84,11 @@ void LoadingUI::setBackImageVisible(bool visible) {
     _backImageVisible = visible;
     _background->setVisible(visible);
 }
+
+const FixedTexts& LoadingUI::fixedTexts() {
+    static const FixedTexts texts = {
+        // The failure look.
+        {"数据加载失败，请重试", "", 50},
+    };
+    return texts;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ui/Layout.h"
+#include "ui/widgets/FixedText.h"
 
 class LoadingView;
 class TextView;
@@ -12,6 +13,8 @@ public:
     enum State { kLoading = 1, kDone = 2, kFailed = 3 };
 
     static LoadingUI* create();
+    // The texts this screen draws whatever the content service sends (see FixedText.h).
+    static const FixedTexts& fixedTexts();
     bool init() override;
 
     // 1 loading, 2 done (all hidden), 3 failed; any other value is ignored.

@@ -5,6 +5,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "model/Category.h"
 
 using engine::Color3B;
 using engine::Size;
@@ -68,7 +69,7 @@ PosterCell::Info PosterCell::infoLine(const std::string& upinfo, int finish, int
     if (finish == 1)
         return {"全" + upinfo + "集", kFinishedColor};
     // A variety show's update text already names its issue ("20150612期").
-    if (cat == 3 && endsWith(upinfo, kIssueSuffix))
+    if (cat == kCatVariety && endsWith(upinfo, kIssueSuffix))
         return {"更新至" + upinfo, Color3B::WHITE};
     return {"更新至" + upinfo + "集", Color3B::WHITE};
 }
@@ -102,3 +103,5 @@ void PosterCell::bind(Widget* cell, const std::string& title, const std::string&
     if (auto* titleText = dynamic_cast<Text*>(cell->getChildByTag(kTitleTag)))
         titleText->setString(title);
 }
+
+void PosterCell::setPosition(engine::ui::Widget* cell, int position) { cell->setTag(position); }

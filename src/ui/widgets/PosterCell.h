@@ -36,4 +36,21 @@ public:
     static engine::ui::Widget* obtain(engine::ui::Widget* convertView);
     // Texts, info colour, the placeholder and the request for the cover.
     static void bind(engine::ui::Widget* cell, const std::string& title, const std::string& cover, const Info& info);
+
+    // obtain, then bind from a video record (null: an empty cell), tagged with its position.
+    template <class Record>
+    static engine::ui::Widget* bindRecord(engine::ui::Widget* convertView, const Record* record, int position) {
+        engine::ui::Widget* cell = obtain(convertView);
+        if (record) {
+            bind(cell, record->getTitle(), record->getCover(),
+                 infoLine(record->getUpinfo(), record->getFinish(), record->getCat(), record->getScore()));
+        } else {
+            bind(cell, "", "", infoLine("", 0, 0, ""));
+        }
+        setPosition(cell, position);
+        return cell;
+    }
+
+private:
+    static void setPosition(engine::ui::Widget* cell, int position);
 };

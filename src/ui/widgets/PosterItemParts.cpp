@@ -3,10 +3,11 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "ui/widgets/Palette.h"
 
 namespace poster_parts {
 
-const engine::Color3B kAccent(249, 100, 66);
+const engine::Color3B kAccent = palette::kAccent;
 
 engine::Color4B opaque(const engine::Color3B& color) { return engine::Color4B(color.r, color.g, color.b, 255); }
 

@@ -1,35 +1,14 @@
 #include "ui/widgets/SelectListViewAdapter.h"
 
-#include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
 #include "ui/widgets/PosterCell.h"
 
-SelectListViewAdapter::SelectListViewAdapter(const engine::Vector<SelectVideoList*>& data) : _data(data) {}
+SelectListViewAdapter::SelectListViewAdapter(const engine::Vector<SelectVideoList*>& data)
+    : RecordAdapter("SelectListViewAdapter", data) {}
 
 SelectListViewAdapter::~SelectListViewAdapter() = default;
 
-void SelectListViewAdapter::setData(const engine::Vector<SelectVideoList*>& data) {
-    _data = data;
-}
-
-int SelectListViewAdapter::getCount() {
-    return static_cast<int>(_data.size());
-}
-
-engine::ui::Widget* SelectListViewAdapter::getView(engine::ui::Widget* convertView, int position) {
-    if (position < 0 || position >= getCount()) {
-        engine::log("SelectListViewAdapter: no record at position %d of %d; nothing to show", position, getCount());
-        return nullptr;
-    }
-    engine::ui::Widget* cell = PosterCell::obtain(convertView);
-    if (const SelectVideoList* record = _data.at(static_cast<size_t>(position))) {
-        PosterCell::bind(cell, record->getTitle(), record->getCover(),
-                         PosterCell::infoLine(record->getUpinfo(), record->getFinish(), record->getCat(),
-                                              record->getScore()));
-    } else {
-        engine::log("SelectListViewAdapter: empty record at position %d; the cell shows nothing", position);
-        PosterCell::bind(cell, "", "", PosterCell::infoLine("", 0, 0, ""));
-    }
-    cell->setTag(position);
-    return cell;
+engine::ui::Widget* SelectListViewAdapter::bind(engine::ui::Widget* convertView, const SelectVideoList* record,
+                                                int position) {
+    return PosterCell::bindRecord(convertView, record, position);
 }

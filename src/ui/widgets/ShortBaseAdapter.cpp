@@ -1,7 +1,6 @@
 #include "ui/widgets/ShortBaseAdapter.h"
 
 #include "bridge/ImageLoader.h"
-#include "engine/base/Log.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -65,35 +64,14 @@ Widget* obtainCell(Widget* convertView) {
 
 }  // namespace
 
-ShortBaseAdapter::ShortBaseAdapter(const engine::Vector<VideoList*>& data) : _data(data) {}
+ShortBaseAdapter::ShortBaseAdapter(const engine::Vector<VideoList*>& data) : RecordAdapter("ShortBaseAdapter", data) {}
+
+ShortBaseAdapter::ShortBaseAdapter(VideoData* page) : RecordAdapter("ShortBaseAdapter", page) {}
 
 ShortBaseAdapter::~ShortBaseAdapter() = default;
 
-ShortBaseAdapter::ShortBaseAdapter(VideoData* page) : _page(page) {}
-
-void ShortBaseAdapter::setData(const engine::Vector<VideoList*>& data) {
-    _page = nullptr;
-    _data = data;
-}
-
-void ShortBaseAdapter::setData(VideoData* page) {
-    _data.clear();
-    _page.reset(page);
-}
-
-int ShortBaseAdapter::getCount() {
-    return static_cast<int>(getData().size());
-}
-
-Widget* ShortBaseAdapter::getView(Widget* convertView, int position) {
-    if (position < 0 || position >= getCount()) {
-        engine::log("ShortBaseAdapter: no record at position %d of %d; nothing to show", position, getCount());
-        return nullptr;
-    }
+Widget* ShortBaseAdapter::bind(Widget* convertView, const VideoList* record, int position) {
     Widget* cell = obtainCell(convertView);
-    const VideoList* record = getData().at(static_cast<size_t>(position));
-    if (!record)
-        engine::log("ShortBaseAdapter: empty record at position %d; the cell shows nothing", position);
     const std::string cover = record ? record->getCover() : std::string();
     if (auto* poster = dynamic_cast<ImageView*>(cell->getChildByTag(kPosterTag))) {
         poster->loadTexture(PosterCell::kPlaceholderFrame, Widget::TextureResType::PLIST);

@@ -1,6 +1,7 @@
 #include "ui/widgets/TitleTab.h"
 
 #include "engine/base/Color.h"
+#include "ui/widgets/Palette.h"
 #include "ui/widgets/SelectedButton.h"
 
 SelectedButton* TitleTab::create(const std::string& title, const engine::Vec2& position) {
@@ -15,7 +16,7 @@ SelectedButton* TitleTab::create(const std::string& title, const engine::Vec2& p
     tab->setTitleText(title);
     tab->setTitlePosition(engine::Vec2(40, 33));
     tab->setNormalColor(engine::Color3B(176, 176, 176));
-    tab->setFocusColor(engine::Color3B(249, 100, 66));
+    tab->setFocusColor(palette::kAccent);
     tab->setSelectedColor(engine::Color3B::WHITE);
     return tab;
 }
