@@ -37,7 +37,7 @@ set(engine_crossings
   engine/core/Director.cpp|engine/scene
   engine/core/Director.h|engine/scene
   engine/core/EventDispatcher.cpp|engine/scene
-  engine/core/TransitionFade.cpp|engine/scene
+  engine/core/TransitionScene.cpp|engine/render
   engine/core/TransitionScene.h|engine/scene
   engine/render/FrameTimeOverlay.cpp|engine/scene
   engine/render/GLRenderer.cpp|engine/scene
