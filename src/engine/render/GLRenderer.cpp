@@ -505,6 +505,7 @@ bool GLRenderer::beginSubtree(Node* node) {
     open.taints = mTaints;
     open.keep = true;
     open.verify = valid;
+    if (valid) ++mStats.subtreesChecked;
     open.previousFirst = kept.firstOp;
     open.previousEnd = kept.endOp;
     mSubtrees.push_back(open);

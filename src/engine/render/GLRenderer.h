@@ -42,6 +42,7 @@ public:
         uint32_t textureUploads = 0;
         uint32_t labelRasterizations = 0;
         uint32_t subtreesRepeated = 0;  // drawn from the last frame's calls without a visit
+        uint32_t subtreesChecked = 0;   // checking mode: would have been repeated, visited and compared
         bool wholeFrameRepeated = false;  // the scene repeated as a whole: nothing was queued anew
     };
 
