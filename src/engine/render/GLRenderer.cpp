@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -423,6 +424,7 @@ void GLRenderer::beginFrame() {
     mOpenedClip.clear();
     mStencilDepth = 0;
     mStats = FrameStats();
+    mUploadBudget = kUploadBytesPerFrame;
     ++mFrame;
     if (mAtlasResetPending) {
         mAtlasResetPending = false;
@@ -821,47 +823,73 @@ unsigned int GLRenderer::prepareTexture(Texture2D* texture) {
     unsigned int name = texture->getName();
     // A name from another renderer's context (or a dead one's) would sample garbage.
     const bool ours = name && texture->getNameOwner() == mSerial;
-    if (name && !texture->hasPixelData()) {
+    if (!texture->hasPixelData()) {
         if (ours) return name;
+        // Uploaded to a context that is gone: the pixels come again from the picture's source.
+        if (name && texture->requestReload()) waitForUpload();
         return 0;
     }
-    if (!texture->hasPixelData()) return 0;
-    int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     const auto& pixels = texture->getPixelData();
     if (w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * h * 4) return 0;
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (w > maxSide || h > maxSide) {
+    if (mMaxTextureSide == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSide);
+    if (w > mMaxTextureSide || h > mMaxTextureSide) {
         log("GLRenderer: texture %s is %d x %d, larger than the GL limit %d; not drawn",
-            texture->getPath().c_str(), w, h, maxSide);
+            texture->getPath().c_str(), w, h, mMaxTextureSide);
         return 0;
     }
+    // The rest of this frame's upload budget, in rows of this picture (one row at the least, so
+    // that a frame always gets on).
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    if (mUploadBudget < rowBytes && mUploadBudget < kUploadBytesPerFrame) {
+        waitForUpload();
+        return 0;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    // Pictures from files come premultiplied from the loader thread; generated ones are done here.
+    texture->premultiplyPixelData();
+    int done = ours ? texture->getUploadedRows() : 0;
+    const int rows = std::min(h - done, static_cast<int>(std::max<size_t>(1, mUploadBudget / rowBytes)));
     if (!ours) {
         glGenTextures(1, &name);
         mOwnTextures.insert(name);
         texture->setName(name, mSerial);
     }
     glBindTexture(GL_TEXTURE_2D, name);
-    GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Pictures arrive with straight alpha; the pipeline is premultiplied.
-    std::vector<unsigned char> premultiplied(pixels.begin(), pixels.begin() + static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < premultiplied.size(); i += 4) {
-        unsigned a = premultiplied[i + 3];
-        if (a == 255) continue;
-        premultiplied[i] = static_cast<unsigned char>((premultiplied[i] * a + 127) / 255);
-        premultiplied[i + 1] = static_cast<unsigned char>((premultiplied[i + 1] * a + 127) / 255);
-        premultiplied[i + 2] = static_cast<unsigned char>((premultiplied[i + 2] * a + 127) / 255);
-    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
+    if (done == 0) {
+        GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Straight from the texture's buffer; a picture larger than the budget is given its
+        // storage first and its rows in bands over the next frames.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows == h ? pixels.data() : nullptr);
+    }
+    if (rows < h || done > 0) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, done, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() + done * rowBytes);
+    }
+    done += rows;
+    mUploadBudget -= std::min(mUploadBudget, rows * rowBytes);
+    checkGL("texture upload");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    mStats.longestUploadSeconds = std::max(mStats.longestUploadSeconds, seconds);
+    if (done < h) {
+        texture->setUploadedRows(done);
+        waitForUpload();
+        return 0;
+    }
     texture->releasePixelData();
     ++mStats.textureUploads;
-    checkGL("texture upload");
     return name;
+}
+
+void GLRenderer::waitForUpload() {
+    ++mStats.texturesWaiting;
+    // What is drawn without the picture must not be repeated once it has come.
+    ++mTaints;
+    mRecording.mixed |= mRecording.active;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -44,7 +44,13 @@ public:
         uint32_t subtreesRepeated = 0;  // drawn from the last frame's calls without a visit
         uint32_t subtreesChecked = 0;   // checking mode: would have been repeated, visited and compared
         bool wholeFrameRepeated = false;  // the scene repeated as a whole: nothing was queued anew
+        uint32_t texturesWaiting = 0;  // pictures not drawn yet: their upload waits for a later frame
+        double longestUploadSeconds = 0;  // the longest single upload step of the frame
     };
+
+    // Texture bytes uploaded a frame at the most (a picture's rows beyond it go up in later frames),
+    // so that a screenful of new pictures never holds up one frame.
+    static constexpr size_t kUploadBytesPerFrame = 1 << 20;
 
     GLRenderer();
     ~GLRenderer() override;
@@ -125,7 +131,9 @@ public:
     void drawPolygon(const Mat4& transform, const Vec2* points, int count, const Color4F& fill,
                      float borderWidth, const Color4F& border);
 
-    // The GL name of a texture, uploading its CPU pixels on first use; 0 when it has none.
+    // The GL name of a texture, uploading its CPU pixels on first use; 0 when it has none or its
+    // upload waits for the budget of a later frame (the picture is not drawn until then). A texture
+    // uploaded in a context that is gone gets its pixels again from its source first.
     unsigned int prepareTexture(Texture2D* texture);
 
     // Framebuffer pixels as RGBA8888, top row first. False without a context.
@@ -152,6 +160,8 @@ private:
     };
 
     void installNameDeleter();
+    // A picture this frame draws without: nothing around it is kept for repeating.
+    void waitForUpload();
     // What a repeated subtree's drawing depends on beyond its own nodes. Packed, compared bytewise.
     struct RetainContext {
         uint64_t epoch = 0;   // mRetainEpoch
@@ -249,6 +259,8 @@ private:
     TextBitmap mBitmap;  // reused by every rasterisation
     bool mAtlasResetPending = false;
     std::unordered_set<unsigned int> mOwnTextures;
+    size_t mUploadBudget = kUploadBytesPerFrame;  // left this frame
+    int mMaxTextureSide = 0;
 
     int mFrameWidth = 1920;
     int mFrameHeight = 1080;
