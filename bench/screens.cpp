@@ -242,7 +242,7 @@ void entry(benchmark::State& state, const Screen& screen) {
 struct Animation {
     const char* name;
     const char* screen;  // Screen::name; null: the home screen
-    std::vector<int> keys;  // pressed in turn, one a round
+    std::vector<int> keys;  // pressed in turn, one a round (none: the screen at rest)
     int framesAfter;
     std::function<bool()> counts;
 };
@@ -263,6 +263,8 @@ const std::vector<Animation>& animations() {
         {"detail_scroll_to_related", "detail", {kDown, kUp}, 45, nullptr},
         {"ranking_cell_lift", "ranking", {kRight, kLeft}, 20, nullptr},
         {"topic_slide", "topic", {kRight, kLeft}, 30, nullptr},
+        // No key: ten seconds of the screen at rest, for what comes back now and then.
+        {"filter_at_rest", "filter", {}, 600, nullptr},
     };
     return all;
 }
@@ -283,11 +285,12 @@ void animation(benchmark::State& state, const Animation& a, bool fixed) {
     size_t round = 0;
     for (auto _ : state) {
         meter.reset();
-        const int key = a.keys[round++ % a.keys.size()];
-        sim->key(key, true);
+        const int key = a.keys.empty() ? 0 : a.keys[round % a.keys.size()];
+        ++round;
+        if (key) sim->key(key, true);
         meter.on = !a.counts || a.counts();
         sim->frame();
-        sim->key(key, false);
+        if (key) sim->key(key, false);
         for (int i = 0; i < a.framesAfter; ++i) {
             meter.on = !a.counts || a.counts();
             sim->frame();

@@ -480,6 +480,33 @@ TEST_F(RetainedFrame, ChangesThatReachNodesIndirectlyShowOnTheNextFrame) {
     }
 }
 
+// Unused text entries are swept every two seconds; a resting scene stays repeated whole through
+// the sweeps, also with a text that draws nothing (a count not known yet, say).
+TEST_F(RetainedFrame, ARestingSceneStaysRepeatedThroughTheSweepsOfUnusedText) {
+    repeating();
+    auto* empty = engine::Label::createWithSystemFont("", "", 30);
+    auto* text = engine::Label::createWithSystemFont("II", "", 30);
+    ASSERT_TRUE(empty && text);
+    text->setPosition(100, 100);
+    root->addChild(empty);
+    root->addChild(text);
+    // A text shown once and then taken away: its entry is what the sweeps find unused.
+    auto* gone = engine::Label::createWithSystemFont("III", "", 30);
+    gone->setPosition(100, 50);
+    root->addChild(gone);
+    draw();
+    gone->removeFromParent();
+    render();
+    int visited = 0;
+    for (int i = 0; i < 600; ++i) {
+        render();
+        visited += !r->getFrameStats().wholeFrameRepeated;
+    }
+    EXPECT_EQ(visited, 0) << "frames of 600 at rest that visited the scene again";
+    auto f = rendertest::readFrame();
+    EXPECT_FALSE(litBox(f, isLit).empty()) << "the text still shows";
+}
+
 namespace {
 
 // A layer that changes its colour behind the renderer's back, as a setter that forgot to mark

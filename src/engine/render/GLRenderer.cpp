@@ -1084,8 +1084,9 @@ void GLRenderer::sweepLabels() {
         if (mFrame - it->second.lastFrame > 120) {
             if (it->second.ownTexture) glDeleteTextures(1, &it->second.ownTexture);
             it = mLabels.erase(it);
+            // Quads kept with a node point at their entry. What subtrees repeat comes from the last
+            // frame, whose entries were all in use then: none of them is swept.
             ++mLabelEpoch;
-            ++mRetainEpoch;
         } else {
             ++it;
         }
@@ -1336,7 +1337,8 @@ GLRenderer::LabelEntry* GLRenderer::emitLabel(Label* label, const Mat4& t, const
     const Size& content = label->getContentSize();
     if (isOffscreen(t, Rect(0, 0, content.width, content.height))) return nullptr;
     LabelEntry* entry = prepareLabel(label, label->getTextDefinition());
-    if (!entry || entry->empty) return nullptr;
+    // An empty text draws nothing but keeps its entry in use like any other.
+    if (!entry || entry->empty) return entry;
     // The bitmap's top-left is the content box's top-left (a capped bitmap keeps only that corner).
     const float w = static_cast<float>(entry->slot.width), h = static_cast<float>(entry->slot.height);
     const float top = label->getContentSize().height;

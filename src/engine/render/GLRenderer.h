@@ -202,7 +202,7 @@ private:
     bool pushScissor(const Mat4& transform, const Size& size);
     void pushStencilRect(const Mat4& transform, const Size& size, bool inverted);
     LabelEntry* prepareLabel(const Node* label, const TextDefinition& definition);
-    // The label's quad; its atlas entry, or null when nothing was drawn.
+    // The label's quad; its atlas entry (an empty one for an empty text), or null out of view.
     LabelEntry* emitLabel(Label* label, const Mat4& transform, const Color4B& color);
     void uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot);
     void sweepLabels();
@@ -304,8 +304,8 @@ private:
     uint64_t mSerial = 0;  // unique to this renderer: the owner of the texture names it made
     bool mRetain = true;
     bool mVerify = false;
-    // Bumped by every change that may make repeated drawing wrong: projection, label entries
-    // swept or the atlas reset, a texture name freed (it may be given to another texture).
+    // Bumped by every change that may make repeated drawing wrong: projection, the atlas reset, a
+    // texture name freed (it may be given to another texture).
     uint64_t mRetainEpoch = 1;
     // Bumped when a node that draws what is not in its subtree is visited: the open subtrees
     // around it are not kept.
