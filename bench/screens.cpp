@@ -9,8 +9,8 @@
 // the costliest. The Instructions variants run fixed counts for callgrind:
 //   valgrind --tool=callgrind --collect-atstart=no build/dev/bench/bench_screens \
 //     --benchmark_filter='Instructions/channel_list_entry'
-// collects the timed drawing only; divide its total by the `frames` counter (an entry's total
-// covers all of its frames).
+// collects the timed drawing only, one dump a benchmark (the GL leaves the frames unexecuted under
+// valgrind); divide a dump's total by the `frames` counter (an entry's total covers all of its frames).
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
@@ -107,6 +107,8 @@ Simulator* simulator(benchmark::State& state) {
         tried = true;
         engine::setLogSink([](const std::string&) {});
         gRenderer = bench_support::surface() ? bench_support::surface()->getRenderer() : nullptr;
+        // Under callgrind the software GL would take hours: count the CPU side of each frame only.
+        if (gRenderer && RUNNING_ON_VALGRIND) gRenderer->setExecuteFrames(false);
         auto made = std::make_unique<Simulator>();
         if (gRenderer && made->setUp(Simulator::Config())) {
             made->launch(1920, 1080);
@@ -235,6 +237,7 @@ void entry(benchmark::State& state, const Screen& screen) {
     state.counters["longest_upload_ms"] = median(upload) * 1e3;
     state.counters["uploads"] = worst.empty() ? 0 : double(uploads) / worst.size();
     state.counters["frames"] = double(frames);
+    if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT((std::string(screen.name) + "_entry").c_str());
 }
 
 // The busiest animation of a screen: the key that starts it, and while a frame counts (a page flip
@@ -303,6 +306,7 @@ void animation(benchmark::State& state, const Animation& a, bool fixed) {
     state.counters["worst_us"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end()) * 1e6;
     state.counters["frames"] = double(all.size());
     if (!fixed) state.counters["rounds"] = double(round);
+    if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT(a.name);
     backHome(*sim);
 }
 

@@ -282,6 +282,7 @@ bool GLRenderer::isOffscreen(const Mat4& t, const Rect& r) const {
     visibleWindow(x0, y0, x1, y1);
     const bool outside = maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1;
     mCulled |= outside;
+    mCulls += outside;
     return outside;
 }
 
@@ -324,6 +325,7 @@ bool GLRenderer::drawKept(Node* node, const void* inputs, size_t size, Texture2D
     const NodeGeometry* kept = node->getGeometry();
     if (!kept || !kept->matches(this, node->getWorldVersion(), mProjection, inputs, size)) return false;
     const Coverage where = coverage(*kept);
+    if (where == Coverage::Outside) ++mCulls;
     // Nothing kept but the box it was culled by: only out of view is there nothing to do.
     if (kept->vertices.empty()) return where == Coverage::Outside;
     switch (where) {
@@ -474,12 +476,13 @@ bool GLRenderer::beginSubtree(Node* node) {
     }
     open.context = retainContext();
     Node::RetainedDrawing& kept = node->retainedDrawing();
-    const bool valid = kept.owner == this && kept.frame == mPreviousLog &&
-                       kept.revision == node->getSubtreeRevision() && kept.worldVersion == node->getWorldVersion() &&
-                       kept.endOp <= mQueue.previousOpCount() &&
-                       std::memcmp(kept.context, &open.context, sizeof open.context) == 0;
-    if (valid && !mVerify) {
-        if (mSubtrees.empty() && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
+    const bool same = kept.owner == this && kept.frame == mPreviousLog && kept.revision == node->getSubtreeRevision() &&
+                      kept.endOp <= mQueue.previousOpCount() &&
+                      std::memcmp(kept.context, &open.context, sizeof open.context) == 0;
+    const bool valid = same && kept.worldVersion == node->getWorldVersion();
+    const bool moved = same && !valid && movedRepeat(node, open.move);
+    if ((valid || moved) && !mVerify) {
+        if (valid && mSubtrees.empty() && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
             mQueue.restorePrevious()) {
             // The scene as a whole: the last frame's queue is this frame's as it stands.
             for (const RenderQueue::Op& op : mQueue.ops()) {
@@ -491,11 +494,25 @@ bool GLRenderer::beginSubtree(Node* node) {
         } else {
             mQueue.sealOps();
             const uint32_t first = mQueue.opCount();
-            mQueue.repeatPrevious(kept.firstOp, kept.endOp, &GLRenderer::touchLabel, this);
+            mQueue.repeatPrevious(kept.firstOp, kept.endOp, &GLRenderer::touchLabel, this, open.move.dx, open.move.dy,
+                                  open.move.sx, open.move.sy);
             mQueue.sealOps();
             kept.firstOp = first;
             kept.endOp = mQueue.opCount();
         }
+        if (moved) {
+            std::copy(node->getVisitedWorldTransform().m, node->getVisitedWorldTransform().m + 16, kept.world);
+            kept.worldVersion = node->getWorldVersion();
+            kept.bounds[0] += open.move.dx, kept.bounds[2] += open.move.dx;
+            kept.bounds[1] += open.move.dy, kept.bounds[3] += open.move.dy;
+            kept.scissors[0] += open.move.sx, kept.scissors[2] += open.move.sx;
+            kept.scissors[1] += open.move.sy, kept.scissors[3] += open.move.sy;
+            ++kept.moves;
+            ++mStats.subtreesMoved;
+        }
+        // What its drawing depended on counts for the subtrees around it as well.
+        mCulls += (kept.flags & kCulledInside) != 0;
+        mSnaps += (kept.flags & kSnappedText) != 0;
         kept.frame = mLog;
         ++mStats.subtreesRepeated;
         return true;
@@ -505,13 +522,87 @@ bool GLRenderer::beginSubtree(Node* node) {
     open.revision = node->getSubtreeRevision();
     open.worldVersion = node->getWorldVersion();
     open.taints = mTaints;
+    open.culls = mCulls;
+    open.snaps = mSnaps;
     open.keep = true;
-    open.verify = valid;
-    if (valid) ++mStats.subtreesChecked;
+    open.verify = valid || moved;
+    if (!moved) open.move = OpenSubtree::Move();
+    if (valid || moved) ++mStats.subtreesChecked;
     open.previousFirst = kept.firstOp;
     open.previousEnd = kept.endOp;
     mSubtrees.push_back(open);
     return false;
+}
+
+bool GLRenderer::movedRepeat(Node* node, OpenSubtree::Move& move) {
+    Node::RetainedDrawing& kept = node->retainedDrawing();
+    if ((kept.flags & kCulledInside) || kept.moves >= kMaxMoves) return false;
+    const float* w = node->getVisitedWorldTransform().m;
+    for (int i = 0; i < 16; ++i) {
+        if (i != 12 && i != 13 && w[i] != kept.world[i]) return false;
+    }
+    const float dx = w[12] - kept.world[12], dy = w[13] - kept.world[13];
+    const float scaleX = mDesign.width > 0 ? mViewport[2] / mDesign.width : 0;
+    const float scaleY = mDesign.height > 0 ? mViewport[3] / mDesign.height : 0;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !(scaleX > 0) || !(scaleY > 0)) return false;
+    if (!(kept.flags & kBoundsKnown)) {
+        // Once per visit: where the kept vertices and scissors lie.
+        float b[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+        int32_t c[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        bool flat = true, scissors = false;
+        const auto& ops = mQueue.previousOps();
+        const auto& vertices = mQueue.previousVertices();
+        for (uint32_t i = kept.firstOp; i < kept.endOp && i < ops.size(); ++i) {
+            const RenderQueue::Op& op = ops[i];
+            uint32_t count = 0;
+            if (op.type == RenderQueue::Op::Type::Quads) count = op.count * 4;
+            if (op.type == RenderQueue::Op::Type::Triangles) count = op.count;
+            for (uint32_t k = op.first; k < op.first + count && k < vertices.size(); ++k) {
+                const RenderVertex& v = vertices[k];
+                b[0] = std::min(b[0], v.x), b[1] = std::min(b[1], v.y);
+                b[2] = std::max(b[2], v.x), b[3] = std::max(b[3], v.y);
+                flat &= v.z == 0;
+            }
+            if (op.type == RenderQueue::Op::Type::Scissor && op.flag) {
+                scissors = true;
+                c[0] = std::min(c[0], op.rect[0]), c[1] = std::min(c[1], op.rect[1]);
+                c[2] = std::max(c[2], op.rect[0] + op.rect[2]), c[3] = std::max(c[3], op.rect[1] + op.rect[3]);
+            }
+        }
+        std::copy(b, b + 4, kept.bounds);
+        std::copy(c, c + 4, kept.scissors);
+        kept.flags |= kBoundsKnown | (flat ? kFlat : 0) | (scissors ? kScissors : 0);
+    }
+    const float fx = dx * scaleX, fy = dy * scaleY;
+    const bool wholePixels = std::fabs(fx - std::round(fx)) < 1e-3f && std::fabs(fy - std::round(fy)) < 1e-3f &&
+                             std::fabs(fx) < 1e6f && std::fabs(fy) < 1e6f;
+    // Snapped text lands on whole pixels of where it is: moved by a fraction it would land elsewhere.
+    if ((kept.flags & kSnappedText) && !wholePixels) return false;
+    move.dx = dx, move.dy = dy;
+    move.sx = wholePixels ? static_cast<int>(std::lround(fx)) : 0;
+    move.sy = wholePixels ? static_cast<int>(std::lround(fy)) : 0;
+    float x0, y0, x1, y1;
+    visibleWindow(x0, y0, x1, y1);
+    if (kept.flags & kScissors) {
+        // Only scissors that no enclosing clip cut (strictly inside it, before and after) move as they are.
+        if (!wholePixels || !(kept.flags & kFlat)) return false;
+        if (!mClipStack.empty()) {
+            for (int s : {0, 1}) {
+                const int ox = s ? move.sx : 0, oy = s ? move.sy : 0;
+                if (kept.scissors[0] + ox <= x0 || kept.scissors[1] + oy <= y0 || kept.scissors[2] + ox >= x1 ||
+                    kept.scissors[3] + oy >= y1) {
+                    return false;
+                }
+            }
+        }
+    }
+    // Every vertex stays in view (a visit would cull nothing that is drawn now).
+    if (kept.bounds[0] <= kept.bounds[2]) {
+        const float minX = mViewport[0] + (kept.bounds[0] + dx) * scaleX, maxX = mViewport[0] + (kept.bounds[2] + dx) * scaleX;
+        const float minY = mViewport[1] + (kept.bounds[1] + dy) * scaleY, maxY = mViewport[1] + (kept.bounds[3] + dy) * scaleY;
+        if (!(kept.flags & kFlat) || minX <= x0 || maxX >= x1 || minY <= y0 || maxY >= y1) return false;
+    }
+    return true;
 }
 
 void GLRenderer::endSubtree(Node* node) {
@@ -530,7 +621,10 @@ void GLRenderer::endSubtree(Node* node) {
         return;
     }
     const uint32_t end = mQueue.opCount();
-    if (open.verify && !mQueue.sameAsPrevious(open.firstOp, end, open.previousFirst, open.previousEnd)) {
+    // Moved drawing is compared within float rounding: its offsets add up frame after frame.
+    if (open.verify && !mQueue.sameAsPrevious(open.firstOp, end, open.previousFirst, open.previousEnd, open.move.dx,
+                                              open.move.dy, open.move.sx, open.move.sy,
+                                              open.move.dx != 0 || open.move.dy != 0 ? 1.0f / 64 : 0)) {
         log("GLRenderer: %s draws differently from the last frame though nothing in it was marked dirty; "
             "repeating that frame's drawing would have shown it stale",
             node->getDescription().c_str());
@@ -543,6 +637,9 @@ void GLRenderer::endSubtree(Node* node) {
     kept.firstOp = open.firstOp;
     kept.endOp = end;
     std::memcpy(kept.context, &open.context, sizeof open.context);
+    std::copy(node->getVisitedWorldTransform().m, node->getVisitedWorldTransform().m + 16, kept.world);
+    kept.flags = (mCulls != open.culls ? kCulledInside : 0) | (mSnaps != open.snaps ? kSnappedText : 0);
+    kept.moves = 0;
 }
 
 void GLRenderer::renderScene(Node* scene) {
@@ -559,7 +656,7 @@ void GLRenderer::endFrame() {
         mLastFrameDrawn = false;
         ++mSkippedFrames;
     } else if (mReady) {
-        execute();
+        if (mExecute) execute();
         if (mSkipUnchanged) {
             // Kept with their capacity: no allocation once they have grown.
             mExecutedVertices.assign(mQueue.vertices().begin(), mQueue.vertices().end());
@@ -1319,6 +1416,7 @@ void GLRenderer::drawLabel(Node* node, const Mat4& t) {
     inputs << mLabelEpoch << label->getDefinitionRevision() << mAtlas.generation() << content << color;
     if (drawKept(node, inputs.bytes, inputs.size, nullptr)) {
         // The entry outlives the kept quads: a sweep changes the epoch in the key.
+        ++mSnaps;  // its quads may be snapped: a subtree around it moves by whole pixels only
         if (auto* entry = static_cast<LabelEntry*>(node->getGeometry()->extra)) {
             entry->lastFrame = mFrame;
             mQueue.addMarker(entry);  // so that repeating this drawing keeps the entry in use too
@@ -1351,6 +1449,7 @@ GLRenderer::LabelEntry* GLRenderer::emitLabel(Label* label, const Mat4& t, const
         m[3] == 0 && m[7] == 0 && m[15] == 1 && mDesign.width > 0) {
         const float scale = mViewport[2] / mDesign.width;
         if (scale > 0) {
+            ++mSnaps;
             float x = m[12], y = m[13] + rect.getMinY();
             snapped.m[12] += (std::round(mViewport[0] + x * scale) - mViewport[0]) / scale - x;
             snapped.m[13] += (std::round(mViewport[1] + y * scale) - mViewport[1]) / scale - y;

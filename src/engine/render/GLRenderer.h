@@ -43,6 +43,7 @@ public:
         uint32_t labelRasterizations = 0;
         uint32_t subtreesRepeated = 0;  // drawn from the last frame's calls without a visit
         uint32_t subtreesChecked = 0;   // checking mode: would have been repeated, visited and compared
+        uint32_t subtreesMoved = 0;     // of those repeated, the ones whose drawing was moved along
         bool wholeFrameRepeated = false;  // the scene repeated as a whole: nothing was queued anew
         uint32_t texturesWaiting = 0;  // pictures not drawn yet: their upload waits for a later frame
         double longestUploadSeconds = 0;  // the longest single upload step of the frame
@@ -84,6 +85,10 @@ public:
 
     // Waits until the GL has executed everything queued (for timing and read-back).
     void finish();
+    // On by default. Off: endFrame does all but hand the frame's commands to the GL (uploads still
+    // go up), for counting the CPU side of frames under an instruction counter, where a software
+    // GL would take most of the time.
+    void setExecuteFrames(bool execute) { mExecute = execute; }
 
     // Counters of the last finished frame.
     const FrameStats& getFrameStats() const { return mLastStats; }
@@ -104,7 +109,10 @@ public:
 
     // On by default: a subtree in which nothing changed since the last frame (no node marked
     // itself dirty, the same world transform, the same clip, projection, atlas and textures) is
-    // drawn by repeating the queue calls that drew it then, without visiting it.
+    // drawn by repeating the queue calls that drew it then, without visiting it. One whose world
+    // transform changed by a translation alone is repeated moved along, where that draws what a
+    // visit would: nothing in it was culled, all of it stays in view, and its pixel-snapped text and
+    // scissors move by whole pixels (elsewhere it is visited).
     void setRetainSubtrees(bool retain) { mRetain = retain; }
     // Checking mode (also turned on by the environment variable NIMBUS_VERIFY_RETAINED=1, which
     // the test presets set): each subtree that would be repeated is visited instead and its fresh
@@ -182,10 +190,21 @@ private:
         uint64_t taints = 0;
         bool keep = false;
         bool verify = false;  // checking mode: compare with these ops of the previous frame
+        uint64_t culls = 0, snaps = 0;  // mCulls, mSnaps when it opened
+        struct Move {
+            float dx = 0, dy = 0;  // world
+            int sx = 0, sy = 0;    // framebuffer pixels
+        } move;
         uint32_t previousFirst = 0, previousEnd = 0;
         RetainContext context;
     };
     static void touchLabel(void* renderer, void* entry);
+    // Whether the kept drawing of `node` may be repeated moved to its new world transform, and by how much.
+    bool movedRepeat(Node* node, OpenSubtree::Move& move);
+    enum RetainFlags : uint8_t { kCulledInside = 1, kSnappedText = 2, kScissors = 4, kFlat = 8, kBoundsKnown = 16 };
+    // Repeats moved this many frames running are visited afresh: offsets added frame after frame
+    // drift by float rounding.
+    static constexpr uint8_t kMaxMoves = 16;
     // True when the box (in the space of `t`) lies entirely outside the frame or the open scissor.
     bool isOffscreen(const Mat4& t, const Rect& r) const;
     // The framebuffer area that shows: the frame, cut by the open scissor.
@@ -300,10 +319,14 @@ private:
     uint64_t mExecutedProjection = 0;
     Color4F mExecutedClear;
     mutable bool mCulled = false;  // isOffscreen said yes since the recording began
+    // Counts of what makes a subtree's drawing depend on where it is: culling, snapped text.
+    mutable uint64_t mCulls = 0;
+    uint64_t mSnaps = 0;
 
     uint64_t mSerial = 0;  // unique to this renderer: the owner of the texture names it made
     bool mRetain = true;
     bool mVerify = false;
+    bool mExecute = true;
     // Bumped by every change that may make repeated drawing wrong: projection, the atlas reset, a
     // texture name freed (it may be given to another texture).
     uint64_t mRetainEpoch = 1;
