@@ -480,6 +480,81 @@ TEST_F(RetainedFrame, ChangesThatReachNodesIndirectlyShowOnTheNextFrame) {
     }
 }
 
+// A subtree that only moved is drawn from its last frame moved along where that is exact; either
+// way it must land where a fresh visit puts it: text, nine-slice and a clipped child alike.
+TEST_F(RetainedFrame, MovedSubtreeLandsWhereAFreshVisitPutsIt) {
+    repeating();
+    const uint8_t texels[36] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255,   //
+                                0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255,   //
+                                255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255};
+    auto* texture = new engine::Texture2D();
+    ASSERT_TRUE(texture->initWithData(texels, 3, 3));
+    texture->setAliasTexParameters();
+    auto* nine = engine::ui::Scale9Sprite::createWithSpriteFrame(
+        engine::SpriteFrame::createWithTexture(texture, Rect(0, 0, 3, 3)));
+    texture->release();
+    nine->setCapInsets(Rect(1, 1, 1, 1));
+    nine->setContentSize(Size(40, 24));
+    nine->setAnchorPoint(Vec2::ZERO);
+    auto* label = engine::Label::createWithSystemFont("IIII", "", 24);
+    ASSERT_TRUE(label);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(0, 30);
+    auto* clip = engine::ui::Layout::create();
+    clip->setClippingEnabled(true);
+    clip->setContentSize(Size(30, 30));
+    clip->setPosition(50, 0);
+    clip->addChild(LayerColor::create(kGreen, 60, 60));
+    Node* mover = Node::create();
+    mover->setPosition(20, 20);
+    for (Node* child : {static_cast<Node*>(nine), static_cast<Node*>(label), static_cast<Node*>(clip)}) {
+        Node* holder = Node::create();  // each a subtree of its own as well
+        holder->addChild(child);
+        mover->addChild(holder);
+    }
+    root->addChild(mover);
+    root->addChild(LayerColor::create(kBlue, 10, 10));  // unchanged beside it
+    draw();
+    draw();
+    // The holders of the nine-slice and the text move along where that is exact; the clipped child
+    // is visited (so is the mover around it).
+    Node* nineHolder = nine->getParent();
+    Node* textHolder = label->getParent();
+    struct Step {
+        const char* name;
+        Vec2 by;
+        bool nineMoved, textMoved;
+    };
+    const Step steps[] = {
+        {"whole pixels right and up", Vec2(7, 3), true, true},
+        {"whole pixels back", Vec2(-12, -1), true, true},
+        {"half a pixel: the text is snapped where it lands", Vec2(0.5f, 0), true, false},
+        {"across the frame's edge: what is out of view a visit would leave out", Vec2(285, 0), false, false},
+        // The nine-slice had slices culled at the edge: visited; the text was drawn whole there.
+        {"back into view", Vec2(-270, 0), false, true},
+    };
+    // Then the same steps again under the checking mode, which compares each moved drawing with a visit.
+    for (bool checking : {false, true}) {
+        r->setVerifyRetained(checking);
+        for (const Step& step : steps) {
+            mover->setPosition(mover->getPosition() + step.by);
+            auto repeated = draw();
+            if (!checking) {
+                EXPECT_EQ(nineHolder->retainedDrawing().moves > 0, step.nineMoved) << step.name;
+                EXPECT_EQ(textHolder->retainedDrawing().moves > 0, step.textMoved) << step.name;
+            }
+            r->setRetainSubtrees(false);
+            auto fresh = draw();
+            r->setRetainSubtrees(true);
+            int differing = 0;
+            for (size_t i = 0; i < fresh.rgba.size(); ++i) differing += repeated.rgba[i] != fresh.rgba[i];
+            EXPECT_EQ(differing, 0) << step.name << (checking ? " (checking)" : "");
+            EXPECT_FALSE(litBox(fresh, isGreen).empty()) << step.name;
+            draw();  // kept again, for the next step to move
+        }
+    }
+}
+
 // Unused text entries are swept every two seconds; a resting scene stays repeated whole through
 // the sweeps, also with a text that draws nothing (a count not known yet, say).
 TEST_F(RetainedFrame, ARestingSceneStaysRepeatedThroughTheSweepsOfUnusedText) {

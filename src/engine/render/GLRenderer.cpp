@@ -579,23 +579,11 @@ bool GLRenderer::movedRepeat(Node* node, OpenSubtree::Move& move) {
     // Snapped text lands on whole pixels of where it is: moved by a fraction it would land elsewhere.
     if ((kept.flags & kSnappedText) && !wholePixels) return false;
     move.dx = dx, move.dy = dy;
-    move.sx = wholePixels ? static_cast<int>(std::lround(fx)) : 0;
-    move.sy = wholePixels ? static_cast<int>(std::lround(fy)) : 0;
     float x0, y0, x1, y1;
     visibleWindow(x0, y0, x1, y1);
-    if (kept.flags & kScissors) {
-        // Only scissors that no enclosing clip cut (strictly inside it, before and after) move as they are.
-        if (!wholePixels || !(kept.flags & kFlat)) return false;
-        if (!mClipStack.empty()) {
-            for (int s : {0, 1}) {
-                const int ox = s ? move.sx : 0, oy = s ? move.sy : 0;
-                if (kept.scissors[0] + ox <= x0 || kept.scissors[1] + oy <= y0 || kept.scissors[2] + ox >= x1 ||
-                    kept.scissors[3] + oy >= y1) {
-                    return false;
-                }
-            }
-        }
-    }
+    // A scissor is rounded to pixels from corners computed through the projection: moved along,
+    // a corner near a half pixel may round the other way than a visit rounds it.
+    if (kept.flags & kScissors) return false;
     // Every vertex stays in view (a visit would cull nothing that is drawn now).
     if (kept.bounds[0] <= kept.bounds[2]) {
         const float minX = mViewport[0] + (kept.bounds[0] + dx) * scaleX, maxX = mViewport[0] + (kept.bounds[2] + dx) * scaleX;

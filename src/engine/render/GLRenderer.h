@@ -111,8 +111,9 @@ public:
     // itself dirty, the same world transform, the same clip, projection, atlas and textures) is
     // drawn by repeating the queue calls that drew it then, without visiting it. One whose world
     // transform changed by a translation alone is repeated moved along, where that draws what a
-    // visit would: nothing in it was culled, all of it stays in view, and its pixel-snapped text and
-    // scissors move by whole pixels (elsewhere it is visited).
+    // visit would: nothing in it was culled, all of it stays in view, its pixel-snapped text moves
+    // by whole pixels, and it opens no scissor (rounded to pixels through the projection, a moved
+    // one may round otherwise). Elsewhere it is visited.
     void setRetainSubtrees(bool retain) { mRetain = retain; }
     // Checking mode (also turned on by the environment variable NIMBUS_VERIFY_RETAINED=1, which
     // the test presets set): each subtree that would be repeated is visited instead and its fresh
