@@ -48,6 +48,7 @@ struct Meter {
     double longestUpload = 0;
     uint64_t uploads = 0;
     uint64_t waiting = 0;
+    uint64_t repeated = 0, moved = 0;  // subtrees drawn without a visit, and those of them moved along
     void reset() { *this = Meter(); }
 };
 Meter meter;
@@ -69,6 +70,8 @@ void drawScene(engine::Scene* scene) {
         meter.longestUpload = std::max(meter.longestUpload, stats.longestUploadSeconds);
         meter.uploads += stats.textureUploads;
         meter.waiting += stats.texturesWaiting;
+        meter.repeated += stats.subtreesRepeated;
+        meter.moved += stats.subtreesMoved;
     }
     r->endFrame();
     r->finish();
@@ -262,8 +265,9 @@ const std::vector<Animation>& animations() {
         {"channel_list_page_flip", "channel_list", {kRight}, 45, listScrolling},
         {"short_video_page_flip", "short_video", {kRight}, 45, listScrolling},
         {"filter_focus_move", "filter", {kRight, kLeft}, 20, nullptr},
-        {"detail_buttons", "detail", {kRight, kLeft}, 20, nullptr},
-        {"detail_scroll_to_related", "detail", {kDown, kUp}, 45, nullptr},
+        {"detail_buttons", "detail", {kDown, kUp}, 20, nullptr},
+        // As the tour reaches the related page: right from the buttons, and back.
+        {"detail_scroll_to_related", "detail", {kRight, kLeft}, 45, nullptr},
         {"ranking_cell_lift", "ranking", {kRight, kLeft}, 20, nullptr},
         {"topic_slide", "topic", {kRight, kLeft}, 30, nullptr},
         // No key: ten seconds of the screen at rest, for what comes back now and then.
@@ -285,26 +289,38 @@ void animation(benchmark::State& state, const Animation& a, bool fixed) {
         return;
     }
     std::vector<double> all;
+    uint64_t repeated = 0, moved = 0;
     size_t round = 0;
     for (auto _ : state) {
         meter.reset();
         const int key = a.keys.empty() ? 0 : a.keys[round % a.keys.size()];
         ++round;
-        if (key) sim->key(key, true);
-        meter.on = !a.counts || a.counts();
-        sim->frame();
-        if (key) sim->key(key, false);
+        if (a.counts) {
+            // Along the posters until a press starts the flip; its frames are what counts.
+            for (int p = 0; p < 16 && !a.counts(); ++p) {
+                press(*sim, key);
+                if (!a.counts()) sim->frames(12);
+            }
+        } else {
+            if (key) sim->key(key, true);
+            meter.on = true;
+            sim->frame();
+            if (key) sim->key(key, false);
+        }
         for (int i = 0; i < a.framesAfter; ++i) {
             meter.on = !a.counts || a.counts();
             sim->frame();
         }
         meter.on = false;
         all.insert(all.end(), meter.frames.begin(), meter.frames.end());
+        repeated += meter.repeated, moved += meter.moved;
         state.SetIterationTime(median(meter.frames));
     }
     state.counters["frame_us"] = median(all) * 1e6;
     state.counters["worst_us"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end()) * 1e6;
     state.counters["frames"] = double(all.size());
+    state.counters["repeated_subtrees"] = all.empty() ? 0 : double(repeated) / all.size();
+    state.counters["moved_subtrees"] = all.empty() ? 0 : double(moved) / all.size();
     if (!fixed) state.counters["rounds"] = double(round);
     if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT(a.name);
     backHome(*sim);
