@@ -4,7 +4,8 @@
 // timed; the GL execution of each frame follows untimed.
 //
 // Entry: from the OK on the home tile until the new screen has settled; `worst_ms` is its costliest
-// frame, `longest_upload_ms` the longest single upload step in it. Animation: the frames a key's
+// frame (median of the entries), `first_ms` that of the first entry (nothing cached yet),
+// `longest_upload_ms` the longest single upload step of any. Animation: the frames a key's
 // animation runs (a page flip only while the list flips); `frame_us` is their median, `worst_us`
 // the costliest. The Instructions variants run fixed counts for callgrind:
 //   valgrind --tool=callgrind --collect-atstart=no build/dev/bench/bench_screens \
@@ -237,7 +238,9 @@ void entry(benchmark::State& state, const Screen& screen) {
         backHome(*sim);
     }
     state.counters["worst_ms"] = median(worst) * 1e3;
-    state.counters["longest_upload_ms"] = median(upload) * 1e3;
+    // The first entry meets every picture and text anew; later ones find them cached.
+    state.counters["first_ms"] = worst.empty() ? 0 : worst.front() * 1e3;
+    state.counters["longest_upload_ms"] = upload.empty() ? 0 : *std::max_element(upload.begin(), upload.end()) * 1e3;
     state.counters["uploads"] = worst.empty() ? 0 : double(uploads) / worst.size();
     state.counters["frames"] = double(frames);
     if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT((std::string(screen.name) + "_entry").c_str());
