@@ -7,7 +7,7 @@
 // frame (median of the entries), `first_ms` that of the first entry (nothing cached yet),
 // `longest_upload_ms` the longest single upload step of any. Animation: the frames a key's
 // animation runs (a page flip only while the list flips); `frame_us` is their median, `worst_us`
-// the costliest. The Instructions variants run fixed counts for callgrind:
+// the costliest. Under valgrind the benchmarks are BM_Instructions/… instead, fixed counts for callgrind:
 //   valgrind --tool=callgrind --collect-atstart=no build/dev/bench/bench_screens \
 //     --benchmark_filter='Instructions/channel_list_entry'
 // collects the timed drawing only, one dump a benchmark (the GL leaves the frames unexecuted under
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ struct Meter {
 Meter meter;
 
 engine::GLRenderer* gRenderer = nullptr;
+// Under callgrind, the fixed-count animations dump each frame apart, named by whether it uploaded
+// a picture ("<name>-upload") or not ("<name>-steady"), so that steady frames and the worst frame
+// can be told from the mean.
+const char* gFrameDumps = nullptr;
 
 void drawScene(engine::Scene* scene) {
     engine::GLRenderer* r = gRenderer;
@@ -64,6 +69,12 @@ void drawScene(engine::Scene* scene) {
     r->beginFrame();
     if (scene) scene->visit(r, engine::Mat4(), 0);
     if (meter.on) CALLGRIND_TOGGLE_COLLECT;
+    if (meter.on && gFrameDumps) {
+        const bool uploaded = r->getFrameStatsInProgress().textureUploads + r->getFrameStatsInProgress().texturesWaiting > 0;
+        // Callgrind reads the name when it writes the dump, later: it must outlive the call.
+        static std::set<std::string> names;
+        CALLGRIND_DUMP_STATS_AT(names.insert(std::string(gFrameDumps) + (uploaded ? "-upload" : "-steady")).first->c_str());
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto& stats = r->getFrameStatsInProgress();
     if (meter.on) {
@@ -243,7 +254,8 @@ void entry(benchmark::State& state, const Screen& screen) {
     state.counters["longest_upload_ms"] = upload.empty() ? 0 : *std::max_element(upload.begin(), upload.end()) * 1e3;
     state.counters["uploads"] = worst.empty() ? 0 : double(uploads) / worst.size();
     state.counters["frames"] = double(frames);
-    if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT((std::string(screen.name) + "_entry").c_str());
+    static std::set<std::string> names;  // read by callgrind when it writes the dump
+    if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT(names.insert(std::string(screen.name) + "_entry").first->c_str());
 }
 
 // The busiest animation of a screen: the key that starts it, and while a frame counts (a page flip
@@ -293,6 +305,7 @@ void animation(benchmark::State& state, const Animation& a, bool fixed) {
     }
     std::vector<double> all;
     uint64_t repeated = 0, moved = 0;
+    if (fixed && RUNNING_ON_VALGRIND) gFrameDumps = a.name;
     size_t round = 0;
     for (auto _ : state) {
         meter.reset();
@@ -325,34 +338,38 @@ void animation(benchmark::State& state, const Animation& a, bool fixed) {
     state.counters["repeated_subtrees"] = all.empty() ? 0 : double(repeated) / all.size();
     state.counters["moved_subtrees"] = all.empty() ? 0 : double(moved) / all.size();
     if (!fixed) state.counters["rounds"] = double(round);
-    if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT(a.name);
+    gFrameDumps = nullptr;
     backHome(*sim);
 }
 
 void registerAll() {
+    // The Instructions variants are for callgrind alone (one dump each); elsewhere they would only
+    // lengthen the run.
+    const bool counting = RUNNING_ON_VALGRIND;
     for (const Screen& s : screens()) {
+        if (counting) {
+            benchmark::RegisterBenchmark((std::string("BM_Instructions/") + s.name + "_entry").c_str(),
+                                         [&s](benchmark::State& st) { entry(st, s); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Repetitions(1)
+                ->Unit(benchmark::kMillisecond);
+            continue;
+        }
+        // Three entries in one run: their median is the figure (repetitions add nothing but time).
         benchmark::RegisterBenchmark((std::string("BM_Entry/") + s.name).c_str(),
                                      [&s](benchmark::State& st) { entry(st, s); })
             ->UseManualTime()
             ->Iterations(3)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("BM_Instructions/") + s.name + "_entry").c_str(),
-                                     [&s](benchmark::State& st) { entry(st, s); })
-            ->UseManualTime()
-            ->Iterations(1)
             ->Repetitions(1)
             ->Unit(benchmark::kMillisecond);
     }
     for (const Animation& a : animations()) {
-        benchmark::RegisterBenchmark((std::string("BM_Animation/") + a.name).c_str(),
-                                     [&a](benchmark::State& st) { animation(st, a, false); })
+        const bool resting = a.keys.empty();  // 600 frames a round already
+        benchmark::RegisterBenchmark((std::string(counting ? "BM_Instructions/" : "BM_Animation/") + a.name).c_str(),
+                                     [&a, counting](benchmark::State& st) { animation(st, a, counting); })
             ->UseManualTime()
-            ->Iterations(8)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("BM_Instructions/") + a.name).c_str(),
-                                     [&a](benchmark::State& st) { animation(st, a, true); })
-            ->UseManualTime()
-            ->Iterations(4)
+            ->Iterations(resting ? 1 : counting ? 4 : 8)
             ->Repetitions(1)
             ->Unit(benchmark::kMicrosecond);
     }
