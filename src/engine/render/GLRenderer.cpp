@@ -477,10 +477,11 @@ bool GLRenderer::beginSubtree(Node* node) {
     open.context = retainContext();
     Node::RetainedDrawing& kept = node->retainedDrawing();
     const bool same = kept.owner == this && kept.frame == mPreviousLog && kept.revision == node->getSubtreeRevision() &&
-                      kept.endOp <= mQueue.previousOpCount() &&
-                      std::memcmp(kept.context, &open.context, sizeof open.context) == 0;
-    const bool valid = same && kept.worldVersion == node->getWorldVersion();
-    const bool moved = same && !valid && movedRepeat(node, open.move);
+                      kept.endOp <= mQueue.previousOpCount();
+    const bool valid = same && kept.worldVersion == node->getWorldVersion() &&
+                       std::memcmp(kept.context, &open.context, sizeof open.context) == 0;
+    const bool moved = same && !valid && kept.worldVersion != node->getWorldVersion() &&
+                       std::memcmp(kept.context, &open.context, sizeof open.context) == 0 && movedRepeat(node, open.move);
     if ((valid || moved) && !mVerify) {
         if (valid && mSubtrees.empty() && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
             mQueue.restorePrevious()) {
@@ -511,8 +512,10 @@ bool GLRenderer::beginSubtree(Node* node) {
             ++mStats.subtreesMoved;
         }
         // What its drawing depended on counts for the subtrees around it as well.
-        mCulls += (kept.flags & kCulledInside) != 0;
-        mSnaps += (kept.flags & kSnappedText) != 0;
+        if (kept.flags) {
+            mCulls += (kept.flags & kCulledInside) != 0;
+            mSnaps += (kept.flags & kSnappedText) != 0;
+        }
         kept.frame = mLog;
         ++mStats.subtreesRepeated;
         return true;
@@ -526,7 +529,6 @@ bool GLRenderer::beginSubtree(Node* node) {
     open.snaps = mSnaps;
     open.keep = true;
     open.verify = valid || moved;
-    if (!moved) open.move = OpenSubtree::Move();
     if (valid || moved) ++mStats.subtreesChecked;
     open.previousFirst = kept.firstOp;
     open.previousEnd = kept.endOp;

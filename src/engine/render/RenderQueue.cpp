@@ -66,31 +66,31 @@ void RenderQueue::addMarker(void* marker) {
     logOp(Op::Type::Marker).marker = marker;
 }
 
+const RenderVertex* RenderQueue::movedCopy(uint32_t first, uint32_t count, float dx, float dy) {
+    mMoved.assign(mPreviousVertices.begin() + first, mPreviousVertices.begin() + first + count);
+    for (RenderVertex& v : mMoved) v.x += dx, v.y += dy;
+    return mMoved.data();
+}
+
 void RenderQueue::repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(void*, void*), void* context,
                                  float dx, float dy, int sx, int sy) {
     end = std::min<uint32_t>(end, static_cast<uint32_t>(mPreviousOps.size()));
     const bool moved = dx != 0 || dy != 0;
-    // The previous frame's vertices, moved when asked (into scratch space that keeps its capacity).
-    auto source = [&](uint32_t at, uint32_t count) -> const RenderVertex* {
-        if (!moved) return &mPreviousVertices[at];
-        mMoved.assign(mPreviousVertices.begin() + at, mPreviousVertices.begin() + at + count);
-        for (RenderVertex& v : mMoved) v.x += dx, v.y += dy;
-        return mMoved.data();
-    };
     for (uint32_t i = first; i < end; ++i) {
         const Op& op = mPreviousOps[i];
         switch (op.type) {
             case Op::Type::Quads: {
                 constexpr uint32_t kChunk = kMaxBatchVertices / 4;
                 for (uint32_t done = 0; done < op.count; done += kChunk) {
-                    const uint32_t quads = std::min(kChunk, op.count - done);
-                    addQuads(source(op.first + done * 4, quads * 4), quads, op.kind, op.texture, op.blend);
+                    const uint32_t quads = std::min(kChunk, op.count - done), at = op.first + done * 4;
+                    addQuads(moved ? movedCopy(at, quads * 4, dx, dy) : &mPreviousVertices[at], quads, op.kind,
+                             op.texture, op.blend);
                 }
                 break;
             }
             case Op::Type::Triangles:
-                addTriangles(source(op.first, op.count), op.count, &mPreviousOpIndices[op.firstIndex], op.indexCount,
-                             op.kind, op.texture, op.blend);
+                addTriangles(moved ? movedCopy(op.first, op.count, dx, dy) : &mPreviousVertices[op.first], op.count,
+                             &mPreviousOpIndices[op.firstIndex], op.indexCount, op.kind, op.texture, op.blend);
                 break;
             case Op::Type::AlphaTest: setAlphaTest(op.flag, op.threshold); break;
             case Op::Type::Scissor:

@@ -147,6 +147,8 @@ private:
     void closeDraw() { mDrawOpen = false; }
     void logQuads(uint32_t first, uint32_t quadCount, TextureKind kind, uint32_t texture, BlendMode blend);
     Op& logOp(Op::Type type);
+    // The previous frame's vertices [first, first + count) moved by (dx, dy), in scratch space.
+    const RenderVertex* movedCopy(uint32_t first, uint32_t count, float dx, float dy);
 
     std::vector<RenderVertex> mVertices;
     std::vector<uint16_t> mIndices;
