@@ -369,7 +369,7 @@ void registerAll() {
         benchmark::RegisterBenchmark((std::string(counting ? "BM_Instructions/" : "BM_Animation/") + a.name).c_str(),
                                      [&a, counting](benchmark::State& st) { animation(st, a, counting); })
             ->UseManualTime()
-            ->Iterations(resting ? 1 : counting ? 4 : 8)
+            ->Iterations(resting ? 1 : counting ? 4 : 5)
             ->Repetitions(1)
             ->Unit(benchmark::kMicrosecond);
     }
