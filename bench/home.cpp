@@ -191,9 +191,10 @@ void BM_HomeFrameVisitAndBatch(benchmark::State& state) { homeFrame(state, Focus
 void BM_HomeFrameAtRestVisitAndBatch(benchmark::State& state) { homeFrame(state, Focus::AtRest, GLBetween::Yes); }
 void BM_HomeFrameInstructions(benchmark::State& state) { homeFrame(state, Focus::Moving, GLBetween::No); }
 void BM_HomeFrameAtRestInstructions(benchmark::State& state) { homeFrame(state, Focus::AtRest, GLBetween::No); }
-// The untimed GL part dominates each iteration: a short measured total keeps the run brief.
-BENCHMARK(BM_HomeFrameVisitAndBatch)->UseManualTime()->MinTime(0.05)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HomeFrameAtRestVisitAndBatch)->UseManualTime()->MinTime(0.05)->Unit(benchmark::kMicrosecond);
+// The untimed GL part of a full-HD frame dominates each iteration: a fixed count keeps the run
+// brief (a measured-time target at rest, where the timed part is tiny, ran tens of thousands).
+BENCHMARK(BM_HomeFrameVisitAndBatch)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameAtRestVisitAndBatch)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
 // A fixed count, so that a callgrind run divides by a known number of frames.
 BENCHMARK(BM_HomeFrameInstructions)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HomeFrameAtRestInstructions)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
@@ -251,7 +252,7 @@ void BM_HomeFrameGL(benchmark::State& state) {
     director->setSceneDrawer(nullptr);
     director->reset();
 }
-BENCHMARK(BM_HomeFrameGL)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameGL)->UseRealTime()->Iterations(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

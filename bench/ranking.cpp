@@ -184,7 +184,8 @@ void BM_RankingFrameVisitAndBatch(benchmark::State& state) {
     director->setSceneDrawer(nullptr);
     director->reset();
 }
-BENCHMARK(BM_RankingFrameVisitAndBatch)->Arg(0)->Arg(1)->UseManualTime()->MinTime(0.05)->Unit(benchmark::kMicrosecond);
+// A fixed count: the untimed GL execution of each full-HD frame is most of an iteration.
+BENCHMARK(BM_RankingFrameVisitAndBatch)->Arg(0)->Arg(1)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
 
 // The whole frame drawn by GL and waited for.
 void BM_RankingFrameGL(benchmark::State& state) {
@@ -205,7 +206,7 @@ void BM_RankingFrameGL(benchmark::State& state) {
     director->setSceneDrawer(nullptr);
     director->reset();
 }
-BENCHMARK(BM_RankingFrameGL)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RankingFrameGL)->Arg(0)->Arg(1)->UseRealTime()->Iterations(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -39,7 +39,12 @@ TEST(AssetAtlasDrawing, ARotatedFrameIsDrawnUpright) {
         sprite->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
         root->addChild(sprite);
         engine::GLRenderer* renderer = rendertest::begin(w, h);
-        renderer->renderScene(root);
+        // The atlas is larger than a frame's upload budget: it shows once its last rows are up.
+        int frames = 0;
+        do {
+            renderer->renderScene(root);
+        } while (renderer->getFrameStats().texturesWaiting > 0 && ++frames < 64);
+        EXPECT_GT(frames, 1) << "a picture of 16 MB went up in one frame";
         auto f = rendertest::readFrame();
         // Picture pixel (px, py), from the top-left, is atlas texel (x + h - 1 - py, y + px).
         int mismatches = 0;

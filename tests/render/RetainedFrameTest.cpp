@@ -93,32 +93,46 @@ bool isLit(const Color4B& c) { return c.r > 60 || c.g > 60 || c.b > 60; }
 
 class RetainedFrame : public testing::Test {
 protected:
+    // Set up once: frames of a test follow each other as a host's do, so what one frame kept is
+    // there for the next (setting the design area again would drop it all).
     void SetUp() override {
         if (!rendertest::surface()) GTEST_SKIP() << "no EGL display: " << engine::HeadlessSurface::lastError();
         root = Node::create();
         root->retain();
-        verifyBefore = rendertest::surface()->getRenderer()->isVerifyingRetained();
+        r = rendertest::begin(kWidth, kHeight);
+        verifyBefore = r->isVerifyingRetained();
     }
     void TearDown() override {
         if (root) root->release();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
-        if (rendertest::surface()) rendertest::surface()->getRenderer()->setVerifyRetained(verifyBefore);
+        if (!r) return;
+        r->setVerifyRetained(verifyBefore);
+        r->setSkipUnchangedFrames(false);
+        if (expectKept && !HasFailure() && !IsSkipped()) {
+            EXPECT_GT(keptReached, 0u) << "no frame of this test reached a subtree kept from the frame before";
+        }
     }
     // The test presets check every repeated drawing against a fresh visit; tests of the repeating
     // itself turn that off, so that what they look at is what was repeated.
     engine::GLRenderer* repeating() {
-        engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
         r->setVerifyRetained(false);
         return r;
     }
-    rendertest::Frame draw() {
-        engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
+    void render() {
         r->renderScene(root);
+        const auto& stats = r->getFrameStats();
+        keptReached += stats.subtreesRepeated + stats.subtreesChecked + (stats.wholeFrameRepeated ? 1 : 0);
+    }
+    rendertest::Frame draw() {
+        render();
         return rendertest::readFrame();
     }
 
     Node* root = nullptr;
+    engine::GLRenderer* r = nullptr;
     bool verifyBefore = false;
+    uint32_t keptReached = 0;
+    bool expectKept = true;
 };
 
 }  // namespace
@@ -246,9 +260,14 @@ TEST_F(RetainedFrame, StencilFollowsItsMovedClippingNode) {
     root->addChild(clipper);
     LayerColor* content = LayerColor::create(kGreen, 300, 220);
     clipper->addChild(content);
+    // Repeated beside the clip, which must neither cut it nor be cut by it.
+    LayerColor* still = LayerColor::create(kBlue, 20, 20);
+    still->setPosition(280, 200);
+    root->addChild(still, -1);
     for (Vec2 at : {Vec2(20, 20), Vec2(120, 90), Vec2(121, 90)}) {
         clipper->setPosition(at);
         auto f = draw();
+        EXPECT_TRUE(near(f.pixel(290, 210), kBlue));
         EXPECT_TRUE(sameBox(litBox(f, isGreen), expectedBox(clipper->getNodeToWorldTransform() * shape->getNodeToParentTransform(), shape->getContentSize()), 0))
             << "clipper at " << at.x << ", " << at.y;
     }
@@ -261,6 +280,10 @@ TEST_F(RetainedFrame, ChangedTextIsLaidOutAgainInTheSameFrame) {
     label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     label->setPosition(10, 100);
     root->addChild(label);
+    // An unchanged layer beside it, repeated while the text is laid out again.
+    LayerColor* still = LayerColor::create(kBlue, 20, 20);
+    still->setPosition(280, 200);
+    root->addChild(still);
     draw();
     struct Case {
         const char* name;
@@ -276,7 +299,7 @@ TEST_F(RetainedFrame, ChangedTextIsLaidOutAgainInTheSameFrame) {
     for (const Case& c : cases) {
         c.change();
         auto f = draw();
-        Box lit = litBox(f, isLit);
+        Box lit = litBox(f, [](const Color4B& c) { return c.r > 60; });  // the white text, not the layer
         Box box = expectedBox(label);
         ASSERT_FALSE(lit.empty()) << c.name;
         // Glyphs sit inside the laid-out box and reach across most of it.
@@ -286,19 +309,35 @@ TEST_F(RetainedFrame, ChangedTextIsLaidOutAgainInTheSameFrame) {
         EXPECT_LE(lit.maxY, box.maxY + 1) << c.name;
         EXPECT_GE(lit.maxX - lit.minX + 1, (box.maxX - box.minX + 1) * 0.4) << c.name << ": lit " << lit << " box " << box;
         EXPECT_GE(lit.maxY - lit.minY + 1, (box.maxY - box.minY + 1) * 0.5) << c.name << ": lit " << lit << " box " << box;
+        EXPECT_TRUE(near(f.pixel(290, 210), kBlue)) << c.name;
     }
 }
 
 // With skipping on, a frame that would draw what the framebuffer already shows is not executed;
 // any change to what it would draw executes it again.
 TEST_F(RetainedFrame, UnchangedFramesAreSkippedAndAnyChangeDrawsAgain) {
-    engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
     r->setSkipUnchangedFrames(true);
     LayerColor* red = LayerColor::create(kRed, 30, 20);
     red->setPosition(10, 10);
     root->addChild(red);
+    auto* label = engine::Label::createWithSystemFont("II", "", 30);
+    ASSERT_TRUE(label);
+    label->setPosition(100, 150);
+    root->addChild(label);
+    // Of the sprite's size: a new texture draws with the very same vertices.
+    auto picture = [](uint8_t red, uint8_t blue) {
+        auto* t = new engine::Texture2D();
+        const uint8_t texels[8] = {red, 0, blue, 255, red, 0, blue, 255};
+        t->initWithData(texels, 2, 1);
+        t->autorelease();
+        return t;
+    };
+    auto* sprite = engine::Sprite::createWithTexture(picture(255, 0), Rect(0, 0, 2, 1));
+    sprite->setScale(10);
+    sprite->setPosition(200, 100);
+    root->addChild(sprite);
     auto frame = [&] {
-        r->renderScene(root);
+        render();
         return r->lastFrameDrawn();
     };
     ASSERT_TRUE(frame()) << "the first frame";
@@ -314,6 +353,16 @@ TEST_F(RetainedFrame, UnchangedFramesAreSkippedAndAnyChangeDrawsAgain) {
         {"recoloured", [&] { red->setColor(engine::Color3B(0, 0, 255)); }, true},
         {"hidden", [&] { red->setVisible(false); }, true},
         {"shown", [&] { red->setVisible(true); }, true},
+        {"a label recoloured", [&] { label->setTextColor(Color4B(255, 0, 0, 255)); }, true},
+        {"a texture's pixels replaced",
+         [&] {
+             const uint8_t blue[8] = {0, 0, 255, 255, 0, 0, 255, 255};
+             sprite->getTexture()->initWithData(blue, 2, 1);
+         },
+         true},
+        // The old texture dies with the sprite's hold on it; the new one may be given its name.
+        {"a texture swapped for one that may take over its name", [&] { sprite->setTexture(picture(0, 255)); },
+         true},
         {"a new clear colour", [&] { r->setClearColor(engine::Color4F(0, 0, 0.5f, 1)); }, true},
         {"a new design area", [&] { r->setDesignResolution(kWidth / 2, kHeight / 2); }, true},
         {"the framebuffer was drawn over", [&] { r->invalidateLastFrame(); }, true},
@@ -331,7 +380,6 @@ TEST_F(RetainedFrame, UnchangedFramesAreSkippedAndAnyChangeDrawsAgain) {
     auto f = rendertest::readFrame();
     EXPECT_TRUE(near(f.pixel(55, 15), kBlue));
     EXPECT_TRUE(near(f.pixel(15, 15), kBlack));
-    r->setSkipUnchangedFrames(false);
 }
 
 // A label without text draws nothing, yet the renderer keeps an entry for it: repeating the last
@@ -357,7 +405,7 @@ TEST_F(RetainedFrame, AnEmptyLabelAtRestIsNotDrawnAgainAfterTheSweep) {
 // Unchanged subtrees are drawn from the last frame's calls, a scene unchanged as a whole takes the
 // last frame back whole, and a changed subtree is visited while its unchanged siblings are not.
 TEST_F(RetainedFrame, UnchangedSubtreesAreRepeatedAndChangedOnesVisited) {
-    engine::GLRenderer* r = repeating();
+    repeating();
     LayerColor* layers[3] = {LayerColor::create(kRed, 40, 30), LayerColor::create(kGreen, 40, 30),
                              LayerColor::create(kBlue, 40, 30)};
     for (int i = 0; i < 3; ++i) {
@@ -366,18 +414,18 @@ TEST_F(RetainedFrame, UnchangedSubtreesAreRepeatedAndChangedOnesVisited) {
         group->addChild(layers[i]);
         root->addChild(group);
     }
-    r->renderScene(root);
-    r->renderScene(root);
+    render();
+    render();
     EXPECT_TRUE(r->getFrameStats().wholeFrameRepeated) << "nothing changed";
     layers[1]->setPosition(0, -60);
-    r->renderScene(root);
+    render();
     EXPECT_FALSE(r->getFrameStats().wholeFrameRepeated);
     EXPECT_EQ(r->getFrameStats().subtreesRepeated, 2u) << "the two unchanged groups";
     auto f = rendertest::readFrame();
     EXPECT_TRUE(sameBox(litBox(f, isRed), expectedBox(layers[0])));
     EXPECT_TRUE(sameBox(litBox(f, isGreen), expectedBox(layers[1])));
     EXPECT_TRUE(near(f.pixel(205, 115), kBlue));
-    r->renderScene(root);
+    render();
     EXPECT_TRUE(r->getFrameStats().wholeFrameRepeated) << "at rest again";
     f = rendertest::readFrame();
     EXPECT_TRUE(sameBox(litBox(f, isGreen), expectedBox(layers[1])));
@@ -388,7 +436,7 @@ TEST_F(RetainedFrame, UnchangedSubtreesAreRepeatedAndChangedOnesVisited) {
 // colour, a clip switched on, the design area), shows on the next frame although everything else
 // is repeated.
 TEST_F(RetainedFrame, ChangesThatReachNodesIndirectlyShowOnTheNextFrame) {
-    engine::GLRenderer* r = repeating();
+    repeating();
     const uint8_t redBlue[8] = {255, 0, 0, 255, 0, 0, 255, 255};  // one red texel, one blue
     auto* texture = new engine::Texture2D();
     ASSERT_TRUE(texture->initWithData(redBlue, 2, 1));
@@ -442,14 +490,116 @@ TEST_F(RetainedFrame, ChangesThatReachNodesIndirectlyShowOnTheNextFrame) {
         {"a design area twice the frame: all of it at half the size",
          [&] { r->setDesignResolution(kWidth * 2, kHeight * 2); }, Vec2(62, 12), kGreen},
     };
-    r->renderScene(root);
+    render();
     for (const Step& step : steps) {
-        r->renderScene(root);  // at rest: repeated
+        render();  // at rest: repeated
         step.change();
-        r->renderScene(root);
+        render();
         auto f = rendertest::readFrame();
         EXPECT_TRUE(near(f.pixel(int(step.probe.x), int(step.probe.y)), step.expected)) << step.name;
     }
+}
+
+// A subtree that only moved is drawn from its last frame moved along where that is exact; either
+// way it must land where a fresh visit puts it: text, nine-slice and a clipped child alike.
+TEST_F(RetainedFrame, MovedSubtreeLandsWhereAFreshVisitPutsIt) {
+    repeating();
+    const uint8_t texels[36] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255,   //
+                                0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255,   //
+                                255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255};
+    auto* texture = new engine::Texture2D();
+    ASSERT_TRUE(texture->initWithData(texels, 3, 3));
+    texture->setAliasTexParameters();
+    auto* nine = engine::ui::Scale9Sprite::createWithSpriteFrame(
+        engine::SpriteFrame::createWithTexture(texture, Rect(0, 0, 3, 3)));
+    texture->release();
+    nine->setCapInsets(Rect(1, 1, 1, 1));
+    nine->setContentSize(Size(40, 24));
+    nine->setAnchorPoint(Vec2::ZERO);
+    auto* label = engine::Label::createWithSystemFont("IIII", "", 24);
+    ASSERT_TRUE(label);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(0, 30);
+    auto* clip = engine::ui::Layout::create();
+    clip->setClippingEnabled(true);
+    clip->setContentSize(Size(30, 30));
+    clip->setPosition(50, 0);
+    clip->addChild(LayerColor::create(kGreen, 60, 60));
+    Node* mover = Node::create();
+    mover->setPosition(20, 20);
+    for (Node* child : {static_cast<Node*>(nine), static_cast<Node*>(label), static_cast<Node*>(clip)}) {
+        Node* holder = Node::create();  // each a subtree of its own as well
+        holder->addChild(child);
+        mover->addChild(holder);
+    }
+    root->addChild(mover);
+    root->addChild(LayerColor::create(kBlue, 10, 10));  // unchanged beside it
+    draw();
+    draw();
+    // The holders of the nine-slice and the text move along where that is exact; the clipped child
+    // is visited (so is the mover around it).
+    Node* nineHolder = nine->getParent();
+    Node* textHolder = label->getParent();
+    struct Step {
+        const char* name;
+        Vec2 by;
+        bool nineMoved, textMoved;
+    };
+    const Step steps[] = {
+        {"whole pixels right and up", Vec2(7, 3), true, true},
+        {"whole pixels back", Vec2(-12, -1), true, true},
+        {"half a pixel: the text is snapped where it lands", Vec2(0.5f, 0), true, false},
+        {"across the frame's edge: what is out of view a visit would leave out", Vec2(285, 0), false, false},
+        // The nine-slice had slices culled at the edge: visited; the text was drawn whole there.
+        {"back into view", Vec2(-270, 0), false, true},
+    };
+    // Then the same steps again under the checking mode, which compares each moved drawing with a visit.
+    for (bool checking : {false, true}) {
+        r->setVerifyRetained(checking);
+        for (const Step& step : steps) {
+            mover->setPosition(mover->getPosition() + step.by);
+            auto repeated = draw();
+            if (!checking) {
+                EXPECT_EQ(nineHolder->retainedDrawing().moves > 0, step.nineMoved) << step.name;
+                EXPECT_EQ(textHolder->retainedDrawing().moves > 0, step.textMoved) << step.name;
+            }
+            r->setRetainSubtrees(false);
+            auto fresh = draw();
+            r->setRetainSubtrees(true);
+            int differing = 0;
+            for (size_t i = 0; i < fresh.rgba.size(); ++i) differing += repeated.rgba[i] != fresh.rgba[i];
+            EXPECT_EQ(differing, 0) << step.name << (checking ? " (checking)" : "");
+            EXPECT_FALSE(litBox(fresh, isGreen).empty()) << step.name;
+            draw();  // kept again, for the next step to move
+        }
+    }
+}
+
+// Unused text entries are swept every two seconds; a resting scene stays repeated whole through
+// the sweeps, also with a text that draws nothing (a count not known yet, say).
+TEST_F(RetainedFrame, ARestingSceneStaysRepeatedThroughTheSweepsOfUnusedText) {
+    repeating();
+    auto* empty = engine::Label::createWithSystemFont("", "", 30);
+    auto* text = engine::Label::createWithSystemFont("II", "", 30);
+    ASSERT_TRUE(empty && text);
+    text->setPosition(100, 100);
+    root->addChild(empty);
+    root->addChild(text);
+    // A text shown once and then taken away: its entry is what the sweeps find unused.
+    auto* gone = engine::Label::createWithSystemFont("III", "", 30);
+    gone->setPosition(100, 50);
+    root->addChild(gone);
+    draw();
+    gone->removeFromParent();
+    render();
+    int visited = 0;
+    for (int i = 0; i < 600; ++i) {
+        render();
+        visited += !r->getFrameStats().wholeFrameRepeated;
+    }
+    EXPECT_EQ(visited, 0) << "frames of 600 at rest that visited the scene again";
+    auto f = rendertest::readFrame();
+    EXPECT_FALSE(litBox(f, isLit).empty()) << "the text still shows";
 }
 
 namespace {
@@ -471,15 +621,15 @@ protected:
 // The checking mode the test presets run under catches a drawing that changed unmarked.
 TEST_F(RetainedFrame, CheckingModeStopsAtADrawingThatChangedUnmarked) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    expectKept = false;  // its frames run in the child process
     auto run = [this] {
-        engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
         r->setVerifyRetained(true);
         QuietLayer* layer = QuietLayer::create();
         root->addChild(layer);
-        r->renderScene(root);
-        r->renderScene(root);
+        render();
+        render();
         layer->recolourQuietly();
-        r->renderScene(root);
+        render();
     };
     EXPECT_DEATH(run(), "draws differently from the last frame though nothing in it was marked dirty");
 }

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -280,6 +281,7 @@ bool GLRenderer::isOffscreen(const Mat4& t, const Rect& r) const {
     visibleWindow(x0, y0, x1, y1);
     const bool outside = maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1;
     mCulled |= outside;
+    mCulls += outside;
     return outside;
 }
 
@@ -322,6 +324,7 @@ bool GLRenderer::drawKept(Node* node, const void* inputs, size_t size, Texture2D
     const NodeGeometry* kept = node->getGeometry();
     if (!kept || !kept->matches(this, node->getWorldVersion(), mProjection, inputs, size)) return false;
     const Coverage where = coverage(*kept);
+    if (where == Coverage::Outside) ++mCulls;
     // Nothing kept but the box it was culled by: only out of view is there nothing to do.
     if (kept->vertices.empty()) return where == Coverage::Outside;
     switch (where) {
@@ -424,6 +427,7 @@ void GLRenderer::beginFrame() {
     mGroupOpacities.clear();
     mStencilDepth = 0;
     mStats = FrameStats();
+    mUploadBudget = kUploadBytesPerFrame;
     ++mFrame;
     mLogFrame = mFrame;
     if (mAtlasResetPending) {
@@ -487,12 +491,14 @@ bool GLRenderer::beginSubtree(Node* node) {
     }
     open.context = retainContext();
     Node::RetainedDrawing& kept = node->retainedDrawing();
-    const bool valid = kept.owner == this && kept.frame == mPreviousLog &&
-                       kept.revision == node->getSubtreeRevision() && kept.worldVersion == node->getWorldVersion() &&
-                       kept.endOp <= mQueue.previousOpCount() &&
+    const bool same = kept.owner == this && kept.frame == mPreviousLog && kept.revision == node->getSubtreeRevision() &&
+                      kept.endOp <= mQueue.previousOpCount();
+    const bool valid = same && kept.worldVersion == node->getWorldVersion() &&
                        std::memcmp(kept.context, &open.context, sizeof open.context) == 0;
-    if (valid && !mVerify) {
-        if (mSubtrees.empty() && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
+    const bool moved = same && !valid && kept.worldVersion != node->getWorldVersion() &&
+                       std::memcmp(kept.context, &open.context, sizeof open.context) == 0 && movedRepeat(node, open.move);
+    if ((valid || moved) && !mVerify) {
+        if (valid && mSubtrees.empty() && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
             mQueue.restorePrevious()) {
             // The scene as a whole: the last frame's queue is this frame's as it stands. Its labels
             // are not touched one by one (that would cost what the scene holds): the log's own
@@ -504,10 +510,26 @@ bool GLRenderer::beginSubtree(Node* node) {
         } else {
             mQueue.sealOps();
             const uint32_t first = mQueue.opCount();
-            mQueue.repeatPrevious(kept.firstOp, kept.endOp, &GLRenderer::touchLabel, this);
+            mQueue.repeatPrevious(kept.firstOp, kept.endOp, &GLRenderer::touchLabel, this, open.move.dx, open.move.dy,
+                                  open.move.sx, open.move.sy);
             mQueue.sealOps();
             kept.firstOp = first;
             kept.endOp = mQueue.opCount();
+        }
+        if (moved) {
+            std::copy(node->getVisitedWorldTransform().m, node->getVisitedWorldTransform().m + 16, kept.world);
+            kept.worldVersion = node->getWorldVersion();
+            kept.bounds[0] += open.move.dx, kept.bounds[2] += open.move.dx;
+            kept.bounds[1] += open.move.dy, kept.bounds[3] += open.move.dy;
+            kept.scissors[0] += open.move.sx, kept.scissors[2] += open.move.sx;
+            kept.scissors[1] += open.move.sy, kept.scissors[3] += open.move.sy;
+            ++kept.moves;
+            ++mStats.subtreesMoved;
+        }
+        // What its drawing depended on counts for the subtrees around it as well.
+        if (kept.flags) {
+            mCulls += (kept.flags & kCulledInside) != 0;
+            mSnaps += (kept.flags & kSnappedText) != 0;
         }
         kept.frame = mLog;
         ++mStats.subtreesRepeated;
@@ -518,12 +540,74 @@ bool GLRenderer::beginSubtree(Node* node) {
     open.revision = node->getSubtreeRevision();
     open.worldVersion = node->getWorldVersion();
     open.taints = mTaints;
+    open.culls = mCulls;
+    open.snaps = mSnaps;
     open.keep = true;
-    open.verify = valid;
+    open.verify = valid || moved;
+    if (valid || moved) ++mStats.subtreesChecked;
     open.previousFirst = kept.firstOp;
     open.previousEnd = kept.endOp;
     mSubtrees.push_back(open);
     return false;
+}
+
+bool GLRenderer::movedRepeat(Node* node, OpenSubtree::Move& move) {
+    Node::RetainedDrawing& kept = node->retainedDrawing();
+    if ((kept.flags & kCulledInside) || kept.moves >= kMaxMoves) return false;
+    const float* w = node->getVisitedWorldTransform().m;
+    for (int i = 0; i < 16; ++i) {
+        if (i != 12 && i != 13 && w[i] != kept.world[i]) return false;
+    }
+    const float dx = w[12] - kept.world[12], dy = w[13] - kept.world[13];
+    const float scaleX = mDesign.width > 0 ? mViewport[2] / mDesign.width : 0;
+    const float scaleY = mDesign.height > 0 ? mViewport[3] / mDesign.height : 0;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !(scaleX > 0) || !(scaleY > 0)) return false;
+    if (!(kept.flags & kBoundsKnown)) {
+        // Once per visit: where the kept vertices and scissors lie.
+        float b[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+        int32_t c[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        bool flat = true, scissors = false;
+        const auto& ops = mQueue.previousOps();
+        const auto& vertices = mQueue.previousVertices();
+        for (uint32_t i = kept.firstOp; i < kept.endOp && i < ops.size(); ++i) {
+            const RenderQueue::Op& op = ops[i];
+            uint32_t count = 0;
+            if (op.type == RenderQueue::Op::Type::Quads) count = op.count * 4;
+            if (op.type == RenderQueue::Op::Type::Triangles) count = op.count;
+            for (uint32_t k = op.first; k < op.first + count && k < vertices.size(); ++k) {
+                const RenderVertex& v = vertices[k];
+                b[0] = std::min(b[0], v.x), b[1] = std::min(b[1], v.y);
+                b[2] = std::max(b[2], v.x), b[3] = std::max(b[3], v.y);
+                flat &= v.z == 0;
+            }
+            if (op.type == RenderQueue::Op::Type::Scissor && op.flag) {
+                scissors = true;
+                c[0] = std::min(c[0], op.rect[0]), c[1] = std::min(c[1], op.rect[1]);
+                c[2] = std::max(c[2], op.rect[0] + op.rect[2]), c[3] = std::max(c[3], op.rect[1] + op.rect[3]);
+            }
+        }
+        std::copy(b, b + 4, kept.bounds);
+        std::copy(c, c + 4, kept.scissors);
+        kept.flags |= kBoundsKnown | (flat ? kFlat : 0) | (scissors ? kScissors : 0);
+    }
+    const float fx = dx * scaleX, fy = dy * scaleY;
+    const bool wholePixels = std::fabs(fx - std::round(fx)) < 1e-3f && std::fabs(fy - std::round(fy)) < 1e-3f &&
+                             std::fabs(fx) < 1e6f && std::fabs(fy) < 1e6f;
+    // Snapped text lands on whole pixels of where it is: moved by a fraction it would land elsewhere.
+    if ((kept.flags & kSnappedText) && !wholePixels) return false;
+    move.dx = dx, move.dy = dy;
+    float x0, y0, x1, y1;
+    visibleWindow(x0, y0, x1, y1);
+    // A scissor is rounded to pixels from corners computed through the projection: moved along,
+    // a corner near a half pixel may round the other way than a visit rounds it.
+    if (kept.flags & kScissors) return false;
+    // Every vertex stays in view (a visit would cull nothing that is drawn now).
+    if (kept.bounds[0] <= kept.bounds[2]) {
+        const float minX = mViewport[0] + (kept.bounds[0] + dx) * scaleX, maxX = mViewport[0] + (kept.bounds[2] + dx) * scaleX;
+        const float minY = mViewport[1] + (kept.bounds[1] + dy) * scaleY, maxY = mViewport[1] + (kept.bounds[3] + dy) * scaleY;
+        if (!(kept.flags & kFlat) || minX <= x0 || maxX >= x1 || minY <= y0 || maxY >= y1) return false;
+    }
+    return true;
 }
 
 void GLRenderer::endSubtree(Node* node) {
@@ -542,7 +626,10 @@ void GLRenderer::endSubtree(Node* node) {
         return;
     }
     const uint32_t end = mQueue.opCount();
-    if (open.verify && !mQueue.sameAsPrevious(open.firstOp, end, open.previousFirst, open.previousEnd)) {
+    // Moved drawing is compared within float rounding: its offsets add up frame after frame.
+    if (open.verify && !mQueue.sameAsPrevious(open.firstOp, end, open.previousFirst, open.previousEnd, open.move.dx,
+                                              open.move.dy, open.move.sx, open.move.sy,
+                                              open.move.dx != 0 || open.move.dy != 0 ? 1.0f / 64 : 0)) {
         log("GLRenderer: %s draws differently from the last frame though nothing in it was marked dirty; "
             "repeating that frame's drawing would have shown it stale",
             node->getDescription().c_str());
@@ -555,6 +642,9 @@ void GLRenderer::endSubtree(Node* node) {
     kept.firstOp = open.firstOp;
     kept.endOp = end;
     std::memcpy(kept.context, &open.context, sizeof open.context);
+    std::copy(node->getVisitedWorldTransform().m, node->getVisitedWorldTransform().m + 16, kept.world);
+    kept.flags = (mCulls != open.culls ? kCulledInside : 0) | (mSnaps != open.snaps ? kSnappedText : 0);
+    kept.moves = 0;
 }
 
 void GLRenderer::renderScene(Node* scene) {
@@ -571,7 +661,7 @@ void GLRenderer::endFrame() {
         mLastFrameDrawn = false;
         ++mSkippedFrames;
     } else if (mReady) {
-        execute();
+        if (mExecute) execute();
         if (mSkipUnchanged) {
             // Kept with their capacity: no allocation once they have grown.
             mExecutedVertices.assign(mQueue.vertices().begin(), mQueue.vertices().end());
@@ -835,47 +925,73 @@ unsigned int GLRenderer::prepareTexture(Texture2D* texture) {
     unsigned int name = texture->getName();
     // A name from another renderer's context (or a dead one's) would sample garbage.
     const bool ours = name && texture->getNameOwner() == mSerial;
-    if (name && !texture->hasPixelData()) {
+    if (!texture->hasPixelData()) {
         if (ours) return name;
+        // Uploaded to a context that is gone: the pixels come again from the picture's source.
+        if (name && texture->requestReload()) waitForUpload();
         return 0;
     }
-    if (!texture->hasPixelData()) return 0;
-    int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     const auto& pixels = texture->getPixelData();
     if (w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * h * 4) return 0;
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (w > maxSide || h > maxSide) {
+    if (mMaxTextureSide == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSide);
+    if (w > mMaxTextureSide || h > mMaxTextureSide) {
         log("GLRenderer: texture %s is %d x %d, larger than the GL limit %d; not drawn",
-            texture->getPath().c_str(), w, h, maxSide);
+            texture->getPath().c_str(), w, h, mMaxTextureSide);
         return 0;
     }
+    // The rest of this frame's upload budget, in rows of this picture (one row at the least, so
+    // that a frame always gets on).
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    if (mUploadBudget < rowBytes && mUploadBudget < kUploadBytesPerFrame) {
+        waitForUpload();
+        return 0;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    // Pictures from files come premultiplied from the loader thread; generated ones are done here.
+    texture->premultiplyPixelData();
+    int done = ours ? texture->getUploadedRows() : 0;
+    const int rows = std::min(h - done, static_cast<int>(std::max<size_t>(1, mUploadBudget / rowBytes)));
     if (!ours) {
         glGenTextures(1, &name);
         mOwnTextures.insert(name);
         texture->setName(name, mSerial);
     }
     glBindTexture(GL_TEXTURE_2D, name);
-    GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Pictures arrive with straight alpha; the pipeline is premultiplied.
-    std::vector<unsigned char> premultiplied(pixels.begin(), pixels.begin() + static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < premultiplied.size(); i += 4) {
-        unsigned a = premultiplied[i + 3];
-        if (a == 255) continue;
-        premultiplied[i] = static_cast<unsigned char>((premultiplied[i] * a + 127) / 255);
-        premultiplied[i + 1] = static_cast<unsigned char>((premultiplied[i + 1] * a + 127) / 255);
-        premultiplied[i + 2] = static_cast<unsigned char>((premultiplied[i + 2] * a + 127) / 255);
-    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
+    if (done == 0) {
+        GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Straight from the texture's buffer; a picture larger than the budget is given its
+        // storage first and its rows in bands over the next frames.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows == h ? pixels.data() : nullptr);
+    }
+    if (rows < h || done > 0) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, done, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() + done * rowBytes);
+    }
+    done += rows;
+    mUploadBudget -= std::min(mUploadBudget, rows * rowBytes);
+    checkGL("texture upload");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    mStats.longestUploadSeconds = std::max(mStats.longestUploadSeconds, seconds);
+    if (done < h) {
+        texture->setUploadedRows(done);
+        waitForUpload();
+        return 0;
+    }
     texture->releasePixelData();
     ++mStats.textureUploads;
-    checkGL("texture upload");
     return name;
+}
+
+void GLRenderer::waitForUpload() {
+    ++mStats.texturesWaiting;
+    // What is drawn without the picture must not be repeated once it has come.
+    ++mTaints;
+    mRecording.mixed |= mRecording.active;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1070,8 +1186,9 @@ void GLRenderer::sweepLabels() {
         if (mFrame - it->second.lastFrame > 120 && it->second.lastFrame < mLogFrame) {
             if (it->second.ownTexture) glDeleteTextures(1, &it->second.ownTexture);
             it = mLabels.erase(it);
+            // Quads kept with a node point at their entry. What subtrees repeat comes from the last
+            // frame, whose entries were all in use then: none of them is swept.
             ++mLabelEpoch;
-            ++mRetainEpoch;
         } else {
             ++it;
         }
@@ -1302,6 +1419,7 @@ void GLRenderer::drawLabel(Node* node, const Mat4& t) {
     inputs << mLabelEpoch << label->getDefinitionRevision() << mAtlas.generation() << content << color;
     if (drawKept(node, inputs.bytes, inputs.size, nullptr)) {
         // The entry outlives the kept quads: a sweep changes the epoch in the key.
+        ++mSnaps;  // its quads may be snapped: a subtree around it moves by whole pixels only
         if (auto* entry = static_cast<LabelEntry*>(node->getGeometry()->extra)) {
             entry->lastFrame = mFrame;
             mQueue.addMarker(entry);  // so that repeating this drawing keeps the entry in use too
@@ -1336,6 +1454,7 @@ GLRenderer::LabelEntry* GLRenderer::emitLabel(Label* label, const Mat4& t, const
         m[3] == 0 && m[7] == 0 && m[15] == 1 && mDesign.width > 0) {
         const float scale = mViewport[2] / mDesign.width;
         if (scale > 0) {
+            ++mSnaps;
             float x = m[12], y = m[13] + rect.getMinY();
             snapped.m[12] += (std::round(mViewport[0] + x * scale) - mViewport[0]) / scale - x;
             snapped.m[13] += (std::round(mViewport[1] + y * scale) - mViewport[1]) / scale - y;

@@ -42,8 +42,16 @@ public:
         uint32_t textureUploads = 0;
         uint32_t labelRasterizations = 0;
         uint32_t subtreesRepeated = 0;  // drawn from the last frame's calls without a visit
+        uint32_t subtreesChecked = 0;   // checking mode: would have been repeated, visited and compared
+        uint32_t subtreesMoved = 0;     // of those repeated, the ones whose drawing was moved along
         bool wholeFrameRepeated = false;  // the scene repeated as a whole: nothing was queued anew
+        uint32_t texturesWaiting = 0;  // pictures not drawn yet: their upload waits for a later frame
+        double longestUploadSeconds = 0;  // the longest single upload step of the frame
     };
+
+    // Texture bytes uploaded a frame at the most (a picture's rows beyond it go up in later frames),
+    // so that a screenful of new pictures never holds up one frame.
+    static constexpr size_t kUploadBytesPerFrame = 1 << 20;
 
     GLRenderer();
     ~GLRenderer() override;
@@ -77,6 +85,10 @@ public:
 
     // Waits until the GL has executed everything queued (for timing and read-back).
     void finish();
+    // On by default. Off: endFrame does all but hand the frame's commands to the GL (uploads still
+    // go up), for counting the CPU side of frames under an instruction counter, where a software
+    // GL would take most of the time.
+    void setExecuteFrames(bool execute) { mExecute = execute; }
 
     // Counters of the last finished frame.
     const FrameStats& getFrameStats() const { return mLastStats; }
@@ -97,7 +109,11 @@ public:
 
     // On by default: a subtree in which nothing changed since the last frame (no node marked
     // itself dirty, the same world transform, the same clip, projection, atlas and textures) is
-    // drawn by repeating the queue calls that drew it then, without visiting it.
+    // drawn by repeating the queue calls that drew it then, without visiting it. One whose world
+    // transform changed by a translation alone is repeated moved along, where that draws what a
+    // visit would: nothing in it was culled, all of it stays in view, its pixel-snapped text moves
+    // by whole pixels, and it opens no scissor (rounded to pixels through the projection, a moved
+    // one may round otherwise). Elsewhere it is visited.
     void setRetainSubtrees(bool retain) { mRetain = retain; }
     // Checking mode (also turned on by the environment variable NIMBUS_VERIFY_RETAINED=1, which
     // the test presets set): each subtree that would be repeated is visited instead and its fresh
@@ -126,7 +142,9 @@ public:
     void drawPolygon(const Mat4& transform, const Vec2* points, int count, const Color4F& fill,
                      float borderWidth, const Color4F& border);
 
-    // The GL name of a texture, uploading its CPU pixels on first use; 0 when it has none.
+    // The GL name of a texture, uploading its CPU pixels on first use; 0 when it has none or its
+    // upload waits for the budget of a later frame (the picture is not drawn until then). A texture
+    // uploaded in a context that is gone gets its pixels again from its source first.
     unsigned int prepareTexture(Texture2D* texture);
 
     // Framebuffer pixels as RGBA8888, top row first. False without a context.
@@ -153,6 +171,8 @@ private:
     };
 
     void installNameDeleter();
+    // A picture this frame draws without: nothing around it is kept for repeating.
+    void waitForUpload();
     // What a repeated subtree's drawing depends on beyond its own nodes. Packed, compared bytewise.
     struct RetainContext {
         uint64_t epoch = 0;   // mRetainEpoch
@@ -173,10 +193,21 @@ private:
         uint64_t taints = 0;
         bool keep = false;
         bool verify = false;  // checking mode: compare with these ops of the previous frame
+        uint64_t culls = 0, snaps = 0;  // mCulls, mSnaps when it opened
+        struct Move {
+            float dx = 0, dy = 0;  // world
+            int sx = 0, sy = 0;    // framebuffer pixels
+        } move;
         uint32_t previousFirst = 0, previousEnd = 0;
         RetainContext context;
     };
     static void touchLabel(void* renderer, void* entry);
+    // Whether the kept drawing of `node` may be repeated moved to its new world transform, and by how much.
+    bool movedRepeat(Node* node, OpenSubtree::Move& move);
+    enum RetainFlags : uint8_t { kCulledInside = 1, kSnappedText = 2, kScissors = 4, kFlat = 8, kBoundsKnown = 16 };
+    // Repeats moved this many frames running are visited afresh: offsets added frame after frame
+    // drift by float rounding.
+    static constexpr uint8_t kMaxMoves = 16;
     // True when the box (in the space of `t`) lies entirely outside the frame or the open scissor.
     bool isOffscreen(const Mat4& t, const Rect& r) const;
     // The framebuffer area that shows: the frame, cut by the open scissor.
@@ -193,7 +224,7 @@ private:
     bool pushScissor(const Mat4& transform, const Size& size);
     void pushStencilRect(const Mat4& transform, const Size& size, bool inverted);
     LabelEntry* prepareLabel(const Node* label, const TextDefinition& definition);
-    // The label's quad; its atlas entry, or null when nothing was drawn.
+    // The label's quad; its atlas entry (an empty one for an empty text), or null out of view.
     LabelEntry* emitLabel(Label* label, const Mat4& transform, const Color4B& color);
     void uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot);
     void sweepLabels();
@@ -250,6 +281,8 @@ private:
     TextBitmap mBitmap;  // reused by every rasterisation
     bool mAtlasResetPending = false;
     std::unordered_set<unsigned int> mOwnTextures;
+    size_t mUploadBudget = kUploadBytesPerFrame;  // left this frame
+    int mMaxTextureSide = 0;
 
     int mFrameWidth = 1920;
     int mFrameHeight = 1080;
@@ -294,12 +327,16 @@ private:
     uint64_t mExecutedProjection = 0;
     Color4F mExecutedClear;
     mutable bool mCulled = false;  // isOffscreen said yes since the recording began
+    // Counts of what makes a subtree's drawing depend on where it is: culling, snapped text.
+    mutable uint64_t mCulls = 0;
+    uint64_t mSnaps = 0;
 
     uint64_t mSerial = 0;  // unique to this renderer: the owner of the texture names it made
     bool mRetain = true;
     bool mVerify = false;
-    // Bumped by every change that may make repeated drawing wrong: projection, label entries
-    // swept or the atlas reset, a texture name freed (it may be given to another texture).
+    bool mExecute = true;
+    // Bumped by every change that may make repeated drawing wrong: projection, the atlas reset, a
+    // texture name freed (it may be given to another texture).
     uint64_t mRetainEpoch = 1;
     // Bumped when a node that draws what is not in its subtree is visited: the open subtrees
     // around it are not kept.

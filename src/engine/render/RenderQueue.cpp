@@ -1,6 +1,7 @@
 #include "engine/render/RenderQueue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -66,28 +67,40 @@ void RenderQueue::addMarker(void* marker) {
     logOp(Op::Type::Marker).marker = marker;
 }
 
-void RenderQueue::repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(void*, void*), void* context) {
+const RenderVertex* RenderQueue::movedCopy(uint32_t first, uint32_t count, float dx, float dy) {
+    mMoved.assign(mPreviousVertices.begin() + first, mPreviousVertices.begin() + first + count);
+    for (RenderVertex& v : mMoved) v.x += dx, v.y += dy;
+    return mMoved.data();
+}
+
+void RenderQueue::repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(void*, void*), void* context,
+                                 float dx, float dy, int sx, int sy) {
     end = std::min<uint32_t>(end, static_cast<uint32_t>(mPreviousOps.size()));
     // The repeated vertices carry the group opacity they were drawn with already.
     const uint8_t groupOpacity = mGroupOpacity;
     mGroupOpacity = 255;
+    const bool moved = dx != 0 || dy != 0;
     for (uint32_t i = first; i < end; ++i) {
         const Op& op = mPreviousOps[i];
         switch (op.type) {
             case Op::Type::Quads: {
                 constexpr uint32_t kChunk = kMaxBatchVertices / 4;
                 for (uint32_t done = 0; done < op.count; done += kChunk) {
-                    addQuads(&mPreviousVertices[op.first + done * 4], std::min(kChunk, op.count - done), op.kind,
+                    const uint32_t quads = std::min(kChunk, op.count - done), at = op.first + done * 4;
+                    addQuads(moved ? movedCopy(at, quads * 4, dx, dy) : &mPreviousVertices[at], quads, op.kind,
                              op.texture, op.blend);
                 }
                 break;
             }
             case Op::Type::Triangles:
-                addTriangles(&mPreviousVertices[op.first], op.count, &mPreviousOpIndices[op.firstIndex], op.indexCount,
-                             op.kind, op.texture, op.blend);
+                addTriangles(moved ? movedCopy(op.first, op.count, dx, dy) : &mPreviousVertices[op.first], op.count,
+                             &mPreviousOpIndices[op.firstIndex], op.indexCount, op.kind, op.texture, op.blend);
                 break;
             case Op::Type::AlphaTest: setAlphaTest(op.flag, op.threshold); break;
-            case Op::Type::Scissor: setScissor(op.flag, op.rect[0], op.rect[1], op.rect[2], op.rect[3]); break;
+            case Op::Type::Scissor:
+                setScissor(op.flag, op.rect[0] + (op.flag ? sx : 0), op.rect[1] + (op.flag ? sy : 0), op.rect[2],
+                           op.rect[3]);
+                break;
             case Op::Type::StencilBegin: beginStencil(static_cast<int>(op.texture), op.flag); break;
             case Op::Type::StencilContent: beginStencilContent(static_cast<int>(op.texture)); break;
             case Op::Type::StencilEnd: endStencil(static_cast<int>(op.texture)); break;
@@ -121,14 +134,17 @@ void flatten(const std::vector<RenderQueue::Op>& ops, uint32_t first, uint32_t e
     }
 }
 
-bool sameVertex(const RenderVertex& a, const RenderVertex& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a &&
-           a.u == b.u && a.v == b.v;
+// `b` moved by (dx, dy), within `tolerance`.
+bool sameVertex(const RenderVertex& a, const RenderVertex& b, float dx, float dy, float tolerance) {
+    const bool placed = tolerance > 0 ? std::fabs(a.x - (b.x + dx)) <= tolerance && std::fabs(a.y - (b.y + dy)) <= tolerance
+                                      : a.x == b.x + dx && a.y == b.y + dy;
+    return placed && a.z == b.z && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.u == b.u && a.v == b.v;
 }
 
 }  // namespace
 
-bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd) const {
+bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd, float dx,
+                                 float dy, int sx, int sy, float tolerance) const {
     std::vector<FlatItem> now, before;
     flatten(mOps, first, end, mVertices, now);
     flatten(mPreviousOps, previousFirst, previousEnd, mPreviousVertices, before);
@@ -141,7 +157,7 @@ bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previous
             case Op::Type::Quads:
                 if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend) return false;
                 for (int k = 0; k < 4; ++k) {
-                    if (!sameVertex(now[i].vertices[k], before[i].vertices[k])) return false;
+                    if (!sameVertex(now[i].vertices[k], before[i].vertices[k], dx, dy, tolerance)) return false;
                 }
                 break;
             case Op::Type::Triangles:
@@ -150,7 +166,7 @@ bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previous
                     return false;
                 }
                 for (uint32_t k = 0; k < a.count; ++k) {
-                    if (!sameVertex(now[i].vertices[k], before[i].vertices[k])) return false;
+                    if (!sameVertex(now[i].vertices[k], before[i].vertices[k], dx, dy, tolerance)) return false;
                 }
                 if (!std::equal(mOpIndices.begin() + a.firstIndex, mOpIndices.begin() + a.firstIndex + a.indexCount,
                                 mPreviousOpIndices.begin() + b.firstIndex)) {
@@ -161,7 +177,11 @@ bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previous
                 if (a.flag != b.flag || a.threshold != b.threshold) return false;
                 break;
             case Op::Type::Scissor:
-                if (a.flag != b.flag || !std::equal(a.rect, a.rect + 4, b.rect)) return false;
+                if (a.flag != b.flag) return false;
+                if (a.flag && (a.rect[0] != b.rect[0] + sx || a.rect[1] != b.rect[1] + sy || a.rect[2] != b.rect[2] ||
+                               a.rect[3] != b.rect[3])) {
+                    return false;
+                }
                 break;
             case Op::Type::StencilBegin:
             case Op::Type::StencilContent:

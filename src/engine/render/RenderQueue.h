@@ -121,14 +121,18 @@ public:
     const std::vector<Op>& ops() const { return mOps; }
     const std::vector<Op>& previousOps() const { return mPreviousOps; }
     // Repeats ops [first, end) of the previous frame into this one; each marker goes to `onMarker`.
+    // Moved: vertices offset by (dx, dy) in world space, scissors by (sx, sy) pixels.
     void repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(void* context, void* marker),
-                        void* context);
+                        void* context, float dx = 0, float dy = 0, int sx = 0, int sy = 0);
     // Nothing queued since reset: makes the previous frame this frame's again, whole. False when
     // something was queued already.
     bool restorePrevious();
     // Whether ops [first, end) of this frame draw what ops [previousFirst, previousEnd) of the
     // previous frame drew: the same calls with the same geometry, however they were merged.
-    bool sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd) const;
+    // With an offset, the previous ops moved by it: positions within `tolerance` (world units).
+    bool sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd, float dx = 0,
+                        float dy = 0, int sx = 0, int sy = 0, float tolerance = 0) const;
+    const std::vector<RenderVertex>& previousVertices() const { return mPreviousVertices; }
     bool alphaTest() const { return mAlphaTest; }
     // Geometry added while below 255 has its (premultiplied) colours scaled by opacity / 255,
     // except stencil geometry under the alpha test, whose coverage must not change. Reset to 255.
@@ -148,6 +152,8 @@ private:
     void logQuads(uint32_t first, uint32_t quadCount, TextureKind kind, uint32_t texture, BlendMode blend);
     Op& logOp(Op::Type type);
     void applyGroupOpacity(RenderVertex* vertices, uint32_t count) const;
+    // The previous frame's vertices [first, first + count) moved by (dx, dy), in scratch space.
+    const RenderVertex* movedCopy(uint32_t first, uint32_t count, float dx, float dy);
 
     std::vector<RenderVertex> mVertices;
     std::vector<uint16_t> mIndices;
@@ -167,6 +173,7 @@ private:
     std::vector<Command> mPreviousCommands;
     std::vector<Op> mPreviousOps;
     std::vector<uint16_t> mPreviousOpIndices;
+    std::vector<RenderVertex> mMoved;  // scratch of a moved repeat
 };
 
 }  // namespace engine

@@ -13,9 +13,39 @@ Texture2D::NameDeleter& nameDeleter() {
     static Texture2D::NameDeleter deleter;
     return deleter;
 }
+
+Texture2D::Reloader& reloader() {
+    static Texture2D::Reloader instance;
+    return instance;
+}
 }  // namespace
 
 void Texture2D::setNameDeleter(NameDeleter deleter) { nameDeleter() = std::move(deleter); }
+void Texture2D::setReloader(Reloader loader) { reloader() = std::move(loader); }
+
+bool Texture2D::requestReload() {
+    if (_reloadPending) return true;
+    if (_path.empty() || !reloader()) return false;
+    _reloadPending = reloader()(this);
+    return _reloadPending;
+}
+
+void Texture2D::premultiply(unsigned char* p, size_t bytes) {
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
+        const unsigned a = p[i + 3];
+        if (a == 255) continue;
+        p[i] = static_cast<unsigned char>((p[i] * a + 127) / 255);
+        p[i + 1] = static_cast<unsigned char>((p[i + 1] * a + 127) / 255);
+        p[i + 2] = static_cast<unsigned char>((p[i + 2] * a + 127) / 255);
+    }
+}
+
+void Texture2D::premultiplyPixelData() {
+    if (_premultiplied) return;
+    premultiply(_pixels.data(), _pixels.size());
+    _premultiplied = true;
+}
+
 
 Texture2D::~Texture2D() {
     if (_name != 0 && nameDeleter()) nameDeleter()(_name);
@@ -44,14 +74,24 @@ bool Texture2D::initWithData(std::vector<unsigned char>&& rgba, int pixelsWide, 
     _pixels = std::move(rgba);
     _pixelsWide = pixelsWide;
     _pixelsHigh = pixelsHigh;
+    _premultiplied = false;
+    _uploadedRows = 0;
+    _reloadPending = false;
     ++_pixelsVersion;
     // The texture may already be drawn (a sprite can hold it before its pixels come).
     bumpSharedDrawRevision();
     return true;
 }
 
+bool Texture2D::initWithPremultipliedData(std::vector<unsigned char>&& rgba, int pixelsWide, int pixelsHigh) {
+    if (!initWithData(std::move(rgba), pixelsWide, pixelsHigh)) return false;
+    _premultiplied = true;
+    return true;
+}
+
 void Texture2D::releasePixelData() {
     std::vector<unsigned char>().swap(_pixels);
+    _uploadedRows = 0;
 }
 
 }  // namespace engine

@@ -27,6 +27,11 @@ public:
 
     // Copies the image's pixels. False for an empty image.
     bool initWithImage(Image* image);
+    // Pixels whose colour is premultiplied by alpha already (done where the picture was decoded, off
+    // the main thread, or needless for an opaque one): uploaded as they are, without another pass.
+    bool initWithPremultipliedData(std::vector<unsigned char>&& rgba, int pixelsWide, int pixelsHigh);
+    // Premultiplies RGBA8888 in place; fully opaque texels stay as they are.
+    static void premultiply(unsigned char* rgba, size_t bytes);
     // Generated pictures (text): copies width × height RGBA8888 pixels, top row first.
     bool initWithData(const unsigned char* rgba, int pixelsWide, int pixelsHigh);
     bool initWithData(std::vector<unsigned char>&& rgba, int pixelsWide, int pixelsHigh);
@@ -41,6 +46,22 @@ public:
     const std::vector<unsigned char>& getPixelData() const { return _pixels; }
     bool hasPixelData() const { return !_pixels.empty(); }
     void releasePixelData();
+    bool isPremultiplied() const { return _premultiplied; }
+    // Premultiplies the waiting pixels in place (once).
+    void premultiplyPixelData();
+    // Rows of the waiting pixels a renderer has uploaded so far: a large picture goes up in bands
+    // over several frames. Back to 0 whenever new pixels arrive.
+    int getUploadedRows() const { return _uploadedRows; }
+    void setUploadedRows(int rows) { _uploadedRows = rows; }
+
+    // A texture whose pixels were released after an upload to a context that is gone gets them
+    // again from its source (its file, through the installed loader, on a later frame). The loader
+    // hands them back with initWithPremultipliedData. False when there is no source or no loader;
+    // asking again before they came does nothing.
+    using Reloader = std::function<bool(Texture2D* texture)>;
+    static void setReloader(Reloader reloader);
+    bool requestReload();
+    bool isReloadPending() const { return _reloadPending; }
     // Bumped whenever new pixels arrive (initWithData again), so the renderer knows to upload again.
     unsigned int getPixelsVersion() const { return _pixelsVersion; }
 
@@ -57,6 +78,10 @@ public:
     // The texture cache key (full path) when the texture came from a file; "" otherwise.
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& path) { _path = path; }
+    // The size its file was decoded towards (0 × 0: full size), so that a reload decodes it alike.
+    void setDecodeFit(int width, int height) { _fitWidth = width, _fitHeight = height; }
+    int getDecodeFitWidth() const { return _fitWidth; }
+    int getDecodeFitHeight() const { return _fitHeight; }
 
     // Linear filtering by default; the renderer reads it when it uploads.
     bool isAntiAlias() const { return _antiAlias; }
@@ -68,10 +93,15 @@ private:
     int _pixelsWide = 0;
     int _pixelsHigh = 0;
     unsigned int _pixelsVersion = 0;
+    int _uploadedRows = 0;
+    bool _premultiplied = false;
+    bool _reloadPending = false;
     unsigned int _name = 0;
     uint64_t _nameOwner = 0;
     bool _antiAlias = true;
     std::string _path;
+    int _fitWidth = 0;
+    int _fitHeight = 0;
 };
 
 }  // namespace engine

@@ -35,22 +35,35 @@ struct TextureCache::Loader {
 // (the main-thread queue was reset) still lets go of the image, and forgets the pending request so
 // that a later request for the path loads it again instead of waiting for ever.
 struct TextureCache::DecodedImage {
-    DecodedImage(TextureCache* owner, LifetimeToken::Weak ownerAlive, std::string path, Image* decoded)
-        : cache(owner), alive(std::move(ownerAlive)), fullPath(std::move(path)), image(decoded) {}
+    DecodedImage(TextureCache* owner, LifetimeToken::Weak ownerAlive, std::string path)
+        : cache(owner), alive(std::move(ownerAlive)), fullPath(std::move(path)) {}
     ~DecodedImage() {
-        ENGINE_SAFE_RELEASE(image);
-        if (!delivered && !alive.expired()) cache->_pending.erase(fullPath);
+        if (!delivered && !alive.expired()) cache->forgetLoad(fullPath);
     }
     TextureCache* cache;
     LifetimeToken::Weak alive;
     std::string fullPath;
-    Image* image;  // one reference, or null when the decode failed
+    // Premultiplied on the loader thread; empty when the decode failed.
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0;
     bool delivered = false;
 };
 
-TextureCache::TextureCache() : _loader(std::make_unique<Loader>()) {}
+namespace {
+// The cache whose loader brings back the pixels of textures a lost context took with it.
+TextureCache* reloadingCache = nullptr;
+}  // namespace
+
+TextureCache::TextureCache() : _loader(std::make_unique<Loader>()) {
+    reloadingCache = this;
+    Texture2D::setReloader([](Texture2D* texture) { return reloadingCache && reloadingCache->reload(texture); });
+}
 
 TextureCache::~TextureCache() {
+    if (reloadingCache == this) {
+        reloadingCache = nullptr;
+        Texture2D::setReloader(nullptr);
+    }
     waitForQuit();
     for (auto& entry : _textures) entry.second->release();
     _textures.clear();
@@ -67,7 +80,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
     Image image;
     if (!image.initWithImageFile(fullPath)) return nullptr;
-    return addDecodedImage(&image, fullPath);
+    return addDecodedImage(premultipliedPixels(image), image.getWidth(), image.getHeight(), fullPath);
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
@@ -84,13 +97,12 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     return texture;
 }
 
-Texture2D* TextureCache::addDecodedImage(Image* image, const std::string& key) {
+Texture2D* TextureCache::addDecodedImage(std::vector<unsigned char>&& pixels, int width, int height,
+                                         const std::string& key) {
     auto found = _textures.find(key);
     if (found != _textures.end()) return found->second;
-    int width = image->getWidth();
-    int height = image->getHeight();
     auto* texture = new Texture2D();
-    if (!texture->initWithData(image->takeData(), width, height)) {
+    if (!texture->initWithPremultipliedData(std::move(pixels), width, height)) {
         texture->release();
         return nullptr;
     }
@@ -120,6 +132,7 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
         return;
     }
     _pending[fullPath].push_back(std::move(callback));
+    _fits[fullPath] = {fitWidth, fitHeight};
     ensureLoaderThread();
     {
         std::lock_guard<std::mutex> lock(_loader->mutex);
@@ -162,23 +175,28 @@ void TextureCache::loaderLoop() {
             _loader->queue.pop_front();
         }
         const std::string& fullPath = request.fullPath;
-        auto* image = new Image();
-        if (!image->initWithImageFile(fullPath, request.fitWidth, request.fitHeight)) {
-            image->release();
-            image = nullptr;
+        auto decoded = std::make_shared<DecodedImage>(this, _lifetime.weak(), fullPath);
+        {
+            // Ready for upload here, so that the main thread only hands the buffer to the GL.
+            Image image;
+            if (image.initWithImageFile(fullPath, request.fitWidth, request.fitHeight)) {
+                decoded->width = image.getWidth();
+                decoded->height = image.getHeight();
+                decoded->pixels = premultipliedPixels(image);
+            }
         }
-        // The image changes hands here: from now on only the main thread touches it. The record
+        // The pixels change hands here: from now on only the main thread touches them. The record
         // moves into the task, so the task holds its only reference: were one left on this thread,
         // a queue reset could leave the last one here, and the record's destructor would forget
         // the pending path on this thread, perhaps after the main thread asked for it again.
-        auto decoded = std::make_shared<DecodedImage>(this, _lifetime.weak(), fullPath, image);
         // Decodes run one at a time in request order: the count of them orders their results.
         LifetimeToken::Weak alive = _lifetime.weak();
         _scheduler->performFunctionInMainThread(
             [alive, decoded = std::move(decoded)]() {
                 if (alive.expired()) return;
                 decoded->delivered = true;
-                decoded->cache->finishLoad(decoded->fullPath, decoded->image);
+                decoded->cache->finishLoad(decoded->fullPath, std::move(decoded->pixels), decoded->width,
+                                           decoded->height);
             },
             Scheduler::WorkSource::Decoder, ++decodes);
         // Counted out only once queued (as the HTTP client's transfers are).
@@ -187,10 +205,55 @@ void TextureCache::loaderLoop() {
 }
 
 
-void TextureCache::finishLoad(const std::string& fullPath, Image* image) {
+std::vector<unsigned char> TextureCache::premultipliedPixels(Image& image) {
+    std::vector<unsigned char> pixels = image.takeData();
+    // A JPEG has no alpha: every texel is opaque already.
+    if (image.getFileType() != Image::Format::JPEG) Texture2D::premultiply(pixels.data(), pixels.size());
+    return pixels;
+}
+
+bool TextureCache::reload(Texture2D* texture) {
+    auto found = texture ? _textures.find(texture->getPath()) : _textures.end();
+    if (found == _textures.end() || found->second != texture) return false;
+    if (!_scheduler) _scheduler = Director::getInstance()->getScheduler();
+    if (!_reloads.emplace(texture->getPath(), texture).second) return true;
+    texture->retain();
+    ensureLoaderThread();
+    {
+        std::lock_guard<std::mutex> lock(_loader->mutex);
+        _loader->queue.push_back({texture->getPath(), texture->getDecodeFitWidth(), texture->getDecodeFitHeight()});
+        ++_decodesInFlight;
+    }
+    _loader->wake.notify_one();
+    return true;
+}
+
+void TextureCache::forgetLoad(const std::string& fullPath) {
+    _pending.erase(fullPath);
+    _fits.erase(fullPath);
+    auto reload = _reloads.find(fullPath);
+    if (reload == _reloads.end()) return;
+    reload->second->release();
+    _reloads.erase(reload);
+}
+
+void TextureCache::finishLoad(const std::string& fullPath, std::vector<unsigned char>&& pixels, int width,
+                              int height) {
+    auto reload = _reloads.find(fullPath);
+    if (reload != _reloads.end()) {
+        Texture2D* texture = reload->second;
+        _reloads.erase(reload);
+        if (pixels.empty() || !texture->initWithPremultipliedData(std::move(pixels), width, height)) {
+            log("TextureCache: \"%s\" could not be loaded again", fullPath.c_str());
+        }
+        texture->release();
+    }
     Texture2D* texture = nullptr;
-    if (image) {
-        texture = addDecodedImage(image, fullPath);
+    if (!pixels.empty()) texture = addDecodedImage(std::move(pixels), width, height, fullPath);
+    auto fit = _fits.find(fullPath);
+    if (fit != _fits.end()) {
+        if (texture) texture->setDecodeFit(fit->second.first, fit->second.second);
+        _fits.erase(fit);
     }
     auto pending = _pending.find(fullPath);
     if (pending == _pending.end()) return;
@@ -283,6 +346,9 @@ void TextureCache::waitForQuit() {
     if (_loader->thread.joinable()) _loader->thread.join();
     _lifetime.invalidate();
     _pending.clear();
+    _fits.clear();
+    for (auto& entry : _reloads) entry.second->release();
+    _reloads.clear();
 }
 
 }  // namespace engine

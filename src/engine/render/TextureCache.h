@@ -65,15 +65,24 @@ private:
     struct Loader;        // the loader thread and its queue
     struct DecodedImage;  // one decode result in the main-thread queue
 
-    // Like addImage(Image*, key) but takes the pixels of a decoded image nobody else uses.
-    Texture2D* addDecodedImage(Image* image, const std::string& key);
+    // Caches a texture of pixels premultiplied already.
+    Texture2D* addDecodedImage(std::vector<unsigned char>&& pixels, int width, int height, const std::string& key);
+    // The image's pixels, taken from it, as the renderer uploads them.
+    static std::vector<unsigned char> premultipliedPixels(Image& image);
+    // Decodes a cached texture's file again on the loader thread (its pixels went with a lost context).
+    bool reload(Texture2D* texture);
+    // A load whose result was dropped unrun.
+    void forgetLoad(const std::string& fullPath);
     void ensureLoaderThread();
     void loaderLoop();
-    void finishLoad(const std::string& fullPath, Image* image);
+    void finishLoad(const std::string& fullPath, std::vector<unsigned char>&& pixels, int width, int height);
     void postToMainThread(std::function<void()> task);
 
     std::unordered_map<std::string, Texture2D*> _textures;  // one reference each
     std::unordered_map<std::string, std::vector<AsyncCallback>> _pending;  // main thread only
+    std::unordered_map<std::string, Texture2D*> _reloads;  // one reference each; main thread only
+    // The fit size of each load under way, handed to its texture; main thread only.
+    std::unordered_map<std::string, std::pair<int, int>> _fits;
 
     Scheduler* _scheduler = nullptr;  // taken on the main thread before the loader starts
     std::unique_ptr<Loader> _loader;

@@ -235,6 +235,13 @@ public:
         uint32_t firstOp = 0;
         uint32_t endOp = 0;
         unsigned char context[40] = {};
+        // For repeating it moved: the world transform the ops were made for, and the bounds of
+        // their vertices (world) and scissors (pixels) once the renderer has looked.
+        float world[16] = {};
+        float bounds[4] = {0, 0, 0, 0};
+        int32_t scissors[4] = {0, 0, 0, 0};
+        uint8_t flags = 0;
+        uint8_t moves = 0;  // repeats moved since the subtree was last visited
     };
     RetainedDrawing& retainedDrawing() { return _retained; }
     // Whether a renderer may repeat this subtree's drawing: not for nodes that draw what is not
