@@ -27,7 +27,7 @@
 #include "Simulator.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
@@ -207,7 +207,7 @@ const std::vector<Screen>& screens() {
              // As the channel list's filter button pushes it.
              meter.on = true;
              engine::Director::getInstance()->pushScene(
-                 engine::TransitionFade::create(0.3f, SelectScene::createScene(1, 1)));
+                 engine::TransitionCrossFade::create(0.3f, SelectScene::createScene(1, 1)));
              s.frame();
              return true;
          }},
