@@ -386,16 +386,15 @@ TEST_F(RetainedFrame, UnchangedFramesAreSkippedAndAnyChangeDrawsAgain) {
 // frame must keep that entry in use, or the label sweep drops it every few seconds and the frame
 // after counts as changed, redrawing a screen at rest.
 TEST_F(RetainedFrame, AnEmptyLabelAtRestIsNotDrawnAgainAfterTheSweep) {
-    engine::GLRenderer* r = rendertest::begin(kWidth, kHeight);
     r->setSkipUnchangedFrames(true);
     root->addChild(LayerColor::create(kRed, 30, 20));
     auto* empty = engine::Label::createWithSystemFont("", "", 20);
     empty->setPosition(100, 100);
     root->addChild(empty);
-    r->renderScene(root);
+    render();
     int drawn = 0;
     for (int i = 0; i < 400; ++i) {  // past two sweeps of the label cache (every 120 frames)
-        r->renderScene(root);
+        render();
         drawn += r->lastFrameDrawn() ? 1 : 0;
     }
     EXPECT_EQ(drawn, 0);
