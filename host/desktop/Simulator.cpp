@@ -413,7 +413,11 @@ bool Simulator::ensureSurface() {
 
 bool Simulator::screenshot(const std::string& path) {
     if (!ensureSurface()) return false;
-    drawOffscreen(Director::getInstance()->getRunningScene());
+    // Pictures upload within a budget a frame; a picture shows what a viewer sees once they are up.
+    for (int pass = 0; pass < kUploadPasses; ++pass) {
+        drawOffscreen(Director::getInstance()->getRunningScene());
+        if (mSurface->getRenderer()->getFrameStats().texturesWaiting == 0) break;
+    }
     mSurface->getRenderer()->finish();
     bool ok = mSurface->screenshot(path);
     TraceLine("screenshot").str("path", path).flag("ok", ok);
@@ -425,9 +429,12 @@ bool Simulator::renderToFile(engine::Node* root, const std::string& path) {
     if (!root || !ensureSurface()) return false;
     engine::GLRenderer* renderer = mSurface->getRenderer();
     renderer->syncWithView(Director::getInstance()->getOpenGLView());
-    renderer->beginFrame();
-    root->visit(renderer, engine::Mat4(), 0);
-    renderer->endFrame();
+    for (int pass = 0; pass < kUploadPasses; ++pass) {
+        renderer->beginFrame();
+        root->visit(renderer, engine::Mat4(), 0);
+        renderer->endFrame();
+        if (renderer->getFrameStats().texturesWaiting == 0) break;
+    }
     renderer->finish();
     if (!mSurface->screenshot(path)) {
         mError = "cannot write " + path;

@@ -168,6 +168,8 @@ private:
     FrameChart* mChart = nullptr;
     bool mDrawingFrames = false;
     // One frame of the library and the host's page above it, into the offscreen surface.
+    // Frames a screenshot draws at most for its pictures to finish uploading (a budget a frame).
+    static constexpr int kUploadPasses = 256;
     void drawOffscreen(engine::Scene* scene);
     double mPausedTime = 0;  // virtual time the library's frames did not see
     bool mSettled = false;
