@@ -3,10 +3,11 @@
 # for each other) and fails unless every trace is the same, once what differs by nature between
 # runs is masked: the service's port, the work folder, cache file names (hashes of addresses with
 # the port), view addresses and the library's own wall-clock timings.
-# usage: same-trace.sh SIMULATOR SCRIPT RUNS WORKDIR
+# usage: same-trace.sh SIMULATOR SCRIPT RUNS PARENT (the runs' folder is a fresh one in PARENT, so
+# that several test runs at once keep apart; it is removed when the traces agree)
 set -u
-sim=$1 script=$2 runs=$3 work=$4
-rm -rf "$work" && mkdir -p "$work" || exit 2
+sim=$1 script=$2 runs=$3
+mkdir -p "$4" && work=$(mktemp -d "$4/runs.XXXXXX") || exit 2
 for i in $(seq 1 "$runs"); do
   (TMPDIR="$work" "$sim" --headless --script "$script" --trace "$work/$i.jsonl" >"$work/$i.out" 2>&1
    echo $? >"$work/$i.rc") &
@@ -25,5 +26,10 @@ for i in $(seq 2 "$runs"); do
     echo "the trace of run $i differs from run 1:"; diff "$work/1.masked" "$work/$i.masked" | head -20; status=1
   fi
 done
-[ $status = 0 ] && echo "$runs runs, one trace ($(wc -l <"$work/1.masked") lines)"
+if [ $status = 0 ]; then
+  echo "$runs runs, one trace ($(wc -l <"$work/1.masked") lines)"
+  rm -rf "$work"
+else
+  echo "the runs are in $work"
+fi
 exit $status
