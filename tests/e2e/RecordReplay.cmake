@@ -2,6 +2,12 @@
 # "# args:" line, and compares what the two traces saw, frame for frame (virtual times included):
 # the keys, the screens, the focus, the host's pages and lifecycle calls, the toasts and the end.
 #   cmake -DSIM=nimbus-sim -DWORK=dir -DNAME=case "-DRUN=--seed;7;--monkey;60" -P RecordReplay.cmake
+# A folder of this run's own, so that several test runs at once keep apart.
+execute_process(COMMAND mktemp -d ${WORK}/record-replay.XXXXXX OUTPUT_VARIABLE WORK
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "no folder for the run in ${WORK}")
+endif()
 set(recording ${WORK}/${NAME}.recorded.txt)
 execute_process(COMMAND ${SIM} --headless ${RUN} --record ${recording} --trace ${WORK}/${NAME}.recorded.jsonl
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -36,3 +42,4 @@ if(NOT recorded STREQUAL replayed)
   message(FATAL_ERROR "the replay saw more than the recorded run")
 endif()
 message(STATUS "${NAME}: the replay saw the ${count} keys, screens and focus moves of the recorded run")
+file(REMOVE_RECURSE ${WORK})
