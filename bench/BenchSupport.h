@@ -3,6 +3,7 @@
 // Setup the screen benchmarks share: a host that accepts every call, the full-HD view on the
 // virtual clock, and one headless GL surface per program.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/platform/HeadlessSurface.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "net/EndpointCatalogue.h"
 
 namespace bench_support {
 
@@ -42,6 +45,15 @@ inline void installHost(HostBridge* host) {
     engine::setLogSink([](const std::string&) {});
     HostBridge::setInstance(host);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("drawable/drawable.plist");
+}
+
+// A preference store of this run's own (/tmp/nimbus-bench-NAME-XXXXXX), whose content service
+// address goes nowhere: the port refuses at once, so the replies a benchmark hands over are the
+// only ones that count.
+inline void useOfflineStore(const char* name) {
+    std::string pattern = std::string("/tmp/nimbus-bench-") + name + "-XXXXXX";
+    if (mkdtemp(&pattern[0])) engine::UserDefault::setFilePath(pattern + "/prefs.sqlite");
+    engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, "http://127.0.0.1:1");
 }
 
 // A fresh Director with a 1920×1080 view named `name`, stepping at 60 frames a second.

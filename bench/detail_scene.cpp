@@ -95,12 +95,7 @@ void setUp() {
     static SilentHost host;
     static bool once = [] {
         bench_support::installHost(&host);
-        // A store of this run's own, so the address below reaches no other program.
-        char dir[] = "/tmp/nimbus-bench-detail-XXXXXX";
-        if (mkdtemp(dir)) engine::UserDefault::setFilePath(std::string(dir) + "/prefs.sqlite");
-        // Requests go nowhere: the port refuses at once, and the replies the benchmark hands over
-        // are the only ones that count.
-        engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey, "http://127.0.0.1:1");
+        bench_support::useOfflineStore("detail");
         return true;
     }();
     (void)once;

@@ -36,11 +36,7 @@ void setUp() {
     static bench_support::SilentHost host;
     static bool once = [] {
         bench_support::installHost(&host);
-        char dir[] = "/tmp/nimbus-bench-hostile-XXXXXX";
-        if (mkdtemp(dir))
-            engine::UserDefault::setFilePath(std::string(dir) + "/prefs.sqlite");
-        engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey,
-                                                            "http://127.0.0.1:1");
+        bench_support::useOfflineStore("hostile");
         return true;
     }();
     (void)once;

@@ -37,12 +37,7 @@ void setUp() {
     static bench_support::SilentHost host;
     static bool once = [] {
         bench_support::installHost(&host);
-        char dir[] = "/tmp/nimbus-bench-rows-XXXXXX";
-        if (mkdtemp(dir))
-            engine::UserDefault::setFilePath(std::string(dir) + "/prefs.sqlite");
-        // The replies below are handed over; requests go nowhere.
-        engine::UserDefault::getInstance()->setStringForKey(EndpointCatalogue::kBaseAddressKey,
-                                                            "http://127.0.0.1:1");
+        bench_support::useOfflineStore("rows");
         return true;
     }();
     (void)once;
