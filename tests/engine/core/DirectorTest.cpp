@@ -275,7 +275,9 @@ TEST_F(DirectorTest, CrossFadeCallbackOrderAndTimingOnTheVirtualClock) {
         EXPECT_FALSE(outgoing->isRunning());
         for (int frame = 0; frame < 5; ++frame) director->mainLoop(kFrame);
         EXPECT_EQ(outVisits->visits, 23) << "the outgoing scene is not visited once the fade ends";
-        if (c.change == Change::Replace) EXPECT_EQ(outgoing->getReferenceCount(), 1u) << "only the test holds it";
+        if (c.change == Change::Replace) {
+            EXPECT_EQ(outgoing->getReferenceCount(), 1u) << "only the test holds it";
+        }
         outgoing->release();
     }
 }
