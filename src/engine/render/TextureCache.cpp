@@ -80,7 +80,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
     Image image;
     if (!image.initWithImageFile(fullPath)) return nullptr;
-    return addDecodedImage(premultipliedPixels(image), image.getWidth(), image.getHeight(), fullPath);
+    // The size first: taking the pixels empties the image (arguments have no order of evaluation).
+    const int width = image.getWidth(), height = image.getHeight();
+    return addDecodedImage(premultipliedPixels(image), width, height, fullPath);
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
