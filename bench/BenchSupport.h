@@ -67,6 +67,19 @@ inline void installView(const char* name) {
     director->setAnimationInterval(kFrame);
 }
 
+// Once per process: a silent host and an offline store (see useOfflineStore); then, every call,
+// a fresh view named `view`.
+inline void setUpOffline(const char* store, const char* view) {
+    static SilentHost host;
+    static bool once = [store] {
+        installHost(&host);
+        useOfflineStore(store);
+        return true;
+    }();
+    (void)once;
+    installView(view);
+}
+
 // A successful reply to `request` (which may be null) as the HTTP client hands it over; the caller
 // releases it.
 inline engine::network::HttpResponse* okResponse(engine::network::HttpRequest* request, const std::string& body) {

@@ -32,16 +32,7 @@ namespace {
 
 using bench_support::kFrame;
 
-void setUp() {
-    static bench_support::SilentHost host;
-    static bool once = [] {
-        bench_support::installHost(&host);
-        bench_support::useOfflineStore("hostile");
-        return true;
-    }();
-    (void)once;
-    bench_support::installView("bench-hostile-replies");
-}
+void setUp() { bench_support::setUpOffline("hostile", "bench-hostile-replies"); }
 
 double peakResidentMegabytes() {
     rusage usage{};

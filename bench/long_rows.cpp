@@ -33,16 +33,7 @@ namespace {
 
 using bench_support::kFrame;
 
-void setUp() {
-    static bench_support::SilentHost host;
-    static bool once = [] {
-        bench_support::installHost(&host);
-        bench_support::useOfflineStore("rows");
-        return true;
-    }();
-    (void)once;
-    bench_support::installView("bench-long-rows");
-}
+void setUp() { bench_support::setUpOffline("rows", "bench-long-rows"); }
 
 engine::RefPtr<engine::network::HttpResponse> replyFor(const std::string& json) {
     auto request = engine::adoptRef(new engine::network::HttpRequest());
