@@ -434,7 +434,7 @@ struct FontRasterizer::Impl {
         const float maxLine = sanitize(def.maxLineWidth);
         const float limit = maxLine > 0 && dimensions.width > 0 ? std::min(maxLine, dimensions.width)
                                                                 : std::max(maxLine, dimensions.width);
-        breakLines(chars, mapped, limit, def.lineBreakWithoutSpace, out);
+        LineBreaker(chars, mapped, limit, def.lineBreakWithoutSpace, out).run();
 
         float widest = 0;
         for (const Line& line : out.lines) widest = std::max(widest, line.width);
@@ -444,100 +444,131 @@ struct FontRasterizer::Impl {
         return out;
     }
 
-    static void breakLines(const std::vector<char32_t>& chars, const std::vector<const Glyph*>& mapped, float limit,
-                           bool anywhere, Layout& out) {
-        Line line;
-        float x = 0;            // pen position after the last placed glyph
-        bool hasContent = false;
-        bool wrapped = false;   // the line began at a wrap: its leading spaces are dropped
-        size_t pendingFirst = 0, pendingCount = 0;  // spaces not yet placed
-        float pendingWidth = 0;
+    // Places a text's glyphs on lines no wider than `limit` (0: no limit): breaks between words
+    // (between any characters with `anywhere`, and around CJK), keeps the no-line-start and
+    // no-line-end marks with their neighbours, and cuts a word longer than a line.
+    class LineBreaker {
+    public:
+        LineBreaker(const std::vector<char32_t>& chars, const std::vector<const Glyph*>& mapped, float limit,
+                    bool anywhere, Layout& out)
+            : mChars(chars), mMapped(mapped), mLimit(limit), mAnywhere(anywhere), mOut(out) {}
 
-        auto place = [&](size_t from, size_t to) {
-            for (size_t k = from; k < to; ++k) {
-                out.glyphs.push_back({mapped[k], x});
-                x += mapped[k]->advance;
+        void run() {
+            const size_t n = mChars.size();
+            size_t i = 0;
+            while (i < n) {
+                if (mChars[i] == '\n') {
+                    finishLine(true);
+                    mWrapped = false;
+                    ++i;
+                } else if (isSpace(mChars[i])) {
+                    i = addSpaces(i);
+                } else {
+                    const size_t j = segmentEnd(i);
+                    addSegment(i, j);
+                    i = j;
+                }
             }
-            line.count += to - from;
-        };
-        auto finishLine = [&](bool keepPending) {
-            if (keepPending && pendingCount > 0) place(pendingFirst, pendingFirst + pendingCount);
-            line.width = x;
-            out.lines.push_back(line);
-            line = Line();
-            line.first = out.glyphs.size();
-            x = 0;
-            hasContent = false;
-            pendingCount = 0;
-            pendingWidth = 0;
-        };
-        auto fits = [&](float width) { return limit <= 0 || width <= limit + kWidthSlack; };
+            finishLine(true);
+        }
 
-        size_t i = 0;
-        const size_t n = chars.size();
-        while (i < n) {
-            const char32_t c = chars[i];
-            if (c == '\n') {
-                finishLine(true);
-                wrapped = false;
-                ++i;
-                continue;
-            }
-            size_t j = i + 1;
-            if (isSpace(c)) {
-                while (j < n && isSpace(chars[j])) ++j;
-                if (!(wrapped && !hasContent && pendingCount == 0 && x == 0)) {
-                    if (pendingCount == 0) pendingFirst = i;
-                    for (size_t k = i; k < j; ++k) pendingWidth += mapped[k]->advance;
-                    pendingCount += j - i;
-                }
-                i = j;
-                continue;
-            }
-            auto extendWord = [&]() {
-                if (!anywhere && !isCJK(chars[j - 1])) {
-                    while (j < n && chars[j] != '\n' && !isSpace(chars[j]) && !isCJK(chars[j])) ++j;
-                }
-            };
-            extendWord();
+    private:
+        bool fits(float width) const { return mLimit <= 0 || width <= mLimit + kWidthSlack; }
+
+        // The end of the word that ends at `j` or goes on from it (a CJK character is a word).
+        size_t wordEnd(size_t j) const {
+            if (mAnywhere || isCJK(mChars[j - 1])) return j;
+            const size_t n = mChars.size();
+            while (j < n && mChars[j] != '\n' && !isSpace(mChars[j]) && !isCJK(mChars[j])) ++j;
+            return j;
+        }
+
+        // The end of the run from `i` that no line break may split.
+        size_t segmentEnd(size_t i) const {
+            const size_t n = mChars.size();
+            size_t j = wordEnd(i + 1);
             for (;;) {
                 const size_t before = j;
-                while (j < n && isNoLineStart(chars[j])) ++j;
-                if (j < n && isNoLineEnd(chars[j - 1]) && chars[j] != '\n' && !isSpace(chars[j])) {
-                    ++j;
-                    extendWord();
-                }
-                if (j == before) break;
+                while (j < n && isNoLineStart(mChars[j])) ++j;
+                if (j < n && isNoLineEnd(mChars[j - 1]) && mChars[j] != '\n' && !isSpace(mChars[j])) j = wordEnd(j + 1);
+                if (j == before) return j;
             }
-            float segment = 0;
-            for (size_t k = i; k < j; ++k) segment += mapped[k]->advance;
+        }
 
-            if (hasContent && !fits(x + pendingWidth + segment)) {
-                finishLine(false);
-                wrapped = true;
+        // Spaces wait until a word follows them on the same line; those opening a wrapped line go.
+        size_t addSpaces(size_t i) {
+            const size_t n = mChars.size();
+            size_t j = i + 1;
+            while (j < n && isSpace(mChars[j])) ++j;
+            const bool openWrappedLine = mWrapped && !mHasContent && mPendingCount == 0 && mX == 0;
+            if (!openWrappedLine) {
+                if (mPendingCount == 0) mPendingFirst = i;
+                for (size_t k = i; k < j; ++k) mPendingWidth += mMapped[k]->advance;
+                mPendingCount += j - i;
             }
-            if (pendingCount > 0) {
-                place(pendingFirst, pendingFirst + pendingCount);
-                pendingCount = 0;
-                pendingWidth = 0;
-            }
-            if (fits(x + segment)) {
+            return j;
+        }
+
+        void addSegment(size_t i, size_t j) {
+            float segment = 0;
+            for (size_t k = i; k < j; ++k) segment += mMapped[k]->advance;
+            if (mHasContent && !fits(mX + mPendingWidth + segment)) wrap();
+            placePending();
+            if (fits(mX + segment)) {
                 place(i, j);
             } else {
                 // A word longer than the line: cut it between characters.
                 for (size_t k = i; k < j; ++k) {
-                    if (x > 0 && !fits(x + mapped[k]->advance)) {
-                        finishLine(false);
-                        wrapped = true;
-                    }
+                    if (mX > 0 && !fits(mX + mMapped[k]->advance)) wrap();
                     place(k, k + 1);
                 }
             }
-            hasContent = true;
-            i = j;
+            mHasContent = true;
         }
-        finishLine(true);
-    }
+
+        void place(size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                mOut.glyphs.push_back({mMapped[k], mX});
+                mX += mMapped[k]->advance;
+            }
+            mLine.count += to - from;
+        }
+
+        void placePending() {
+            if (mPendingCount > 0) place(mPendingFirst, mPendingFirst + mPendingCount);
+            mPendingCount = 0;
+            mPendingWidth = 0;
+        }
+
+        void wrap() {
+            finishLine(false);
+            mWrapped = true;
+        }
+
+        void finishLine(bool keepPending) {
+            if (keepPending) placePending();
+            mLine.width = mX;
+            mOut.lines.push_back(mLine);
+            mLine = Line();
+            mLine.first = mOut.glyphs.size();
+            mX = 0;
+            mHasContent = false;
+            mPendingCount = 0;
+            mPendingWidth = 0;
+        }
+
+        const std::vector<char32_t>& mChars;
+        const std::vector<const Glyph*>& mMapped;
+        const float mLimit;
+        const bool mAnywhere;
+        Layout& mOut;
+        Line mLine;
+        float mX = 0;  // pen position after the last placed glyph
+        bool mHasContent = false;
+        bool mWrapped = false;  // the line began at a wrap: its leading spaces are dropped
+        size_t mPendingFirst = 0, mPendingCount = 0;  // spaces not yet placed
+        float mPendingWidth = 0;
+    };
 
     void render(const Layout& layout, const TextDefinition& def, TextBitmap& out) {
         const int fullWidth = static_cast<int>(std::ceil(layout.content.width));
