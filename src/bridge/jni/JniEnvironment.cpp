@@ -49,35 +49,38 @@ void appendUtf16(std::u16string& out, uint32_t cp) {
 
 }  // namespace
 
+namespace {
+
+// The code point of the UTF-8 sequence at `i` and its length; U+FFFD and 1 for a byte that starts
+// no well-formed sequence (overlong forms, surrogates and values past U+10FFFF included).
+uint32_t decodeAt(const std::string& in, size_t i, size_t& length) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    length = 1;
+    if (c < 0x80) return c;
+    if (c < 0xC2 || c > 0xF4) return 0xFFFD;
+    const size_t size = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (i + size > in.size()) return 0xFFFD;
+    uint32_t value = c & (0x3F >> (size - 1));
+    for (size_t k = 1; k < size; ++k) {
+        const unsigned char next = static_cast<unsigned char>(in[i + k]);
+        if ((next & 0xC0) != 0x80) return 0xFFFD;
+        value = (value << 6) | (next & 0x3F);
+    }
+    static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < minimum[size] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
+    length = size;
+    return value;
+}
+
+}  // namespace
+
 std::u16string utf8ToUtf16(const std::string& in) {
     std::u16string out;
     out.reserve(in.size());
     size_t i = 0;
-    const size_t n = in.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(in[i]);
-        uint32_t cp = 0xFFFD;
+    while (i < in.size()) {
         size_t length = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if (c >= 0xC2 && c <= 0xF4) {
-            length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            uint32_t value = c & (0x3F >> (length - 1));
-            bool ok = i + length <= n;
-            for (size_t k = 1; ok && k < length; ++k) {
-                unsigned char next = static_cast<unsigned char>(in[i + k]);
-                if ((next & 0xC0) != 0x80) ok = false;
-                value = (value << 6) | (next & 0x3F);
-            }
-            // Reject overlong forms, surrogates and values past U+10FFFF.
-            static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (ok && value >= minimum[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
-                cp = value;
-            } else {
-                length = 1;
-            }
-        }
-        appendUtf16(out, cp);
+        appendUtf16(out, decodeAt(in, i, length));
         i += length;
     }
     return out;

@@ -60,36 +60,42 @@ Widget* FocusFinder::findNextFocus(Widget* root, Widget* focused, const Rect& fo
         Rect source(0, 0, 0, 0);
         if (!isInvalidRect(focusedRect)) source = focusedRect;
         if (focused) source = getWorldRect(focused);
-
-        // Start from a rectangle just behind the source so that it can never be a candidate itself.
-        Rect best = source;
-        switch (direction) {
-            case FocusDirection::LEFT: best.origin.x += source.size.width + 1; break;
-            case FocusDirection::RIGHT: best.origin.x -= source.size.width + 1; break;
-            case FocusDirection::UP: best.origin.y -= source.size.height + 1; break;
-            case FocusDirection::DOWN: best.origin.y += source.size.height + 1; break;
-        }
-        engine::logTrace("FocusFinder: source w %.1f h %.1f x %.1f y %.1f", source.size.width, source.size.height,
-                         source.origin.x, source.origin.y);
-        engine::logTrace("FocusFinder: initial best w %.1f h %.1f x %.1f y %.1f", best.size.width,
-                         best.size.height, best.origin.x, best.origin.y);
-
-        for (Widget* candidate : candidates) {
-            if (candidate == focused || candidate == root) continue;
-            const Rect rect = getWorldRect(candidate);
-            engine::logTrace("FocusFinder: candidate %d at %.1f, %.1f", candidate->getTag(), rect.origin.x,
-                             rect.origin.y);
-            if (isBetterCandidate(direction, source, rect, best)) {
-                best = rect;
-                result = candidate;
-                engine::logTrace("FocusFinder: best is now %d", candidate->getTag());
-            }
-        }
-        engine::logTrace("FocusFinder: result %d at %.1f, %.1f", result ? result->getTag() : -1, best.origin.x,
-                         best.origin.y);
+        result = bestCandidate(candidates, root, focused, source, direction);
     }
     candidates.clear();
     if (outermost) _searching = false;
+    return result;
+}
+
+Widget* FocusFinder::bestCandidate(const std::vector<Widget*>& candidates, Widget* root, Widget* focused,
+                                   const Rect& source, FocusDirection direction) {
+    // Start from a rectangle just behind the source so that it can never be a candidate itself.
+    Rect best = source;
+    switch (direction) {
+        case FocusDirection::LEFT: best.origin.x += source.size.width + 1; break;
+        case FocusDirection::RIGHT: best.origin.x -= source.size.width + 1; break;
+        case FocusDirection::UP: best.origin.y -= source.size.height + 1; break;
+        case FocusDirection::DOWN: best.origin.y += source.size.height + 1; break;
+    }
+    engine::logTrace("FocusFinder: source w %.1f h %.1f x %.1f y %.1f", source.size.width, source.size.height,
+                     source.origin.x, source.origin.y);
+    engine::logTrace("FocusFinder: initial best w %.1f h %.1f x %.1f y %.1f", best.size.width, best.size.height,
+                     best.origin.x, best.origin.y);
+
+    Widget* result = nullptr;
+    for (Widget* candidate : candidates) {
+        if (candidate == focused || candidate == root) continue;
+        const Rect rect = getWorldRect(candidate);
+        engine::logTrace("FocusFinder: candidate %d at %.1f, %.1f", candidate->getTag(), rect.origin.x,
+                         rect.origin.y);
+        if (isBetterCandidate(direction, source, rect, best)) {
+            best = rect;
+            result = candidate;
+            engine::logTrace("FocusFinder: best is now %d", candidate->getTag());
+        }
+    }
+    engine::logTrace("FocusFinder: result %d at %.1f, %.1f", result ? result->getTag() : -1, best.origin.x,
+                     best.origin.y);
     return result;
 }
 

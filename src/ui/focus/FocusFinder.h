@@ -31,6 +31,9 @@ public:
     static Rect getWorldRect(Widget* widget);
 
     // Is rect1 a better move than rect2 from source?
+    // The candidate nearest to `source` in `direction`, or null.
+    static Widget* bestCandidate(const std::vector<Widget*>& candidates, Widget* root, Widget* focused,
+                                 const Rect& source, FocusDirection direction);
     static bool isBetterCandidate(FocusDirection direction, const Rect& source, const Rect& rect1, const Rect& rect2);
     // Does destination lie in the direction of travel from source?
     static bool isCandidate(const Rect& source, const Rect& destination, FocusDirection direction);
