@@ -34,6 +34,7 @@
 #include "scenes/TimeUtil.h"
 #include "scenes/TopicScene.h"
 #include "ui/widgets/PageLayout.h"
+#include "ui/widgets/ScreenUnits.h"
 #include "ui/widgets/SelectedButton.h"
 #include "ui/widgets/TVPageView.h"
 #include "ui/widgets/TabHost.h"
@@ -172,6 +173,40 @@ ImageView* pictureTile(const char* placeholder, float width, float height) {
 
 Label* systemLabel(const std::string& text, float fontSize) {
     return Label::createWithSystemFont(text, "", fontSize);
+}
+
+// Live / poll: the picture, the channel's name and a line for the programme on now.
+ImageView* programmeTile(const RecommendTile& spec, Label*& programme) {
+    ImageView* tile = pictureTile(spec.picture, spec.width, spec.height);
+    if (!tile) return nullptr;
+    Label* title = systemLabel(spec.kind == RecommendKind::Live ? "柯洛直播" : "柯洛频道", 40);
+    title->setAnchorPoint(Vec2(0, 0.5f));
+    title->setPosition(Vec2(168, 162));
+    tile->addChild(title);
+    programme = Label::createWithSystemFont("", "", 21, Size(250, 70));
+    programme->setAnchorPoint(Vec2(0, 1));
+    programme->setPosition(Vec2(168, 130));
+    tile->addChild(programme);
+    return tile;
+}
+
+// History / search: a plain box with an icon and a name.
+Layout* shortcutTile(const RecommendTile& spec) {
+    const bool history = spec.kind == RecommendKind::History;
+    Layout* tile = Layout::create();
+    tile->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+    tile->setBackGroundColor(kBoxColor);
+    tile->setAnchorPoint(Vec2(0.5f, 0.5f));
+    tile->setContentSize(Size(spec.width, spec.height));
+    Sprite* icon = Sprite::createWithSpriteFrameName(history ? "main_ic_history.png" : "main_ic_search.png");
+    if (!icon) icon = Sprite::create();
+    icon->setPosition(Vec2(150, 181));
+    tile->addChild(icon);
+    Label* label = systemLabel(history ? "最近观看" : "搜索", 40);
+    label->setTextColor(Color4B(245, 99, 65, 255));
+    label->setPosition(Vec2(150, 107));
+    tile->addChild(label);
+    return tile;
 }
 
 // The record of a list entry by 1-based slot, or null when the list is shorter.
@@ -327,13 +362,7 @@ void MainScene::buildHeader() {
     updateTime();
     schedule([this](float) { updateTime(); }, kClockPeriod, "updateTime");
 
-    // One physical pixel high, whatever the screen's real resolution.
-    float lineHeight = 1;
-    if (engine::GLView* view = director->getOpenGLView()) {
-        const float frameHeight = view->getFrameSize().height;
-        if (frameHeight > 0) lineHeight = view->getDesignResolutionSize().height / frameHeight;
-    }
-    engine::LayerColor* separator = engine::LayerColor::create(Color4B(255, 255, 255, 50), 1920, lineHeight);
+    engine::LayerColor* separator = engine::LayerColor::create(Color4B(255, 255, 255, 50), 1920, onePhysicalPixel());
     separator->setPosition(Vec2(0, 866));
     addChild(separator);
 }
@@ -350,7 +379,6 @@ void MainScene::buildRecommendPage(Layout* page, MainData* data) {
     const ClickHandler click = [this](engine::Ref* sender) { onTileClicked(sender); };
 
     for (const RecommendTile& spec : kRecommendPage) {
-        const Size size(spec.width, spec.height);
         const Size frameSize(spec.width + kFrameMargin, spec.height + kFrameMargin);
         const FocusHandler& focus = spec.posterFocus ? FocusHandler(&MainScene::onPosterFocus)
                                                      : FocusHandler(&MainScene::onFrameFocus);
@@ -359,15 +387,9 @@ void MainScene::buildRecommendPage(Layout* page, MainData* data) {
             case RecommendKind::Live:
             case RecommendKind::Poll: {
                 const bool live = spec.kind == RecommendKind::Live;
-                ImageView* tile = pictureTile(spec.picture, spec.width, spec.height);
-                Label* title = systemLabel(live ? "柯洛直播" : "柯洛频道", 40);
-                title->setAnchorPoint(Vec2(0, 0.5f));
-                title->setPosition(Vec2(168, 162));
-                tile->addChild(title);
-                Label* programme = Label::createWithSystemFont("", "", 21, Size(250, 70));
-                programme->setAnchorPoint(Vec2(0, 1));
-                programme->setPosition(Vec2(168, 130));
-                tile->addChild(programme);
+                Label* programme = nullptr;
+                ImageView* tile = programmeTile(spec, programme);
+                if (!tile) break;
                 if (live) {
                     liveTitleLabel.reset(programme);
                     updateLiveTitle();
@@ -384,43 +406,26 @@ void MainScene::buildRecommendPage(Layout* page, MainData* data) {
                 break;
             }
             case RecommendKind::History:
-            case RecommendKind::Search: {
-                const bool history = spec.kind == RecommendKind::History;
-                Layout* tile = Layout::create();
-                tile->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
-                tile->setBackGroundColor(kBoxColor);
-                tile->setAnchorPoint(Vec2(0.5f, 0.5f));
-                tile->setContentSize(size);
-                Sprite* icon = Sprite::createWithSpriteFrameName(history ? "main_ic_history.png" : "main_ic_search.png");
-                if (!icon) icon = Sprite::create();
-                icon->setPosition(Vec2(150, 181));
-                tile->addChild(icon);
-                Label* label = systemLabel(history ? "最近观看" : "搜索", 40);
-                label->setTextColor(Color4B(245, 99, 65, 255));
-                label->setPosition(Vec2(150, 107));
-                tile->addChild(label);
-                addChildPage(page, position, tile, frameSize, focus, history ? kTagHistory : kTagSearch, click,
-                             nullptr);
+            case RecommendKind::Search:
+                addChildPage(page, position, shortcutTile(spec), frameSize, focus,
+                             spec.kind == RecommendKind::History ? kTagHistory : kTagSearch, click, nullptr);
                 break;
-            }
-            case RecommendKind::Recommend: {
-                Recommend* record = entryAt(recommends, spec.slot);
-                if (!record) break;
-                ImageView* tile = pictureTile(spec.picture, spec.width, spec.height);
-                ImageLoader::getInstance()->display(tile, record->getCover());
-                addChildPage(page, position, tile, frameSize, focus, kTagRecommend, click, record);
-                if (spec.subTitle) addSubTitle(tile, record->getTitle(), record->getDesc());
+            case RecommendKind::Recommend:
+                if (Recommend* record = entryAt(recommends, spec.slot)) {
+                    ImageView* tile = pictureTile(spec.picture, spec.width, spec.height);
+                    ImageLoader::getInstance()->display(tile, record->getCover());
+                    addChildPage(page, position, tile, frameSize, focus, kTagRecommend, click, record);
+                    if (spec.subTitle) addSubTitle(tile, record->getTitle(), record->getDesc());
+                }
                 break;
-            }
-            case RecommendKind::Rank: {
-                Rank* record = entryAt(ranks, spec.slot);
-                if (!record) break;
-                ImageView* tile = pictureTile(spec.picture, spec.width, spec.height);
-                ImageLoader::getInstance()->display(tile, record->getCover());
-                addChildPage(page, position, tile, frameSize, focus, kTagRank, click, record);
-                addRankTitle(tile, record->getName(), record->getUptime());
+            case RecommendKind::Rank:
+                if (Rank* record = entryAt(ranks, spec.slot)) {
+                    ImageView* tile = pictureTile(spec.picture, spec.width, spec.height);
+                    ImageLoader::getInstance()->display(tile, record->getCover());
+                    addChildPage(page, position, tile, frameSize, focus, kTagRank, click, record);
+                    addRankTitle(tile, record->getName(), record->getUptime());
+                }
                 break;
-            }
         }
     }
 }
