@@ -270,43 +270,51 @@ void Scheduler::update(float rawDt) {
     const size_t targetCount = _targets.size();
     for (size_t t = 0; t < targetCount; ++t) {
         TargetTimers* entry = _targets[t].get();
-        if (entry->removed || entry->paused)
-            continue;
-        const size_t timerCount = entry->timers.size();
-        for (size_t i = 0; i < timerCount; ++i) {
-            Timer* timer = entry->timers[i].get();
-            if (timer->removed)
-                continue;
-            if (entry->removed || entry->paused)
-                break;
-            timer->elapsed += dt;
-            double mark = timer->useDelay ? timer->delay : timer->interval;
-            if (timer->elapsed + kTimeEpsilon < mark)
-                continue;
-
-            double elapsedAtRun = timer->elapsed;
-            timer->elapsed = std::max(0.0, timer->elapsed - mark);
-            // Missed ticks after a long frame are dropped, not caught up.
-            if (timer->elapsed + kTimeEpsilon >= timer->interval)
-                timer->elapsed = 0;
-            timer->useDelay = false;
-            ++timer->timesExecuted;
-            bool last = timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat;
-            if (last) {
-                timer->removed = true;
-                _needsPurge = true;
-                if (_observer) _observer(false, timer->key);
-            }
-            // The timer object stays alive until the purge, so the callback may unschedule or
-            // replace it (or destroy its target) freely.
-            timer->callback(static_cast<float>(elapsedAtRun));
-        }
+        if (!entry->removed && !entry->paused) runTimers(*entry, dt);
     }
 
     if (outerUpdate) {
         _updating = false;
         purgeRemoved();
     }
+}
+
+void Scheduler::runTimers(TargetTimers& entry, double dt) {
+    const size_t timerCount = entry.timers.size();
+    for (size_t i = 0; i < timerCount; ++i) {
+        Timer* timer = entry.timers[i].get();
+        if (timer->removed)
+            continue;
+        // A callback may have paused or unscheduled the target.
+        if (entry.removed || entry.paused)
+            break;
+        double elapsedAtRun = 0;
+        if (!tick(*timer, dt, elapsedAtRun))
+            continue;
+        // The timer object stays alive until the purge, so the callback may unschedule or
+        // replace it (or destroy its target) freely.
+        timer->callback(static_cast<float>(elapsedAtRun));
+    }
+}
+
+bool Scheduler::tick(Timer& timer, double dt, double& elapsedAtRun) {
+    timer.elapsed += dt;
+    const double mark = timer.useDelay ? timer.delay : timer.interval;
+    if (timer.elapsed + kTimeEpsilon < mark)
+        return false;
+    elapsedAtRun = timer.elapsed;
+    timer.elapsed = std::max(0.0, timer.elapsed - mark);
+    // Missed ticks after a long frame are dropped, not caught up.
+    if (timer.elapsed + kTimeEpsilon >= timer.interval)
+        timer.elapsed = 0;
+    timer.useDelay = false;
+    ++timer.timesExecuted;
+    if (timer.repeat != REPEAT_FOREVER && timer.timesExecuted > timer.repeat) {
+        timer.removed = true;
+        _needsPurge = true;
+        if (_observer) _observer(false, timer.key);
+    }
+    return true;
 }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {

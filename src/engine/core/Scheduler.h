@@ -95,6 +95,9 @@ public:
 private:
     TargetTimers* findTargetTimers(const void* target) const;
     void purgeRemoved();
+    void runTimers(TargetTimers& entry, double dt);
+    // Advances the timer by dt; true when it is due now (elapsedAtRun: the time it ran for).
+    bool tick(Timer& timer, double dt, double& elapsedAtRun);
 
     std::vector<std::unique_ptr<TargetTimers>> _targets;
     std::unordered_map<const void*, TargetTimers*> _targetIndex;
