@@ -106,6 +106,18 @@ std::vector<std::vector<std::string>> rows(sqlite3* db, const std::string& sql) 
 
 enum class Schema { Absent, Own, Foreign, Unreadable };
 
+// Whether a unique index of the data table covers the key column alone.
+bool keyHasUniqueIndex(sqlite3* db) {
+    for (const auto& index : rows(db, "PRAGMA index_list(data);")) {
+        if (index.size() < 3 || index[2] != "1") continue;  // seq, name, unique
+        std::string name;
+        for (char c : index[1]) name += c == '"' ? std::string("\"\"") : std::string(1, c);
+        const auto columns = rows(db, "PRAGMA index_info(\"" + name + "\");");
+        if (columns.size() == 1 && columns[0].size() >= 3 && columns[0][2] == "key") return true;
+    }
+    return false;
+}
+
 // The table must have key and value columns and a key that is unique on its own: without that,
 // INSERT OR REPLACE adds rows while reads keep returning the old one.
 Schema schemaOf(sqlite3* db) {
@@ -125,22 +137,13 @@ Schema schemaOf(sqlite3* db) {
         if (column.size() < 6) continue;  // cid, name, type, notnull, default, pk
         const bool primary = column[5] != "0";
         primaryColumns += primary;
-        if (column[1] == "key") {
-            hasKey = true;
-            keyIsPrimary = primary;
-        }
-        if (column[1] == "value") hasValue = true;
+        hasKey = hasKey || column[1] == "key";
+        if (column[1] == "key") keyIsPrimary = primary;
+        hasValue = hasValue || column[1] == "value";
     }
     if (!hasKey || !hasValue) return Schema::Foreign;
     if (keyIsPrimary && primaryColumns == 1) return Schema::Own;
-    for (const auto& index : rows(db, "PRAGMA index_list(data);")) {
-        if (index.size() < 3 || index[2] != "1") continue;  // seq, name, unique
-        std::string name;
-        for (char c : index[1]) name += c == '"' ? std::string("\"\"") : std::string(1, c);
-        const auto columns = rows(db, "PRAGMA index_info(\"" + name + "\");");
-        if (columns.size() == 1 && columns[0].size() >= 3 && columns[0][2] == "key") return Schema::Own;
-    }
-    return Schema::Foreign;
+    return keyHasUniqueIndex(db) ? Schema::Own : Schema::Foreign;
 }
 
 bool fileExists(const std::string& path) {
