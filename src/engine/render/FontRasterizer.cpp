@@ -372,6 +372,43 @@ struct FontRasterizer::Impl {
         return m;
     }
 
+    // The characters to lay out (line ends made "\n", ignorable ones dropped) and their glyphs
+    // (null for a line end; a tab draws as a space).
+    void mapGlyphs(const std::vector<char32_t>& text, int setId, int sizeKey, std::vector<char32_t>& chars,
+                   std::vector<const Glyph*>& mapped) {
+        chars.reserve(text.size());
+        mapped.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            char32_t c = text[i];
+            if (c == '\r') {
+                if (i + 1 < text.size() && text[i + 1] == '\n') continue;
+                c = '\n';
+            }
+            if (isIgnorable(c)) continue;
+            chars.push_back(c);
+            mapped.push_back(c == '\n' ? nullptr : glyphFor(setId, sizeKey, c == '\t' ? U' ' : c));
+        }
+    }
+
+    // Line metrics: the tallest of the primary face and every face the text draws with.
+    VMetrics lineMetrics(int setId, int sizeKey, const std::vector<const Glyph*>& mapped) {
+        std::vector<int> usedFaces;
+        const auto& candidates = fontSets[static_cast<size_t>(setId)].candidates;
+        if (!candidates.empty()) usedFaces.push_back(candidates.front().faceId);
+        for (const Glyph* g : mapped) {
+            if (g && g->faceId >= 0 && std::find(usedFaces.begin(), usedFaces.end(), g->faceId) == usedFaces.end()) {
+                usedFaces.push_back(g->faceId);
+            }
+        }
+        VMetrics vm;
+        for (int faceId : usedFaces) {
+            const VMetrics m = metricsFor(faceId, sizeKey);
+            vm.ascent = std::max(vm.ascent, m.ascent);
+            vm.descent = std::max(vm.descent, m.descent);
+        }
+        return vm;
+    }
+
     Layout layout(const TextDefinition& def) {
         Layout out;
         const Size dimensions(sanitize(def.dimensions.width), sanitize(def.dimensions.height));
@@ -399,34 +436,8 @@ struct FontRasterizer::Impl {
 
         std::vector<char32_t> chars;
         std::vector<const Glyph*> mapped;
-        chars.reserve(text.size());
-        mapped.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            char32_t c = text[i];
-            if (c == '\r') {
-                if (i + 1 < text.size() && text[i + 1] == '\n') continue;
-                c = '\n';
-            }
-            if (isIgnorable(c)) continue;
-            chars.push_back(c);
-            mapped.push_back(c == '\n' ? nullptr : glyphFor(setId, out.sizeKey, c == '\t' ? U' ' : c));
-        }
-
-        // Line metrics: the primary face and every face the text draws with.
-        VMetrics vm;
-        std::vector<int> usedFaces;
-        const auto& candidates = fontSets[static_cast<size_t>(setId)].candidates;
-        if (!candidates.empty()) usedFaces.push_back(candidates.front().faceId);
-        for (const Glyph* g : mapped) {
-            if (g && g->faceId >= 0 && std::find(usedFaces.begin(), usedFaces.end(), g->faceId) == usedFaces.end()) {
-                usedFaces.push_back(g->faceId);
-            }
-        }
-        for (int faceId : usedFaces) {
-            const VMetrics m = metricsFor(faceId, out.sizeKey);
-            vm.ascent = std::max(vm.ascent, m.ascent);
-            vm.descent = std::max(vm.descent, m.descent);
-        }
+        mapGlyphs(text, setId, out.sizeKey, chars, mapped);
+        const VMetrics vm = lineMetrics(setId, out.sizeKey, mapped);
         out.ascent = vm.ascent;
         out.lineHeight = vm.ascent + vm.descent;
 
