@@ -111,6 +111,47 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// Where a frame lies in its texture, as its property list's format writes it.
+struct FrameGeometry {
+    Rect rect;
+    Vec2 offset;
+    Size originalSize;
+    bool rotated = false;
+};
+
+bool readGeometry(const PlistDict& frame, int format, FrameGeometry& out) {
+    if (format == 0) {
+        out.rect = Rect(numberOf(frame.get("x")), numberOf(frame.get("y")), numberOf(frame.get("width")),
+                        numberOf(frame.get("height")));
+        out.offset = Vec2(numberOf(frame.get("offsetX")), numberOf(frame.get("offsetY")));
+        out.originalSize = Size(std::fabs(numberOf(frame.get("originalWidth"))),
+                                std::fabs(numberOf(frame.get("originalHeight"))));
+        return true;
+    }
+    if (format == 3) {
+        out.rotated = isTrue(frame.get("textureRotated"));
+        return parseRect(textOf(frame.get("textureRect")), out.rect) &&
+               parseVec2(textOf(frame.get("spriteOffset")), out.offset) &&
+               parseSize(textOf(frame.get("spriteSourceSize")), out.originalSize);
+    }
+    out.rotated = format == 2 && isTrue(frame.get("rotated"));
+    if (!parseRect(textOf(frame.get("frame")), out.rect)) return false;
+    if (frame.get("offset") && !parseVec2(textOf(frame.get("offset")), out.offset)) return false;
+    if (!frame.get("sourceSize")) {
+        out.originalSize = out.rect.size;
+        return true;
+    }
+    return parseSize(textOf(frame.get("sourceSize")), out.originalSize);
+}
+
+// The texels the frame covers (turned 90° in the texture when rotated) lie inside it.
+bool insideTexture(const FrameGeometry& g, float textureW, float textureH) {
+    const float coveredW = g.rotated ? g.rect.size.height : g.rect.size.width;
+    const float coveredH = g.rotated ? g.rect.size.width : g.rect.size.height;
+    return g.rect.size.width > 0 && g.rect.size.height > 0 && g.rect.origin.x >= 0 && g.rect.origin.y >= 0 &&
+           g.rect.origin.x + coveredW <= textureW && g.rect.origin.y + coveredH <= textureH;
+}
+
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -213,50 +254,16 @@ bool SpriteFrameCache::parse(const std::string& content, Texture2D* texture, con
     size_t added = 0;
     for (const auto& entry : frames.entries) {
         const std::string& name = entry.first;
-        PlistDict frame = readDict(entry.second);
-        Rect rect;
-        Vec2 offset;
-        Size originalSize;
-        bool rotated = false;
-        bool ok = true;
-        if (format == 0) {
-            rect = Rect(numberOf(frame.get("x")), numberOf(frame.get("y")), numberOf(frame.get("width")),
-                        numberOf(frame.get("height")));
-            offset = Vec2(numberOf(frame.get("offsetX")), numberOf(frame.get("offsetY")));
-            originalSize = Size(std::fabs(numberOf(frame.get("originalWidth"))),
-                                std::fabs(numberOf(frame.get("originalHeight"))));
-        } else if (format == 3) {
-            ok = parseRect(textOf(frame.get("textureRect")), rect) &&
-                 parseVec2(textOf(frame.get("spriteOffset")), offset) &&
-                 parseSize(textOf(frame.get("spriteSourceSize")), originalSize);
-            rotated = isTrue(frame.get("textureRotated"));
-        } else {
-            ok = parseRect(textOf(frame.get("frame")), rect);
-            if (ok && frame.get("offset"))
-                ok = parseVec2(textOf(frame.get("offset")), offset);
-            if (ok && frame.get("sourceSize")) {
-                ok = parseSize(textOf(frame.get("sourceSize")), originalSize);
-            } else {
-                originalSize = rect.size;
-            }
-            rotated = format == 2 && isTrue(frame.get("rotated"));
-        }
-        // The texels the frame covers: turned 90° in the texture when rotated.
-        float coveredW = rotated ? rect.size.height : rect.size.width;
-        float coveredH = rotated ? rect.size.width : rect.size.height;
-        if (ok && (rect.size.width <= 0 || rect.size.height <= 0 || rect.origin.x < 0 || rect.origin.y < 0 ||
-                   rect.origin.x + coveredW > textureW || rect.origin.y + coveredH > textureH)) {
-            ok = false;
-        }
-        if (!ok) {
+        FrameGeometry g;
+        if (!readGeometry(readDict(entry.second), format, g) || !insideTexture(g, textureW, textureH)) {
             log("SpriteFrameCache: frame \"%s\" of \"%s\" has bad geometry; skipped", name.c_str(),
                 source.c_str());
             continue;
         }
-        if (originalSize.width <= 0 || originalSize.height <= 0)
-            originalSize = rect.size;
+        if (g.originalSize.width <= 0 || g.originalSize.height <= 0)
+            g.originalSize = g.rect.size;
         SpriteFrame* spriteFrame =
-            SpriteFrame::createWithTexture(texture, rect, rotated, offset, originalSize);
+            SpriteFrame::createWithTexture(texture, g.rect, g.rotated, g.offset, g.originalSize);
         if (!spriteFrame)
             continue;
         _frames.insert(name, spriteFrame);
