@@ -1,0 +1,146 @@
+#include "engine/render/LabelCache.h"
+
+#include <GLES2/gl2.h>
+
+#include "engine/render/GLBackend.h"
+
+namespace engine {
+
+namespace {
+
+bool sameDefinition(const TextDefinition& a, const TextDefinition& b) {
+    return a.fontSize == b.fontSize && a.dimensions == b.dimensions && a.hAlign == b.hAlign &&
+           a.vAlign == b.vAlign && a.maxLineWidth == b.maxLineWidth &&
+           a.lineBreakWithoutSpace == b.lineBreakWithoutSpace && a.text == b.text && a.fontName == b.fontName;
+}
+
+void setLinearClamped() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+LabelCache::~LabelCache() {
+    // Nothing was made without a context; with one, it must still be current here.
+    if (!mAtlasTexture) return;
+    glDeleteTextures(1, &mAtlasTexture);
+    for (auto& entry : mEntries) {
+        if (entry.second.ownTexture) glDeleteTextures(1, &entry.second.ownTexture);
+    }
+}
+
+void LabelCache::init() {
+    if (mAtlasTexture) return;
+    glGenTextures(1, &mAtlasTexture);
+    glBindTexture(GL_TEXTURE_2D, mAtlasTexture);
+    setLinearClamped();
+    // Zeroed once, so the padding around every label reads as transparent.
+    std::vector<uint8_t> zeros(static_cast<size_t>(mAtlas.side()) * mAtlas.side(), 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, mAtlas.side(), mAtlas.side(), 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                 zeros.data());
+    const uint8_t white[LabelAtlas::kReserved * LabelAtlas::kReserved] = {
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, LabelAtlas::kReserved, LabelAtlas::kReserved, GL_ALPHA,
+                    GL_UNSIGNED_BYTE, white);
+}
+
+bool LabelCache::beginFrame(uint64_t frame) {
+    mFrame = frame;
+    if (!mResetPending) return false;
+    mResetPending = false;
+    mAtlas.reset();
+    ++mEpoch;
+    // Labels that fell back to textures of their own move back into the fresh atlas.
+    for (auto& entry : mEntries) {
+        if (entry.second.ownTexture) {
+            glDeleteTextures(1, &entry.second.ownTexture);
+            entry.second.ownTexture = 0;
+            entry.second.generation = 0;
+        }
+    }
+    return true;
+}
+
+LabelCache::Entry* LabelCache::prepare(const void* label, const TextDefinition& definition, FrameStats& stats) {
+    auto found = mEntries.find(label);
+    if (found != mEntries.end()) {
+        Entry& entry = found->second;
+        bool placed = entry.empty || entry.ownTexture || entry.generation == mAtlas.generation();
+        // Compared by content, not by the label's revision: a new label may reuse a dead one's address.
+        if (placed && sameDefinition(entry.definition, definition)) {
+            entry.lastFrame = mFrame;
+            return &entry;
+        }
+    }
+    Entry& entry = mEntries[label];
+    if (entry.ownTexture) {
+        glDeleteTextures(1, &entry.ownTexture);
+        entry.ownTexture = 0;
+    }
+    entry.definition = definition;
+    entry.lastFrame = mFrame;
+    entry.generation = mAtlas.generation();
+    ++stats.labelRasterizations;
+    entry.empty = !FontRasterizer::getInstance()->rasterize(definition, mBitmap) || mBitmap.width <= 0 ||
+                  mBitmap.height <= 0 ||
+                  mBitmap.alpha.size() < static_cast<size_t>(mBitmap.width) * mBitmap.height;
+    entry.contentSize = mBitmap.contentSize;
+    if (entry.empty) return &entry;
+    if (mAtlas.allocate(mBitmap.width, mBitmap.height, entry.slot)) {
+        uploadToAtlas(mBitmap, entry.slot);
+        return &entry;
+    }
+    // The atlas is full. Its texels are still in use by labels queued this frame, so it is reset
+    // at the start of the next one; until then this label gets a texture of its own.
+    if (mBitmap.width + 2 * LabelAtlas::kPadding <= mAtlas.side() &&
+        mBitmap.height + 2 * LabelAtlas::kPadding <= mAtlas.side()) {
+        mResetPending = true;
+    }
+    giveOwnTexture(entry);
+    return &entry;
+}
+
+void LabelCache::giveOwnTexture(Entry& entry) {
+    size_t count = static_cast<size_t>(mBitmap.width) * mBitmap.height;
+    mStaging.resize(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        // White at this coverage, premultiplied.
+        mStaging[i * 4] = mStaging[i * 4 + 1] = mStaging[i * 4 + 2] = mStaging[i * 4 + 3] = mBitmap.alpha[i];
+    }
+    glGenTextures(1, &entry.ownTexture);
+    glBindTexture(GL_TEXTURE_2D, entry.ownTexture);
+    setLinearClamped();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mBitmap.width, mBitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 mStaging.data());
+    entry.slot = LabelAtlas::Slot{0, 0, mBitmap.width, mBitmap.height};
+    GLBackend::checkErrors("label texture");
+}
+
+void LabelCache::uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot) {
+    glBindTexture(GL_TEXTURE_2D, mAtlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, slot.width, slot.height, GL_ALPHA, GL_UNSIGNED_BYTE,
+                    bitmap.alpha.data());
+    GLBackend::checkErrors("label upload");
+}
+
+void LabelCache::sweep(uint64_t logFrame) {
+    for (auto it = mEntries.begin(); it != mEntries.end();) {
+        if (mFrame - it->second.lastFrame > 120 && it->second.lastFrame < logFrame) {
+            if (it->second.ownTexture) glDeleteTextures(1, &it->second.ownTexture);
+            it = mEntries.erase(it);
+            // Quads kept with a node point at their entry. What subtrees repeat comes from the last
+            // frame, whose entries were all in use then: none of them is swept.
+            ++mEpoch;
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/FontRasterizer.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/LabelAtlas.h"
+
+namespace engine {
+
+// The rasterised text of every label drawn lately, in one alpha atlas texture shared by all (its
+// white corner also serves solid geometry). A label too large for the atlas, or one met while the
+// atlas is full, gets a texture of its own. Entries unused for a while are swept.
+class LabelCache {
+public:
+    struct Entry {
+        TextDefinition definition;
+        uint32_t generation = 0;
+        uint64_t lastFrame = 0;
+        LabelAtlas::Slot slot;
+        unsigned int ownTexture = 0;  // labels too large for the atlas get a texture of their own
+        Size contentSize;
+        bool empty = true;
+    };
+
+    LabelCache() = default;
+    ~LabelCache();
+    LabelCache(const LabelCache&) = delete;
+    LabelCache& operator=(const LabelCache&) = delete;
+
+    // The atlas texture in the current context.
+    void init();
+    unsigned int atlasTexture() const { return mAtlasTexture; }
+    const LabelAtlas& atlas() const { return mAtlas; }
+    // Texture coordinate of the centre of the atlas's white corner (both axes).
+    float whiteTexel() const { return LabelAtlas::kReserved / 2.0f / mAtlas.side(); }
+    // Bumped when entries are swept: quads kept with a label point at its entry.
+    uint64_t epoch() const { return mEpoch; }
+    // The atlas filled up this frame: it starts afresh with the next.
+    bool resetPending() const { return mResetPending; }
+
+    // True when the atlas was reset (everything drawn from it before is stale).
+    bool beginFrame(uint64_t frame);
+    // The entry of `label` (by address) for `definition`, rasterised and placed when it is new or
+    // changed; its `empty` says there is nothing to draw.
+    Entry* prepare(const void* label, const TextDefinition& definition, FrameStats& stats);
+    // Drops entries unused for 120 frames that no frame since `logFrame` has drawn.
+    void sweep(uint64_t logFrame);
+    // Marks an entry (of `cache`) in use this frame: for markers of repeated drawing.
+    static void touch(void* cache, void* entry) {
+        static_cast<Entry*>(entry)->lastFrame = static_cast<LabelCache*>(cache)->mFrame;
+    }
+    void touch(Entry& entry) const { entry.lastFrame = mFrame; }
+
+private:
+    void uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot);
+    void giveOwnTexture(Entry& entry);
+
+    unsigned int mAtlasTexture = 0;
+    LabelAtlas mAtlas;
+    std::unordered_map<const void*, Entry> mEntries;
+    std::vector<uint8_t> mStaging;
+    TextBitmap mBitmap;  // reused by every rasterisation
+    bool mResetPending = false;
+    uint64_t mFrame = 0;
+    uint64_t mEpoch = 0;
+};
+
+}  // namespace engine
