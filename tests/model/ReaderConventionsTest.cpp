@@ -1,7 +1,9 @@
 // What every reader shares: parse errors, the "error" gate, and input of any shape read safely.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "model/DetailDataReader.h"
@@ -13,6 +15,7 @@
 #include "model/TopicDataReader.h"
 #include "model/VideoDataReader.h"
 #include "model/VideoTabReader.h"
+#include "support/TestPaths.h"
 
 using reader_test::LogCapture;
 using reader_test::reply;
@@ -47,6 +50,19 @@ const Reader kReaders[] = {
     rootReader<SelectVideoDataReader>("SelectVideoDataReader"),
     {"VideoTabReader", [](const std::string& text) { return !VideoTabReader::paserJson(text).empty(); }},
 };
+
+// A reader added to src/model is held to the conventions below only once it is in kReaders.
+TEST(ReaderConventionsTest, EveryReaderOfTheModelFolderIsChecked) {
+    std::set<std::string> headers;
+    for (const auto& file : std::filesystem::directory_iterator(nimbus_test::sourcePath("src/model"))) {
+        const std::string stem = file.path().stem().string();
+        if (file.path().extension() == ".h" && stem.size() > 6 && stem.compare(stem.size() - 6, 6, "Reader") == 0)
+            headers.insert(stem);
+    }
+    std::set<std::string> checked;
+    for (const auto& reader : kReaders) checked.insert(reader.name);
+    EXPECT_EQ(headers, checked);
+}
 
 TEST(ReaderConventionsTest, MalformedTextIsNullWithTheParseErrorLine) {
     const std::pair<const char*, const char*> cases[] = {

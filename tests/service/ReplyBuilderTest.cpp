@@ -102,6 +102,7 @@ TEST(ReplyBuilderTest, EveryEndpointOfTheClientsTableIsAnsweredOnItsExample) {
     for (const EndpointEntry& entry : kEndpoints) {
         const std::string pattern = entry.pathTemplate;
         const std::string path = pattern.substr(0, pattern.find('?'));
+        ASSERT_NE(entry.example, nullptr) << path << " has no example query";
         SCOPED_TRACE(path + "?" + entry.example);
         content::Reply reply;
         ASSERT_TRUE(replies.answer(path, queryOf(entry.example), "http://h:1", reply)) << "the service does not answer it";
