@@ -6,15 +6,8 @@
 #include <set>
 #include <string>
 
-#include "model/DetailDataReader.h"
-#include "model/MainDataReader.h"
-#include "model/RankDataReader.h"
+#include "model/EveryReader.h"
 #include "model/ReaderTestSupport.h"
-#include "model/SelectFilterDataReader.h"
-#include "model/SelectVideoDataReader.h"
-#include "model/TopicDataReader.h"
-#include "model/VideoDataReader.h"
-#include "model/VideoTabReader.h"
 #include "support/TestPaths.h"
 
 using reader_test::LogCapture;
@@ -22,34 +15,7 @@ using reader_test::reply;
 
 namespace {
 
-struct Reader {
-    const char* name;
-    // Runs the reader on text; true when it returned a record (for the tag reader: any tab).
-    std::function<bool(const std::string&)> read;
-};
-
-template <class R>
-Reader rootReader(const char* name) {
-    return {name, [](const std::string& text) {
-                auto record = engine::adoptRef(R::paserJson(text));
-                // One reference, for the caller; nothing left in the autorelease pool.
-                if (record) {
-                    EXPECT_EQ(record->getReferenceCount(), 1u) << text;
-                }
-                return record != nullptr;
-            }};
-}
-
-const Reader kReaders[] = {
-    rootReader<MainDataReader>("MainDataReader"),
-    rootReader<VideoDataReader>("VideoDataReader"),
-    rootReader<DetailDataReader>("DetailDataReader"),
-    rootReader<RankDataReader>("RankDataReader"),
-    rootReader<TopicDataReader>("TopicDataReader"),
-    rootReader<SelectFilterDataReader>("SelectFilterDataReader"),
-    rootReader<SelectVideoDataReader>("SelectVideoDataReader"),
-    {"VideoTabReader", [](const std::string& text) { return !VideoTabReader::paserJson(text).empty(); }},
-};
+using reader_test::kReaders;
 
 // A reader added to src/model is held to the conventions below only once it is in kReaders.
 TEST(ReaderConventionsTest, EveryReaderOfTheModelFolderIsChecked) {
