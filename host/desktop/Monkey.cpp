@@ -136,9 +136,10 @@ const std::vector<ScreenRow>& screenRows() {
         std::vector<ScreenRow> out;
         for (const ScreenEntry& screen : ScreenRegistry::screens()) {
             out.push_back({screen.name, screen.walkRank, screen.homeTile, false, &screen});
-            if (screen.name == std::string("DetailScene")) out.push_back({kRelated, 5, screen.homeTile, false, nullptr});
+            if (screen.name == std::string("DetailScene"))
+                out.push_back({kRelated, ScreenRegistry::kRelatedPostersRank, screen.homeTile, false, nullptr});
         }
-        out.push_back({"StandInPage", 9, isHostPageTile, true, nullptr});
+        out.push_back({"StandInPage", ScreenRegistry::kHostPagesRank, isHostPageTile, true, nullptr});
         return out;
     }();
     return rows;

@@ -41,6 +41,11 @@ struct ScreenEntry {
 
 class ScreenRegistry {
 public:
+    // The walk ranks of the monkey's own goals, which no row may take: a detail page's related
+    // posters and the host's pages.
+    static constexpr int kRelatedPostersRank = 5;
+    static constexpr int kHostPagesRank = 9;
+
     static const std::vector<ScreenEntry>& screens();
     // The row of a scene name, or null.
     static const ScreenEntry* find(const std::string& name);

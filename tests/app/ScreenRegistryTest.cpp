@@ -45,8 +45,7 @@ TEST(ScreenRegistryTest, EveryScreenOfTheSceneFolderHasARow) {
 }
 
 TEST(ScreenRegistryTest, EveryRowCarriesWhatItsReadersNeed) {
-    // The monkey's own goals: a detail page's related posters (5) and the host's pages (9).
-    std::set<int> ranks = {5, 9};
+    std::set<int> ranks = {ScreenRegistry::kRelatedPostersRank, ScreenRegistry::kHostPagesRank};
     for (const ScreenEntry& screen : ScreenRegistry::screens()) {
         SCOPED_TRACE(screen.name);
         ASSERT_NE(screen.fixedTexts, nullptr);
