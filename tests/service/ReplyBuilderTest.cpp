@@ -20,19 +20,20 @@ TEST(ReplyBuilderTest, ArbitraryQueryValuesAlwaysGiveAPrefixedJsonReply) {
     ASSERT_TRUE(catalogue.load(ContentService::defaultCatalogueDir(), error)) << error;
     const content::ReplyBuilder replies(catalogue);
 
-    struct Endpoint {
-        const char* path;
-        std::vector<const char*> keys;
+    // Every endpoint of the client's table, with the query keys of its path template.
+    struct Target {
+        std::string path;
+        std::vector<std::string> keys;
     };
-    const Endpoint endpoints[] = {
-        {"/nimbus/gettagbychannel", {"channelId"}},
-        {"/nimbus/getvideobytag", {"tagId", "bgn", "cnt"}},
-        {"/nimbus/videoDetail", {"id", "cat", "fp"}},
-        {"/nimbus/rank", {"rankid"}},
-        {"/nimbus/zt", {"id"}},
-        {"/nimbus/getFilterByChannel", {"channelId"}},
-        {"/nimbus/searchVideoByCat", {"cat", "tag", "sort", "area", "year", "bgn", "cnt"}},
-    };
+    std::vector<Target> endpoints;
+    for (const EndpointEntry& entry : kEndpoints) {
+        const std::string pattern = entry.pathTemplate;
+        const size_t question = pattern.find('?');
+        Target e{pattern.substr(0, question), {}};
+        for (size_t at = question; at != std::string::npos; at = pattern.find('&', at + 1))
+            e.keys.push_back(pattern.substr(at + 1, pattern.find('=', at) - at - 1));
+        endpoints.push_back(e);
+    }
     // Values a careless or hostile client might send, mixed with good ones.
     const std::vector<std::string> values = {
         "", "0", "1", "5", "65", "101", "108", "123", "10001", "-1", "-2147483648", "2147483647", "2147483648",
@@ -41,10 +42,10 @@ TEST(ReplyBuilderTest, ArbitraryQueryValuesAlwaysGiveAPrefixedJsonReply) {
         std::string(5000, '9')};
     std::mt19937 random(20261222);
     int replies_checked = 0;
-    for (const Endpoint& e : endpoints) {
+    for (const Target& e : endpoints) {
         for (int round = 0; round < 300; ++round) {
             content::Query query;
-            for (const char* key : e.keys) {
+            for (const std::string& key : e.keys) {
                 const unsigned pick = random() % (values.size() + 1);
                 if (pick < values.size()) query.emplace(key, values[pick]);  // else: the key is missing
             }
@@ -65,7 +66,7 @@ TEST(ReplyBuilderTest, ArbitraryQueryValuesAlwaysGiveAPrefixedJsonReply) {
             ++replies_checked;
         }
     }
-    EXPECT_EQ(replies_checked, 7 * 300);
+    EXPECT_EQ(replies_checked, static_cast<int>(endpoints.size()) * 300);
 }
 
 TEST(ReplyBuilderTest, ThePrefixIsThirtyTwoCharactersWhateverTheText) {
