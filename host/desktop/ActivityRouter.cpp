@@ -13,10 +13,7 @@ const std::vector<ActivityRouter::Route>& ActivityRouter::hostRoutes() {
         std::vector<Route> rows;
         for (const ScreenEntry& screen : ScreenRegistry::screens()) {
             if (!screen.activity) continue;
-            auto open = screen.open;
-            rows.push_back({screen.activity, screen.activityLabel, screen.required, [open](const ActivityArguments& a) {
-                                return open([&a](const std::string& key) { return a.get(key); });
-                            }});
+            rows.push_back({screen.activity, screen.activityLabel, screen.required, screen.open});
         }
         const Route standIns[] = {
             {HostActivity::Search, "search", {}, nullptr},         {HostActivity::History, "history", {}, nullptr},

@@ -23,7 +23,7 @@
 
 namespace {
 
-using Arguments = ScreenEntry::Arguments;
+using Arguments = ActivityArguments;
 
 // A number as the screens take it from an argument string: a decimal int, else 0.
 int number(const std::string& text) {
@@ -65,22 +65,24 @@ const std::vector<ScreenEntry> kScreens = {
     {"MainScene", MainScene::fixedTexts, openHome, "", nullptr, nullptr, {}, nullptr, 0},
     {"Settings", Settings::fixedTexts, [](const Arguments&) { return Settings::createScene(); }, "", nullptr,
      nullptr, {}, isSettingsTile, 1},
-    {"RankingScene", RankingScene::fixedTexts, [](const Arguments& a) { return RankingScene::createScene(number(a("id"))); },
-     "id=1", nullptr, nullptr, {}, isRankTile, 2},
-    {"TopicScene", TopicScene::fixedTexts, [](const Arguments& a) { return TopicScene::createScene(number(a("id"))); },
-     "id=1", nullptr, nullptr, {}, isTopicTile, 3},
+    {"RankingScene", RankingScene::fixedTexts,
+     [](const Arguments& a) { return RankingScene::createScene(number(a.get("id"))); }, "id=1", nullptr, nullptr,
+     {}, isRankTile, 2},
+    {"TopicScene", TopicScene::fixedTexts,
+     [](const Arguments& a) { return TopicScene::createScene(number(a.get("id"))); }, "id=1", nullptr, nullptr, {},
+     isTopicTile, 3},
     {"VideoListScene", ChannelVideoScreen::fixedTexts,
-     [](const Arguments& a) { return VideoListScene::createScene(0, a("channelId"), a("title")); },
+     [](const Arguments& a) { return VideoListScene::createScene(0, a.get("channelId"), a.get("title")); },
      "channelId=1;title=电影", HostActivity::VideoList, "channel list", {"channelId"}, isLongChannelTile, 6},
     {"VideoShortScene", ChannelVideoScreen::fixedTexts,
-     [](const Arguments& a) { return VideoShortScene::createScene(0, a("channelId"), a("title")); },
+     [](const Arguments& a) { return VideoShortScene::createScene(0, a.get("channelId"), a.get("title")); },
      "channelId=9;title=短片", HostActivity::ShortVideo, "short video", {"channelId"}, isShortChannelTile, 8},
     // Through the channel list's filter button.
     {"SelectScene", SelectScene::fixedTexts,
-     [](const Arguments& a) { return SelectScene::createScene(number(a("channelId")), number(a("cat"))); },
+     [](const Arguments& a) { return SelectScene::createScene(number(a.get("channelId")), number(a.get("cat"))); },
      "channelId=1;cat=1", nullptr, nullptr, {}, isLongChannelTile, 7},
     {"DetailScene", DetailScene::fixedTexts,
-     [](const Arguments& a) { return DetailScene::createScene(a("id"), number(a("cat")), a("fp")); },
+     [](const Arguments& a) { return DetailScene::createScene(a.get("id"), number(a.get("cat")), a.get("fp")); },
      "id=1;cat=2;fp=ph", HostActivity::Detail, "detail", {"id"}, isDetailTile, 4},
 };
 
@@ -88,29 +90,6 @@ const std::vector<ScreenEntry> kScreens = {
 
 const std::vector<ScreenEntry>& ScreenRegistry::screens() { return kScreens; }
 
-const ScreenEntry* ScreenRegistry::find(const std::string& name) {
-    for (const ScreenEntry& entry : kScreens) {
-        if (name == entry.name) return &entry;
-    }
-    return nullptr;
-}
-
-std::string ScreenRegistry::argument(const std::string& arguments, const std::string& key) {
-    // The first "key=value" piece of the key counts, as the host's parser has it.
-    size_t start = 0;
-    while (start <= arguments.size()) {
-        size_t end = arguments.find(';', start);
-        if (end == std::string::npos) end = arguments.size();
-        const std::string piece = arguments.substr(start, end - start);
-        const size_t equals = piece.find('=');
-        if (equals != std::string::npos && piece.compare(0, equals, key) == 0 && equals == key.size())
-            return piece.substr(equals + 1);
-        start = end + 1;
-    }
-    return "";
-}
-
-ScreenEntry::Arguments ScreenRegistry::sample(const ScreenEntry& entry) {
-    const std::string arguments = entry.sampleArguments ? entry.sampleArguments : "";
-    return [arguments](const std::string& key) { return argument(arguments, key); };
+ActivityArguments ScreenRegistry::sample(const ScreenEntry& entry) {
+    return ActivityArguments::parse(entry.sampleArguments ? entry.sampleArguments : "");
 }

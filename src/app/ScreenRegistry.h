@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/ActivityArguments.h"
 #include "ui/widgets/FixedText.h"
 
 namespace engine {
@@ -18,14 +18,11 @@ class Widget;
 // monkey and the tour all read this table, so a screen added here is warmed, routed and driven,
 // and one missing here is missed by all of them at once (ScreenRegistryTest says which).
 struct ScreenEntry {
-    // A value of the activity's argument string by key ("" when absent).
-    using Arguments = std::function<std::string(const std::string& key)>;
-
     // The scene's name as the driver's trace and the monkey report it.
     const char* name;
     const FixedTexts& (*fixedTexts)();
     // Builds the screen from arguments; null when it could not be created.
-    engine::Scene* (*open)(const Arguments& arguments);
+    engine::Scene* (*open)(const ActivityArguments& arguments);
     // Arguments that open it on the sample catalogue: the warm-up test, the tour and the monkey use them.
     const char* sampleArguments;
     // The host activity that opens it natively (null: none), its readable name and the keys it needs.
@@ -47,10 +44,6 @@ public:
     static constexpr int kHostPagesRank = 9;
 
     static const std::vector<ScreenEntry>& screens();
-    // The row of a scene name, or null.
-    static const ScreenEntry* find(const std::string& name);
-    // The row's sample arguments as a lookup.
-    static ScreenEntry::Arguments sample(const ScreenEntry& entry);
-    // An argument string's value by key, as a host activity's "key=value;..." carries it.
-    static std::string argument(const std::string& arguments, const std::string& key);
+    // The row's sample arguments, parsed.
+    static ActivityArguments sample(const ScreenEntry& entry);
 };

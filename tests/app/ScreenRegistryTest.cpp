@@ -61,26 +61,8 @@ TEST(ScreenRegistryTest, EveryRowCarriesWhatItsReadersNeed) {
         EXPECT_TRUE(screen.homeTile || screen.activity) << "neither a home tile nor an activity leads to it";
         if (!screen.activity) continue;
         EXPECT_TRUE(screen.activityLabel && *screen.activityLabel);
-        const ScreenEntry::Arguments sample = ScreenRegistry::sample(screen);
-        for (const std::string& key : screen.required) {
-            EXPECT_FALSE(sample(key).empty()) << "the sample arguments lack " << key << ", which the route needs";
-        }
-    }
-}
-
-TEST(ScreenRegistryTest, ArgumentsAreReadAsTheHostWritesThem) {
-    struct Case {
-        const char* arguments;
-        const char* key;
-        const char* value;
-    };
-    const Case cases[] = {
-        {"id=7;cat=2;fp=sy", "cat", "2"},  {"id=7;cat=2;fp=sy", "fp", "sy"}, {"id=7;id=8", "id", "7"},
-        {"idx=1;id=3", "id", "3"},         {"id=", "id", ""},                {"", "id", ""},
-        {"title=a=b", "title", "a=b"},     {";;id=4;", "id", "4"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ScreenRegistry::argument(c.arguments, c.key), c.value) << c.arguments << " / " << c.key;
+        EXPECT_EQ(ScreenRegistry::sample(screen).missing(screen.required), std::vector<std::string>())
+            << "the sample arguments lack keys the route needs";
     }
 }
 
