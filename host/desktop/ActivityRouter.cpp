@@ -1,44 +1,28 @@
 #include "ActivityRouter.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <iterator>
 
+#include "app/ScreenRegistry.h"
 #include "bridge/JumpJni.h"
 #include "engine/base/Log.h"
-#include "scenes/DetailScene.h"
-#include "scenes/VideoListScene.h"
-#include "scenes/VideoShortScene.h"
-
-namespace {
-
-// A detail's "cat" as the screen takes it: a decimal int, else 0.
-int categoryNumber(const std::string& text) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    const bool number = !text.empty() && *end == '\0' && errno == 0 && value >= INT_MIN && value <= INT_MAX;
-    return number ? static_cast<int>(value) : 0;
-}
-
-}  // namespace
 
 const std::vector<ActivityRouter::Route>& ActivityRouter::hostRoutes() {
     // The activities with a native twin open it; the rest get the stand-in page. A detail without
     // an id and a channel without its channelId cannot be fetched: they get the stand-in page too.
-    static const std::vector<Route> table = {
-        {HostActivity::Detail, "detail", {"id"},
-         [](const ActivityArguments& a) { return DetailScene::createScene(a.get("id"), categoryNumber(a.get("cat")), a.get("fp")); }},
-        {HostActivity::VideoList, "channel list", {"channelId"},
-         [](const ActivityArguments& a) { return VideoListScene::createScene(0, a.get("channelId"), a.get("title")); }},
-        {HostActivity::ShortVideo, "short video", {"channelId"},
-         [](const ActivityArguments& a) { return VideoShortScene::createScene(0, a.get("channelId"), a.get("title")); }},
-        {HostActivity::Search, "search", {}, nullptr},
-        {HostActivity::History, "history", {}, nullptr},
-        {HostActivity::Collection, "favourites", {}, nullptr},
-        {HostActivity::PollPlay, "poll player", {}, nullptr},
-        {HostActivity::Live, "live", {}, nullptr},
-    };
+    static const std::vector<Route> table = [] {
+        std::vector<Route> rows;
+        for (const ScreenEntry& screen : ScreenRegistry::screens()) {
+            if (!screen.activity) continue;
+            rows.push_back({screen.activity, screen.activityLabel, screen.required, screen.open});
+        }
+        const Route standIns[] = {
+            {HostActivity::Search, "search", {}, nullptr},         {HostActivity::History, "history", {}, nullptr},
+            {HostActivity::Collection, "favourites", {}, nullptr}, {HostActivity::PollPlay, "poll player", {}, nullptr},
+            {HostActivity::Live, "live", {}, nullptr},
+        };
+        rows.insert(rows.end(), std::begin(standIns), std::end(standIns));
+        return rows;
+    }();
     return table;
 }
 

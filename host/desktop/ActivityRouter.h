@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ActivityArguments.h"
+#include "app/ActivityArguments.h"
 
 namespace engine {
 class Scene;

@@ -14,13 +14,12 @@
 
 #include "Simulator.h"
 #include "Trace.h"
+#include "app/ScreenRegistry.h"
 #include "engine/core/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
-#include "model/Channel.h"
-#include "model/Recommend.h"
 #include "scenes/DetailScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/VideoListScene.h"
@@ -33,8 +32,8 @@
 namespace {
 
 constexpr int kUp = 19, kDown = 20, kLeft = 21, kRight = 22, kOk = 23, kBack = 4;
-constexpr int kTopicFlag = 3;
-constexpr int kDetailFlag = 1;
+// Not a key: the home goal has no tile, so the monkey starts the goal's activity as the host would.
+constexpr int kStartActivity = -2;
 const char kRelated[] = "DetailScene/related";
 
 // Shown on screen: the node and every parent visible.
@@ -115,23 +114,6 @@ long residentKb() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-bool isSettingsTile(engine::ui::Widget* w) { return w->getTag() == MainScene::kTagSettings; }
-bool isRankTile(engine::ui::Widget* w) { return w->getTag() == MainScene::kTagRank; }
-
-bool isRecommendTile(engine::ui::Widget* w, int flag) {
-    auto* record = dynamic_cast<Recommend*>(w->getUserObject());
-    return w->getTag() == MainScene::kTagRecommend && record && record->getFlag() == flag;
-}
-bool isTopicTile(engine::ui::Widget* w) { return isRecommendTile(w, kTopicFlag); }
-bool isDetailTile(engine::ui::Widget* w) { return isRecommendTile(w, kDetailFlag); }
-
-bool isChannelTile(engine::ui::Widget* w, int mini) {
-    auto* record = dynamic_cast<Channel*>(w->getUserObject());
-    return w->getTag() == MainScene::kTagChannel && record && record->getIsMini() == mini;
-}
-bool isLongChannelTile(engine::ui::Widget* w) { return isChannelTile(w, 0); }
-bool isShortChannelTile(engine::ui::Widget* w) { return isChannelTile(w, 1); }
-
 bool isHostPageTile(engine::ui::Widget* w) {
     int tag = w->getTag();
     return tag >= MainScene::kTagLive && tag <= MainScene::kTagFavourites;
@@ -145,26 +127,30 @@ struct ScreenRow {
     int walkRank;
     bool (*opensFromHome)(engine::ui::Widget*);
     bool perActivity;  // the host's pages are counted per activity ("StandInPage search")
+    const ScreenEntry* entry;  // null for the monkey's own goals
 };
-const ScreenRow kScreens[] = {
-    {"MainScene", 0, nullptr, false},
-    {"Settings", 1, isSettingsTile, false},
-    {"RankingScene", 2, isRankTile, false},
-    {"TopicScene", 3, isTopicTile, false},
-    {"VideoListScene", 6, isLongChannelTile, false},
-    {"VideoShortScene", 8, isShortChannelTile, false},
-    {"SelectScene", 7, isLongChannelTile, false},  // through the channel list's filter button
-    {"DetailScene", 4, isDetailTile, false},
-    {kRelated, 5, isDetailTile, false},  // through a detail page's related posters
-    {"StandInPage", 9, isHostPageTile, true},
-};
+// The registry's screens, with a detail page's related posters after the detail page and the
+// host's pages last.
+const std::vector<ScreenRow>& screenRows() {
+    static const std::vector<ScreenRow> rows = [] {
+        std::vector<ScreenRow> out;
+        for (const ScreenEntry& screen : ScreenRegistry::screens()) {
+            out.push_back({screen.name, screen.walkRank, screen.homeTile, false, &screen});
+            if (screen.name == std::string("DetailScene"))
+                out.push_back({kRelated, ScreenRegistry::kRelatedPostersRank, screen.homeTile, false, nullptr});
+        }
+        out.push_back({"StandInPage", ScreenRegistry::kHostPagesRank, isHostPageTile, true, nullptr});
+        return out;
+    }();
+    return rows;
+}
 
 bool isScreen(const ScreenRow& row, const std::string& screen) {
     return screen == row.name || (row.perActivity && screen.rfind(std::string(row.name) + " ", 0) == 0);
 }
 
 const ScreenRow* screenRow(const std::string& screen) {
-    for (const ScreenRow& row : kScreens) {
+    for (const ScreenRow& row : screenRows()) {
         if (isScreen(row, screen)) return &row;
     }
     return nullptr;
@@ -174,7 +160,7 @@ const ScreenRow* screenRow(const std::string& screen) {
 const std::vector<const ScreenRow*>& walkGoals() {
     static const std::vector<const ScreenRow*> goals = [] {
         std::vector<const ScreenRow*> rows;
-        for (const ScreenRow& row : kScreens) {
+        for (const ScreenRow& row : screenRows()) {
             if (row.walkRank > 0) rows.push_back(&row);
         }
         std::sort(rows.begin(), rows.end(), [](const ScreenRow* a, const ScreenRow* b) { return a->walkRank < b->walkRank; });
@@ -198,7 +184,7 @@ Monkey::Monkey(Simulator& simulator, unsigned seed) : mSim(simulator), mRandom(s
 const std::vector<std::string>& Monkey::requiredScreens() {
     static const std::vector<std::string> screens = [] {
         std::vector<std::string> names;
-        for (const ScreenRow& row : kScreens) names.emplace_back(row.name);
+        for (const ScreenRow& row : screenRows()) names.emplace_back(row.name);
         return names;
     }();
     return screens;
@@ -206,7 +192,7 @@ const std::vector<std::string>& Monkey::requiredScreens() {
 
 std::vector<std::string> Monkey::missingScreens() const {
     std::vector<std::string> missing;
-    for (const ScreenRow& row : kScreens) {
+    for (const ScreenRow& row : screenRows()) {
         bool entered = false;
         for (const auto& [screen, stats] : mScreens) entered = entered || (isScreen(row, screen) && stats.entries > 0);
         if (!entered)
@@ -311,6 +297,12 @@ int Monkey::chooseKey(const std::string& screen) {
     // Time to go: back, now and then, until the screen is left.
     if (!home && screen != "SplashScene" && mKeysHere >= mStay && chance(mRandom) < 0.5)
         return kBack;
+    if (home) {
+        // A goal no home tile leads to is opened by its activity, now and then.
+        const ScreenRow* row = screenRow(mHomeGoal);
+        if (row && !row->opensFromHome && row->entry && row->entry->activity && chance(mRandom) < 0.3)
+            return kStartActivity;
+    }
     if (engine::ui::Widget* goal = goalWidget(screen)) {
         if (chance(mRandom) < 0.7) {
             int code = steerTowards(goal);
@@ -457,7 +449,13 @@ bool Monkey::run(long count, long memoryEvery) {
         ++mScreens[screen].keys;
         ++mKeysHere;
         TraceLine("monkey").num("index", double(mKey)).num("code", code).str("screen", screen);
-        tap(code);
+        if (code == kStartActivity) {
+            const ScreenEntry& goal = *screenRow(mHomeGoal)->entry;
+            mSim.host().startActivity(goal.activity, goal.sampleArguments);
+            mSim.frame();
+        } else {
+            tap(code);
+        }
         mSim.frames(pause(mRandom));
         if (!mSim.inTransition()) {
             std::string after = currentScreen();

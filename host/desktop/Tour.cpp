@@ -6,6 +6,7 @@
 
 #include "FrameChart.h"
 #include "Simulator.h"
+#include "app/ScreenRegistry.h"
 #include "engine/core/Director.h"
 #include "engine/core/TransitionScene.h"
 #include "engine/scene/Scene.h"
@@ -180,7 +181,10 @@ bool Tour::shoot(const std::string& name) {
 
 bool Tour::waitForScene(const std::string& name, double seconds) {
     for (double t = 0; t < seconds; t += Simulator::kFrame) {
-        if (mSim.sceneName() == name) return true;
+        if (mSim.sceneName() == name) {
+            mVisited.insert(name);
+            return true;
+        }
         mSim.frame();
     }
     mError = "the " + name + " screen did not show; the running screen is " + mSim.sceneName();
@@ -235,6 +239,7 @@ bool Tour::run() {
         mSim.idle(4);
         std::string name = mSim.sceneName();
         if (name == "MainScene") continue;  // the tile opened nothing here
+        mVisited.insert(name);
         if (name == "StandInPage") {
             const std::vector<std::string>& calls = mSim.host().calls();
             std::string activity = "page";
@@ -256,7 +261,25 @@ bool Tour::run() {
         mSim.idle(2);
     }
     if (!filterScreens()) return false;
-    return shootDetails(main);
+    if (!shootDetails(main)) return false;
+    return registeredScreens();
+}
+
+// Every registered screen the route above did not show, opened by its activity with its sample
+// arguments; a screen with neither a place on the route nor an activity fails the tour.
+bool Tour::registeredScreens() {
+    for (const ScreenEntry& screen : ScreenRegistry::screens()) {
+        if (mVisited.count(screen.name)) continue;
+        if (!screen.activity) {
+            mError = std::string("the tour does not reach ") + screen.name + ": give it an activity or a place on the route";
+            return false;
+        }
+        mSim.host().startActivity(screen.activity, screen.sampleArguments);
+        if (!waitForScene(screen.name, 3)) return false;
+        mSim.idle(4);
+        if (!shoot(screen.name) || !backHome()) return false;
+    }
+    return true;
 }
 
 // The filter screen as the channel list's filter button opens it: the films' rows and results,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ private:
     bool shoot(const std::string& name);
     bool waitForScene(const std::string& name, double seconds);
     bool filterScreens();
+    bool registeredScreens();
     // The channel list and the short-video screen: a first page, a later page, the failure look.
     bool channelScreens(class MainScene* main);
     bool openChannel(MainScene* main, const std::string& channelId, const std::string& scene);
@@ -32,4 +34,5 @@ private:
     std::string mOutDir;
     std::string mError;
     std::vector<std::string> mShots;
+    std::set<std::string> mVisited;  // the scenes the route has shown
 };

@@ -1,6 +1,7 @@
 #include "content/ReplyBuilder.h"
 
 #include "content/Catalogue.h"
+#include "net/EndpointCatalogue.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -188,28 +189,66 @@ std::string valueOr(const Query& query, const char* key) {
 }  // namespace
 
 bool ReplyBuilder::answer(const std::string& path, const Query& query, const std::string& base, Reply& out) const {
-    using Build = std::string (ReplyBuilder::*)(const Query&, const std::string&) const;
-    struct Endpoint {
-        const char* path;
-        Build build;
-    };
-    static const Endpoint endpoints[] = {
-        {"/nimbus/gettagbychannel", &ReplyBuilder::tagsByChannel}, {"/nimbus/getvideobytag", &ReplyBuilder::videosByTag},
-        {"/nimbus/videoDetail", &ReplyBuilder::videoDetail},       {"/nimbus/rank", &ReplyBuilder::rank},
-        {"/nimbus/zt", &ReplyBuilder::topic},                      {"/nimbus/getFilterByChannel", &ReplyBuilder::filterByChannel},
-        {"/nimbus/searchVideoByCat", &ReplyBuilder::searchByCat}};
     if (path == "/nimbus/home") {
         // What the host stores as the home data: plain JSON, no prefix.
         out = {200, "application/json; charset=utf-8", home(query, base)};
         return true;
     }
-    for (const Endpoint& e : endpoints) {
-        if (path != e.path) continue;
-        const std::string json = (this->*e.build)(query, base);
-        out = {200, "text/plain; charset=utf-8", prefixFor(json) + json};
-        return true;
+    const EndpointEntry* entry = endpointAt(path);
+    if (!entry) return false;
+    const std::string json = endpoint(*entry, query, base);
+    if (json.empty()) return false;
+    out = {200, "text/plain; charset=utf-8", prefixFor(json) + json};
+    return true;
+}
+
+std::string ReplyBuilder::endpoint(const EndpointEntry& entry, const Query& query, const std::string& base) const {
+    if (entry.standIn == StandInReply::CategoryWindow) return categoryWindow(query, base, firstParameterName(entry));
+    const Build build = builderOf(entry.endpoint);
+    return build ? (this->*build)(query, base) : std::string();
+}
+
+ReplyBuilder::Build ReplyBuilder::builderOf(Endpoint endpoint) {
+    struct Row {
+        Endpoint endpoint;
+        Build build;
+    };
+    static const Row rows[] = {
+        {Endpoint::TagsByChannel, &ReplyBuilder::tagsByChannel}, {Endpoint::VideosByTag, &ReplyBuilder::videosByTag},
+        {Endpoint::VideoDetail, &ReplyBuilder::videoDetail},     {Endpoint::Rank, &ReplyBuilder::rank},
+        {Endpoint::Topic, &ReplyBuilder::topic},                 {Endpoint::FilterByChannel, &ReplyBuilder::filterByChannel},
+        {Endpoint::SearchVideoByCat, &ReplyBuilder::searchByCat}};
+    for (const Row& row : rows) {
+        if (row.endpoint == endpoint) return row.build;
     }
-    return false;
+    return nullptr;
+}
+
+const EndpointEntry* ReplyBuilder::endpointAt(const std::string& path) {
+    for (const EndpointEntry& entry : kEndpoints) {
+        const std::string pattern = entry.pathTemplate;
+        if (pattern.compare(0, pattern.find('?'), path) == 0) return &entry;
+    }
+    return nullptr;
+}
+
+std::string ReplyBuilder::firstParameterName(const EndpointEntry& entry) {
+    const std::string pattern = entry.pathTemplate;
+    const size_t from = pattern.find('?');
+    if (from == std::string::npos) return "";
+    return pattern.substr(from + 1, pattern.find('=', from) - from - 1);
+}
+
+std::string ReplyBuilder::categoryWindow(const Query& query, const std::string& base, const std::string& key) const {
+    // The category's matches with every choice "all", in the search's default order.
+    Query search;
+    const std::string* category = param(query, key.c_str());
+    if (category) search.emplace("cat", *category);
+    for (const char* window : {"bgn", "cnt"}) {
+        if (const std::string* value = param(query, window)) search.emplace(window, *value);
+    }
+    if (!category) return failure(kBadParameter, "missing parameter " + key);
+    return searchByCat(search, base);
 }
 
 std::string ReplyBuilder::prefixFor(const std::string& json) {

@@ -3,6 +3,9 @@
 #include <map>
 #include <string>
 
+enum class Endpoint;
+struct EndpointEntry;
+
 namespace content {
 
 class Catalogue;
@@ -25,8 +28,13 @@ class ReplyBuilder {
 public:
     explicit ReplyBuilder(const Catalogue& catalogue) : catalogue_(catalogue) {}
 
-    // The reply for an endpoint path; false when the path is not an endpoint.
+    // The reply for an endpoint path; false when the path is not an endpoint. The client's endpoint
+    // table names the paths; a row the service has no builder for goes unanswered (404).
     bool answer(const std::string& path, const Query& query, const std::string& base, Reply& out) const;
+
+    // The JSON text of a row of the client's endpoint table, without prefix: its own builder's, or
+    // the generic reply its row names; "" when the service has no builder for it.
+    std::string endpoint(const EndpointEntry& entry, const Query& query, const std::string& base) const;
 
     // The JSON texts, without prefix.
     std::string home(const Query& query, const std::string& base) const;
@@ -45,6 +53,12 @@ public:
     static constexpr int kMaxPage = 100;
 
 private:
+    using Build = std::string (ReplyBuilder::*)(const Query&, const std::string&) const;
+    static Build builderOf(Endpoint endpoint);
+    static const EndpointEntry* endpointAt(const std::string& path);
+    static std::string firstParameterName(const EndpointEntry& entry);
+    std::string categoryWindow(const Query& query, const std::string& base, const std::string& key) const;
+
     const Catalogue& catalogue_;
 };
 

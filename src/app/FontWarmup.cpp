@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "scenes/ChannelVideoScreen.h"
-#include "scenes/DetailScene.h"
-#include "scenes/MainScene.h"
-#include "scenes/RankingScene.h"
-#include "scenes/SelectScene.h"
-#include "scenes/Settings.h"
-#include "scenes/TopicScene.h"
+#include "app/ScreenRegistry.h"
 #include "ui/widgets/LoadingUI.h"
 
 namespace {
@@ -17,7 +11,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Every screen's fixed texts, the home screen's first, so that a splash cut short still leaves
-// those warm. A screen not listed here is laid out cold, as without the warm-up.
+// those warm.
 std::vector<FontWarmup::Text> gatherFixedTexts() {
     std::vector<FontWarmup::Text> all;
     for (const FixedTexts* texts : FontWarmup::sources()) all.insert(all.end(), texts->begin(), texts->end());
@@ -44,11 +38,17 @@ double millisecondsSince(Clock::time_point start) {
 }  // namespace
 
 const std::vector<const FixedTexts*>& FontWarmup::sources() {
-    static const std::vector<const FixedTexts*> lists = {
-        &MainScene::fixedTexts(),   &ChannelVideoScreen::fixedTexts(), &SelectScene::fixedTexts(),
-        &LoadingUI::fixedTexts(),   &Settings::fixedTexts(),           &DetailScene::fixedTexts(),
-        &RankingScene::fixedTexts(), &TopicScene::fixedTexts(),
-    };
+    // The registry's screens in its order (the home screen first), then the loading view every
+    // networked screen shows; screens sharing one list give it once.
+    static const std::vector<const FixedTexts*> lists = [] {
+        std::vector<const FixedTexts*> out;
+        auto add = [&out](const FixedTexts* texts) {
+            if (std::find(out.begin(), out.end(), texts) == out.end()) out.push_back(texts);
+        };
+        for (const ScreenEntry& screen : ScreenRegistry::screens()) add(&screen.fixedTexts());
+        add(&LoadingUI::fixedTexts());
+        return out;
+    }();
     return lists;
 }
 

@@ -26,6 +26,13 @@ enum class RequestTagRule {
     None,            // no tag
 };
 
+// How the stand-in content service answers an endpoint.
+enum class StandInReply {
+    Written,         // by a builder of its own in the service
+    CategoryWindow,  // a window of one category's videos ({"count", "list"}): the first parameter is
+                     // the category, "bgn" and "cnt" the window
+};
+
 struct EndpointEntry {
     Endpoint endpoint;
     // Appended to the base address; "%s" takes a text parameter, "%d" an integer one, in order.
@@ -36,22 +43,28 @@ struct EndpointEntry {
     const char* fixedTag;
     // The reader whose paserJson takes the reply's JSON text.
     const char* reader;
+    StandInReply standIn;
+    // A query the sample catalogue answers with a non-empty reply.
+    const char* example;
 };
 
 // Every request is a GET.
 constexpr EndpointEntry kEndpoints[] = {
     {Endpoint::TagsByChannel, "/nimbus/gettagbychannel?channelId=%s", "s", RequestTagRule::WholeUrl, "",
-     "VideoTabReader"},
+     "VideoTabReader", StandInReply::Written, "channelId=5"},
     {Endpoint::VideosByTag, "/nimbus/getvideobytag?tagId=%d&bgn=%d&cnt=%d", "ddd", RequestTagRule::FirstParameter,
-     "", "VideoDataReader"},
+     "", "VideoDataReader", StandInReply::Written, "tagId=101&bgn=0&cnt=40"},
     {Endpoint::VideoDetail, "/nimbus/videoDetail?id=%s&cat=%d&fp=%s", "sds", RequestTagRule::Fixed, "detail http",
-     "DetailDataReader"},
-    {Endpoint::Rank, "/nimbus/rank?rankid=%d", "d", RequestTagRule::Fixed, "rank http", "RankDataReader"},
-    {Endpoint::Topic, "/nimbus/zt?id=%d", "d", RequestTagRule::Fixed, "topic http", "TopicDataReader"},
+     "DetailDataReader", StandInReply::Written, "id=10001&cat=1&fp=sy"},
+    {Endpoint::Rank, "/nimbus/rank?rankid=%d", "d", RequestTagRule::Fixed, "rank http", "RankDataReader",
+     StandInReply::Written, "rankid=1"},
+    {Endpoint::Topic, "/nimbus/zt?id=%d", "d", RequestTagRule::Fixed, "topic http", "TopicDataReader",
+     StandInReply::Written, "id=1"},
     {Endpoint::FilterByChannel, "/nimbus/getFilterByChannel?channelId=%d", "d", RequestTagRule::Fixed,
-     "Select FilterData http", "SelectFilterDataReader"},
+     "Select FilterData http", "SelectFilterDataReader", StandInReply::Written, "channelId=5"},
     {Endpoint::SearchVideoByCat, "/nimbus/searchVideoByCat?cat=%d&tag=%s&sort=%s&area=%s&year=%s&bgn=%d&cnt=%d",
-     "dssssdd", RequestTagRule::None, "", "SelectVideoDataReader"},
+     "dssssdd", RequestTagRule::None, "", "SelectVideoDataReader", StandInReply::Written,
+     "cat=2&tag=&sort=&area=&year=&bgn=0&cnt=40"},
 };
 
 class EndpointCatalogue {

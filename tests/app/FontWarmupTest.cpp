@@ -12,16 +12,7 @@
 #include "app/SplashScene.h"
 #include "engine/render/FontRasterizer.h"
 #include "engine/scene/Scene.h"
-#include "model/MainData.h"
-#include "scenes/ChannelVideoScreen.h"
-#include "scenes/DetailScene.h"
-#include "scenes/MainScene.h"
-#include "scenes/RankingScene.h"
-#include "scenes/SelectScene.h"
-#include "scenes/Settings.h"
-#include "scenes/TopicScene.h"
-#include "scenes/VideoListScene.h"
-#include "scenes/VideoShortScene.h"
+#include "app/ScreenRegistry.h"
 #include "ui/widgets/LoadingUI.h"
 
 using app_test::AppTest;
@@ -151,30 +142,14 @@ TEST_F(AppTest, EveryScreenFindsItsFixedTextsWarm) {
     fonts->reset();
     FontWarmup warmup;
     ASSERT_TRUE(runToEnd(warmup, FontWarmup::kSliceBudgetMs));
-    auto home = engine::adoptRef(new MainData());
-    struct Screen {
-        const char* name;
-        const FixedTexts* texts;
-        std::function<engine::Scene*()> build;
-    };
-    const Screen screens[] = {
-        {"home", &MainScene::fixedTexts(), [&] { return MainScene::scene(home.get()); }},
-        {"channel list", &ChannelVideoScreen::fixedTexts(), [] { return VideoListScene::createScene(0, "1", "电影"); }},
-        {"short videos", &ChannelVideoScreen::fixedTexts(), [] { return VideoShortScene::createScene(0, "9", "短片"); }},
-        {"filter", &SelectScene::fixedTexts(), [] { return SelectScene::createScene(1, 1); }},
-        {"settings", &Settings::fixedTexts(), [] { return Settings::createScene(); }},
-        {"detail", &DetailScene::fixedTexts(), [] { return DetailScene::createScene("1", 2, "ph"); }},
-        {"ranking", &RankingScene::fixedTexts(), [] { return RankingScene::createScene(1); }},
-        {"topic", &TopicScene::fixedTexts(), [] { return TopicScene::createScene(1); }},
-    };
-    // Every list the warm-up gathers belongs to a screen built here (the loading view's shows on
-    // all of them), and every screen built here is gathered.
-    std::set<const FixedTexts*> built{&LoadingUI::fixedTexts()};
-    for (const Screen& screen : screens) built.insert(screen.texts);
-    EXPECT_EQ(built, std::set<const FixedTexts*>(FontWarmup::sources().begin(), FontWarmup::sources().end()));
-    for (const Screen& screen : screens) {
+    // Every list the warm-up gathers belongs to a registered screen (the loading view's shows on
+    // all of them), and every registered screen's list is gathered.
+    std::set<const FixedTexts*> registered{&LoadingUI::fixedTexts()};
+    for (const ScreenEntry& screen : ScreenRegistry::screens()) registered.insert(&screen.fixedTexts());
+    EXPECT_EQ(registered, std::set<const FixedTexts*>(FontWarmup::sources().begin(), FontWarmup::sources().end()));
+    for (const ScreenEntry& screen : ScreenRegistry::screens()) {
         const Misses before = misses();
-        engine::Scene* scene = screen.build();
+        engine::Scene* scene = screen.open(ScreenRegistry::sample(screen));
         ASSERT_NE(scene, nullptr) << screen.name;
         app.runScene(scene);
         for (int frame = 0; frame < 90; ++frame) {

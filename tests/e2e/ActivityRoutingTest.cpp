@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ActivityArguments.h"
+#include "app/ActivityArguments.h"
 #include "ActivityRouter.h"
 #include "bridge/JumpJni.h"
 #include "engine/base/AutoreleasePool.h"

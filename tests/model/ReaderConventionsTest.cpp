@@ -1,52 +1,34 @@
 // What every reader shares: parse errors, the "error" gate, and input of any shape read safely.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
-#include "model/DetailDataReader.h"
-#include "model/MainDataReader.h"
-#include "model/RankDataReader.h"
+#include "model/EveryReader.h"
 #include "model/ReaderTestSupport.h"
-#include "model/SelectFilterDataReader.h"
-#include "model/SelectVideoDataReader.h"
-#include "model/TopicDataReader.h"
-#include "model/VideoDataReader.h"
-#include "model/VideoTabReader.h"
+#include "support/TestPaths.h"
 
 using reader_test::LogCapture;
 using reader_test::reply;
 
 namespace {
 
-struct Reader {
-    const char* name;
-    // Runs the reader on text; true when it returned a record (for the tag reader: any tab).
-    std::function<bool(const std::string&)> read;
-};
+using reader_test::kReaders;
 
-template <class R>
-Reader rootReader(const char* name) {
-    return {name, [](const std::string& text) {
-                auto record = engine::adoptRef(R::paserJson(text));
-                // One reference, for the caller; nothing left in the autorelease pool.
-                if (record) {
-                    EXPECT_EQ(record->getReferenceCount(), 1u) << text;
-                }
-                return record != nullptr;
-            }};
+// A reader added to src/model is held to the conventions below only once it is in kReaders.
+TEST(ReaderConventionsTest, EveryReaderOfTheModelFolderIsChecked) {
+    std::set<std::string> headers;
+    for (const auto& file : std::filesystem::directory_iterator(nimbus_test::sourcePath("src/model"))) {
+        const std::string stem = file.path().stem().string();
+        if (file.path().extension() == ".h" && stem.size() > 6 && stem.compare(stem.size() - 6, 6, "Reader") == 0)
+            headers.insert(stem);
+    }
+    std::set<std::string> checked;
+    for (const auto& reader : kReaders) checked.insert(reader.name);
+    EXPECT_EQ(headers, checked);
 }
-
-const Reader kReaders[] = {
-    rootReader<MainDataReader>("MainDataReader"),
-    rootReader<VideoDataReader>("VideoDataReader"),
-    rootReader<DetailDataReader>("DetailDataReader"),
-    rootReader<RankDataReader>("RankDataReader"),
-    rootReader<TopicDataReader>("TopicDataReader"),
-    rootReader<SelectFilterDataReader>("SelectFilterDataReader"),
-    rootReader<SelectVideoDataReader>("SelectVideoDataReader"),
-    {"VideoTabReader", [](const std::string& text) { return !VideoTabReader::paserJson(text).empty(); }},
-};
 
 TEST(ReaderConventionsTest, MalformedTextIsNullWithTheParseErrorLine) {
     const std::pair<const char*, const char*> cases[] = {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 #include "engine/platform/UserDefault.h"
 #include "model/ReaderTestSupport.h"
 #include "net/ContentRequest.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -45,6 +47,18 @@ TEST(EndpointCatalogueTest, UrlAndRequestTagOfEveryEndpoint) {
         EXPECT_EQ(url, kBase + c.url);
         const std::string tag = c.tag == "=url" ? url : c.tag;
         EXPECT_EQ(EndpointCatalogue::requestTag(c.endpoint, url, c.args), tag) << url;
+    }
+}
+
+// Every endpoint's reader is a reader of src/model with seed replies, so the fuzz builds (which
+// find the readers by their headers) cover it.
+TEST(EndpointCatalogueTest, EveryEndpointsReaderIsFuzzedFromSeeds) {
+    namespace fs = std::filesystem;
+    for (const EndpointEntry& entry : kEndpoints) {
+        const std::string reader = entry.reader;
+        EXPECT_TRUE(fs::exists(nimbus_test::sourcePath("src/model/" + reader + ".h"))) << reader << " has no header";
+        const fs::path seeds = nimbus_test::sourcePath("tests/fuzz/corpus/" + reader);
+        EXPECT_TRUE(fs::is_directory(seeds) && !fs::is_empty(seeds)) << reader << " has no seeds in " << seeds;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "content/Catalogue.h"
 #include "content/ContentService.h"
 #include "engine/base/RefPtr.h"
+#include "model/EveryReader.h"
 #include "model/DetailDataReader.h"
 #include "model/MainDataReader.h"
 #include "model/RankDataReader.h"
@@ -12,6 +13,7 @@
 #include "model/TopicDataReader.h"
 #include "model/VideoDataReader.h"
 #include "model/VideoTabReader.h"
+#include "net/EndpointCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,22 @@ protected:
 
 ContentService* ClientReadersTest::service_ = nullptr;
 int ClientReadersTest::port_ = 0;
+
+// Each endpoint's example reply, as the service answers it, goes through the reader its row names:
+// a reply the reader refuses (an error, a prefix cut wrong) or a reader the tests do not know fails here.
+TEST_F(ClientReadersTest, EveryEndpointsReaderTakesItsExampleReply) {
+    for (const EndpointEntry& entry : kEndpoints) {
+        const std::string pattern = entry.pathTemplate;
+        const std::string target = pattern.substr(0, pattern.find('?')) + "?" + (entry.example ? entry.example : "");
+        SCOPED_TRACE(target);
+        const reader_test::Reader* reader = nullptr;
+        for (const reader_test::Reader& candidate : reader_test::kReaders) {
+            if (std::string(candidate.name) == entry.reader) reader = &candidate;
+        }
+        ASSERT_NE(reader, nullptr) << entry.reader << " is not in reader_test::kReaders (tests/model/EveryReader.h)";
+        EXPECT_TRUE(reader->read(json(target))) << entry.reader << " took nothing from the reply";
+    }
+}
 
 TEST_F(ClientReadersTest, HomeDataParsesIntoTheTilesRecords) {
     auto home = engine::adoptRef(MainDataReader::paserJson(get(port_, "/nimbus/home").body));

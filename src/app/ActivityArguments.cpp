@@ -1,4 +1,4 @@
-#include "ActivityArguments.h"
+#include "app/ActivityArguments.h"
 
 ActivityArguments ActivityArguments::parse(const std::string& text) {
     ActivityArguments arguments;
