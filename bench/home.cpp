@@ -137,6 +137,9 @@ void homeFrame(benchmark::State& state, Focus focus, GLBetween gl) {
     MainScene* home = runHome(bench_support::fullHomeReply());
     Scaler scaler(home);
     Director* director = Director::getInstance();
+    // The warm-up is queued but not executed (uploads go up as ever): its software GL frames took
+    // longer than the benchmark. The last frame before the measure is executed.
+    renderer->setExecuteFrames(false);
     for (int i = 0; i < 3; ++i) renderer->renderScene(director->getRunningScene());  // uploads, labels
     // At rest: the first focus's scale has long finished.
     for (int i = 0; i < 30; ++i) director->mainLoop(kFrame);
@@ -148,6 +151,8 @@ void homeFrame(benchmark::State& state, Focus focus, GLBetween gl) {
             director->mainLoop(kFrame);
         }
     }
+    renderer->setExecuteFrames(true);
+    renderer->renderScene(director->getRunningScene());
     renderer->finish();
     // The frame's drawing stops after the queue is built; its execution follows untimed. Only
     // the drawing (visit and batching) is timed; the frame's logic before it is counted apart.
@@ -193,8 +198,8 @@ void BM_HomeFrameInstructions(benchmark::State& state) { homeFrame(state, Focus:
 void BM_HomeFrameAtRestInstructions(benchmark::State& state) { homeFrame(state, Focus::AtRest, GLBetween::No); }
 // The untimed GL part of a full-HD frame dominates each iteration: a fixed count keeps the run
 // brief (a measured-time target at rest, where the timed part is tiny, ran tens of thousands).
-BENCHMARK(BM_HomeFrameVisitAndBatch)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HomeFrameAtRestVisitAndBatch)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameVisitAndBatch)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameAtRestVisitAndBatch)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 // A fixed count, so that a callgrind run divides by a known number of frames.
 BENCHMARK(BM_HomeFrameInstructions)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HomeFrameAtRestInstructions)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
@@ -211,6 +216,8 @@ void homeFramesSkipped(benchmark::State& state, Focus focus) {
     director->setSceneDrawer([renderer](engine::Scene* scene) { renderer->renderScene(scene); });
     for (int i = 0; i < 30; ++i) director->mainLoop(kFrame);
     renderer->setSkipUnchangedFrames(true);
+    // What is skipped is decided before the GL would execute a frame: the share needs no GL.
+    renderer->setExecuteFrames(false);
     uint64_t frames = 0;
     const uint64_t skippedBefore = renderer->getSkippedFrameCount();
     for (auto _ : state) {
@@ -224,13 +231,15 @@ void homeFramesSkipped(benchmark::State& state, Focus focus) {
     }
     state.counters["skipped_share"] = frames ? double(renderer->getSkippedFrameCount() - skippedBefore) / frames : 0;
     renderer->setSkipUnchangedFrames(false);
+    renderer->setExecuteFrames(true);
     director->setSceneDrawer(nullptr);
     director->reset();
 }
 void BM_HomeFramesSkippedAtRest(benchmark::State& state) { homeFramesSkipped(state, Focus::AtRest); }
 void BM_HomeFramesSkippedWalking(benchmark::State& state) { homeFramesSkipped(state, Focus::Moving); }
-BENCHMARK(BM_HomeFramesSkippedAtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HomeFramesSkippedWalking)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The share is counted, not timed: one run of 600 frames is the figure.
+BENCHMARK(BM_HomeFramesSkippedAtRest)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeFramesSkippedWalking)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // The whole frame drawn by GL and waited for.
 void BM_HomeFrameGL(benchmark::State& state) {
@@ -252,7 +261,7 @@ void BM_HomeFrameGL(benchmark::State& state) {
     director->setSceneDrawer(nullptr);
     director->reset();
 }
-BENCHMARK(BM_HomeFrameGL)->UseRealTime()->Iterations(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameGL)->UseRealTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

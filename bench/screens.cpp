@@ -1,17 +1,20 @@
 // Every screen's entry and its busiest animation, as a viewer meets them: the library driven by the
 // simulator from the home screen, against the in-process content service and its pictures, at full
 // HD on the virtual clock. Only the drawing (the visit and its batching, uploads included) is
-// timed; the GL execution of each frame follows untimed.
+// timed.
 //
 // Entry: from the OK on the home tile until the new screen has settled; `worst_ms` is its costliest
-// frame (median of the entries), `first_ms` that of the first entry (nothing cached yet),
+// frame (median of the entries), `first_ms` that of the first entry (nothing cached yet), `later_ms`
+// that of the later ones (their median),
 // `longest_upload_ms` the longest single upload step of any. Animation: the frames a key's
 // animation runs (a page flip only while the list flips); `frame_us` is their median, `worst_us`
-// the costliest. Under valgrind the benchmarks are BM_Instructions/… instead, fixed counts for callgrind:
+// the costliest. The GL executes none of the frames. Under valgrind the benchmarks are
+// BM_Instructions/… instead, fixed counts for callgrind:
 //   valgrind --tool=callgrind --collect-atstart=no build/dev/bench/bench_screens \
 //     --benchmark_filter='Instructions/channel_list_entry'
-// collects the timed drawing only, one dump a benchmark (the GL leaves the frames unexecuted under
-// valgrind); divide a dump's total by the `frames` counter (an entry's total covers all of its frames).
+// collects the timed drawing only, one dump a frame, named
+// "<screen>_entry/<round>-…" (round 1 the first entry, 2 a later one) or "<animation>-…", ending in
+// "upload" where the frame uploaded a picture and "steady" where not. scripts/bench reads them.
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
@@ -64,6 +67,7 @@ const char* gFrameDumps = nullptr;
 void drawScene(engine::Scene* scene) {
     engine::GLRenderer* r = gRenderer;
     r->syncWithView(engine::Director::getInstance()->getOpenGLView());
+
     const auto start = std::chrono::steady_clock::now();
     if (meter.on) CALLGRIND_TOGGLE_COLLECT;
     r->beginFrame();
@@ -122,11 +126,12 @@ Simulator* simulator(benchmark::State& state) {
         tried = true;
         engine::setLogSink([](const std::string&) {});
         gRenderer = bench_support::surface() ? bench_support::surface()->getRenderer() : nullptr;
-        // Under callgrind the software GL would take hours: count the CPU side of each frame only.
-        if (gRenderer && RUNNING_ON_VALGRIND) gRenderer->setExecuteFrames(false);
         auto made = std::make_unique<Simulator>();
         if (gRenderer && made->setUp(Simulator::Config())) {
             made->launch(1920, 1080);
+            // Only the drawing is measured; the software GL's execution of a full-HD frame costs up to
+            // a hundred times as much CPU and tells nothing of the box's GPU (uploads go up as ever).
+            gRenderer->setExecuteFrames(false);
             engine::Director::getInstance()->setSceneDrawer(drawScene);
             for (int i = 0; i < 600 && made->sceneName() != "MainScene"; ++i) made->frame();
             made->idle(4);
@@ -235,8 +240,15 @@ void entry(benchmark::State& state, const Screen& screen) {
     if (!sim) return;
     std::vector<double> worst, upload;
     uint64_t frames = 0, uploads = 0;
+    std::string dumps;
+    int round = 0;
     for (auto _ : state) {
-        if (!enter(*sim, screen)) {
+        // Under callgrind each frame of an entry is a dump of its own, "<screen>_entry/<round>-…".
+        dumps = std::string(screen.name) + "_entry/" + std::to_string(++round);
+        if (RUNNING_ON_VALGRIND) gFrameDumps = dumps.c_str();
+        const bool entered = enter(*sim, screen);
+        gFrameDumps = nullptr;
+        if (!entered) {
             state.SkipWithError((std::string(screen.scene) + " did not show; " + sim->sceneName()).c_str());
             break;
         }
@@ -251,11 +263,10 @@ void entry(benchmark::State& state, const Screen& screen) {
     state.counters["worst_ms"] = median(worst) * 1e3;
     // The first entry meets every picture and text anew; later ones find them cached.
     state.counters["first_ms"] = worst.empty() ? 0 : worst.front() * 1e3;
+    state.counters["later_ms"] = worst.size() < 2 ? 0 : median(std::vector<double>(worst.begin() + 1, worst.end())) * 1e3;
     state.counters["longest_upload_ms"] = upload.empty() ? 0 : *std::max_element(upload.begin(), upload.end()) * 1e3;
     state.counters["uploads"] = worst.empty() ? 0 : double(uploads) / worst.size();
     state.counters["frames"] = double(frames);
-    static std::set<std::string> names;  // read by callgrind when it writes the dump
-    if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT(names.insert(std::string(screen.name) + "_entry").first->c_str());
 }
 
 // The busiest animation of a screen: the key that starts it, and while a frame counts (a page flip
@@ -287,6 +298,7 @@ const std::vector<Animation>& animations() {
         {"topic_slide", "topic", {kRight, kLeft}, 30, nullptr},
         // No key: ten seconds of the screen at rest, for what comes back now and then.
         {"filter_at_rest", "filter", {}, 600, nullptr},
+        {"home_at_rest", nullptr, {}, 120, nullptr},
     };
     return all;
 }
@@ -303,6 +315,8 @@ void animation(benchmark::State& state, const Animation& a, bool fixed) {
         backHome(*sim);
         return;
     }
+    // The entry's frames were collected too: they must not count as the first frame's.
+    CALLGRIND_ZERO_STATS;
     std::vector<double> all;
     uint64_t repeated = 0, moved = 0;
     if (fixed && RUNNING_ON_VALGRIND) gFrameDumps = a.name;
@@ -348,10 +362,11 @@ void registerAll() {
     const bool counting = RUNNING_ON_VALGRIND;
     for (const Screen& s : screens()) {
         if (counting) {
+            // The first entry and a later one.
             benchmark::RegisterBenchmark((std::string("BM_Instructions/") + s.name + "_entry").c_str(),
                                          [&s](benchmark::State& st) { entry(st, s); })
                 ->UseManualTime()
-                ->Iterations(1)
+                ->Iterations(2)
                 ->Repetitions(1)
                 ->Unit(benchmark::kMillisecond);
             continue;
@@ -365,7 +380,7 @@ void registerAll() {
             ->Unit(benchmark::kMillisecond);
     }
     for (const Animation& a : animations()) {
-        const bool resting = a.keys.empty();  // 600 frames a round already
+        const bool resting = a.keys.empty();  // hundreds of frames a round already
         benchmark::RegisterBenchmark((std::string(counting ? "BM_Instructions/" : "BM_Animation/") + a.name).c_str(),
                                      [&a, counting](benchmark::State& st) { animation(st, a, counting); })
             ->UseManualTime()
