@@ -7,6 +7,7 @@ import json
 import pathlib
 import re
 import statistics
+import subprocess
 import sys
 
 NOT_COUNTERS = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "aggregate_name",
@@ -37,10 +38,11 @@ def results(folder):
     return {k: v for k, v in found.items() if v["median"] is not None}
 
 
-def dumps(folder):
-    """Callgrind dump name -> instructions of each dump of that name, in order."""
+def dumps(folder, program):
+    """Callgrind dump name -> [(instructions, file)] of each dump of that name, in order."""
     counted = {}
-    for path in sorted(folder.glob("callgrind/screens.*.*"), key=lambda p: int(p.suffix[1:])):
+    files = [p for p in folder.glob(f"callgrind/{program}.*.*") if p.suffix[1:].isdigit()]
+    for path in sorted(files, key=lambda p: int(p.suffix[1:])):
         name, total = None, None
         with path.open(errors="replace") as f:
             for line in f:
@@ -49,7 +51,7 @@ def dumps(folder):
                 elif line.startswith("totals: "):
                     total = int(line.split()[1])
         if name and total is not None:
-            counted.setdefault(name, []).append(total)
+            counted.setdefault(name, []).append((total, path))
     return counted
 
 
@@ -61,13 +63,31 @@ def instructions(counted):
         if not m:
             continue
         key, round_, kind = m.group(1), m.group(2), m.group(3)
-        f = figures.setdefault(key, {"all": [], "steady": [], "rounds": {}})
-        f["all"] += totals
+        f = figures.setdefault(key, {"all": [], "steady": [], "rounds": {}, "files": {}})
+        f["all"] += [t for t, _ in totals]
+        f["files"].update({t: p for t, p in totals})
         if kind == "steady":
-            f["steady"] += totals
+            f["steady"] += [t for t, _ in totals]
         if round_:
-            f["rounds"].setdefault(int(round_), []).extend(totals)
+            f["rounds"].setdefault(int(round_), []).extend(t for t, _ in totals)
     return figures
+
+
+def top_functions(path, count=5):
+    """The functions that cost most in one dump, by their own instructions."""
+    try:
+        text = subprocess.run(["callgrind_annotate", str(path)], capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return []
+    rows = []
+    for line in text.split("\n"):
+        m = re.match(r"\s*([\d,]+) \(\s*([\d.]+)%\)\s+(.*)", line)
+        if m and "PROGRAM TOTALS" not in m.group(3):
+            where = m.group(3)
+            # "file:function [object]": the function is what tells.
+            function = re.sub(r"\s*\[[^]]*\]$", "", where.split(":", 1)[1] if ":" in where else where)
+            rows.append((m.group(2), function[:90]))
+    return rows[:count]
 
 
 def short(n):
@@ -96,7 +116,16 @@ def frame_figures(f):
     return statistics.median(steady), {"Ir_worst": max(f["all"]), "Ir_frames": len(f["all"])}
 
 
-def table(found, figures, whole, timings):
+def home_figure(found, home, name):
+    """Instructions per frame of one of bench_home's instruction variants."""
+    for (prog, run), entry in found.items():
+        if prog == "home" and run.split("/")[0] == name and name in home:
+            frames = entry["median"].get("frames") or 0
+            return home[name][-1][0] / frames if frames else None
+    return None
+
+
+def table(found, figures, home, whole, timings):
     rows = []
     for (prog, name), entry in found.items():
         b = entry["median"]
@@ -108,6 +137,8 @@ def table(found, figures, whole, timings):
             figure, extra = frame_figures(figures[key])
             per_frame = short(figure)
             counters.update({k: short(v) if k != "Ir_frames" else v for k, v in extra.items() if v is not None})
+        if prog == "home":
+            per_frame = short(home_figure(found, home, name.split("/")[0]))
         extra = " ".join(f"{k}={v:.4g}" if isinstance(v, float) else f"{k}={v}" for k, v in counters.items())
         rows.append((prog, name, b["real_time"], f"{min(times):.4g}..{max(times):.4g}", b["cpu_time"],
                      b["time_unit"], per_frame, extra))
@@ -130,7 +161,7 @@ SCREENS = [("channel_list", "channel list"), ("short_video", "short video"), ("r
            ("topic", "topic"), ("detail", "detail"), ("filter", "filter")]
 
 
-def targets(found, figures, whole):
+def targets(found, figures, home, whole):
     def counter(prog, name, key):
         for (p, n), entry in found.items():
             if p == prog and n.startswith(name + "/") or (p == prog and n == name):
@@ -181,8 +212,11 @@ def targets(found, figures, whole):
                      f"worst {short(ir(key, 'worst'))}) | {target} |")
     lines.append(f"| Filter at rest, worst frame of 600 | {short(ir('filter_at_rest', 'worst'))} instructions "
                  f"(median {short(ir('filter_at_rest', 'steady'))}) | ≤ 5k |")
+    lines.append(f"| Home tile-scale frame, home benchmark's own home screen (600 frames) | "
+                 f"{short(home_figure(found, home, 'BM_HomeFrameInstructions'))} instructions | ≤ 64k |")
     lines.append(f"| Home at rest, frame | {short(ir('home_at_rest', 'steady'))} instructions (worst "
-                 f"{short(ir('home_at_rest', 'worst'))}) | < 1k |")
+                 f"{short(ir('home_at_rest', 'worst'))}); home benchmark "
+                 f"{short(home_figure(found, home, 'BM_HomeFrameAtRestInstructions'))} | < 1k |")
     reader = found.get(("readers", "BM_Reader<DetailDataReader>/2"))
     dom = found.get(("readers", "BM_RapidJsonDom/2"))
     if reader and dom:
@@ -193,13 +227,21 @@ def targets(found, figures, whole):
                      f"{max(r) / min(d):.2f}×) | ≤ 1.5× |")
     lines.append(f"| `scripts/bench` whole run | {whole} s | ≤ 5 min |")
     print("\n".join(lines))
+    entry = figures.get("channel_list_entry")
+    if entry and entry["rounds"].get(1):
+        worst = max(entry["rounds"][1])
+        print(f"\nTop five functions of the channel list's costliest first-entry frame ({short(worst)} instructions, "
+              "their own share):\n")
+        for share, function in top_functions(entry["files"][worst]):
+            print(f"- {share} % `{function}`")
 
 
 def main():
     folder = pathlib.Path(sys.argv[1])
     whole = int(sys.argv[2])
     found = results(folder)
-    figures = instructions(dumps(folder))
+    figures = instructions(dumps(folder, "screens"))
+    home = dumps(folder, "home")
     timings = {}
     seconds = folder / "milliseconds"
     if seconds.exists():
@@ -208,10 +250,10 @@ def main():
                 p, t = line.split()
                 timings[p.replace("bench_", "")] = int(t)
     if sys.argv[3] == "1":
-        targets(found, figures, whole)
+        targets(found, figures, home, whole)
         print(f"(the full table: python3 bench/report.py {folder} {whole} 0)")
     else:
-        table(found, figures, whole, timings)
+        table(found, figures, home, whole, timings)
 
 
 main()
