@@ -7,7 +7,6 @@ import json
 import pathlib
 import re
 import statistics
-import subprocess
 import sys
 
 NOT_COUNTERS = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "aggregate_name",
@@ -74,20 +73,46 @@ def instructions(counted):
 
 
 def top_functions(path, count=5):
-    """The functions that cost most in one dump, by their own instructions."""
-    try:
-        text = subprocess.run(["callgrind_annotate", str(path)], capture_output=True, text=True, check=True).stdout
-    except (OSError, subprocess.CalledProcessError):
-        return []
+    """The functions that cost most in one dump by their own instructions: (share, function, the
+    caller that spent most in it)."""
+    own, calls = {}, {}
+    fn = cfn = cob = None
+    ob = ""
+    call_line = False
+
+    def named(function, obj):
+        # A function without symbols is told by its object.
+        return f"{function} in {obj.rsplit('/', 1)[-1]}" if function.startswith("0x") else function
+
+    with open(path, errors="replace") as f:
+        for line in f:
+            if line.startswith("ob="):
+                ob = line[3:].strip()
+            elif line.startswith("fn="):
+                fn = named(line[3:].strip(), ob)
+            elif line.startswith("cob="):
+                cob = line[4:].strip()
+            elif line.startswith("cfn="):
+                cfn = named(line[4:].strip(), cob if cob is not None else ob)
+                cob = None
+            elif line.startswith("calls="):
+                call_line = True
+            elif line[:1].isdigit() or line[:1] in "+-*":
+                parts = line.split()
+                if len(parts) < 2 or fn is None:
+                    continue
+                if call_line:
+                    calls[(fn, cfn)] = calls.get((fn, cfn), 0) + int(parts[1])
+                    call_line = False
+                else:
+                    own[fn] = own.get(fn, 0) + int(parts[1])
+    total = sum(own.values()) or 1
     rows = []
-    for line in text.split("\n"):
-        m = re.match(r"\s*([\d,]+) \(\s*([\d.]+)%\)\s+(.*)", line)
-        if m and "PROGRAM TOTALS" not in m.group(3):
-            where = m.group(3)
-            # "file:function [object]": the function is what tells.
-            function = re.sub(r"\s*\[[^]]*\]$", "", where.split(":", 1)[1] if ":" in where else where)
-            rows.append((m.group(2), function[:90]))
-    return rows[:count]
+    for function, cost in sorted(own.items(), key=lambda kv: -kv[1])[:count]:
+        callers = [(c, caller) for (caller, callee), c in calls.items() if callee == function]
+        caller = max(callers)[1] if callers else ""
+        rows.append((f"{100 * cost / total:.1f}", function[:90], caller[:90]))
+    return rows
 
 
 def short(n):
@@ -232,8 +257,8 @@ def targets(found, figures, home, whole):
         worst = max(entry["rounds"][1])
         print(f"\nTop five functions of the channel list's costliest first-entry frame ({short(worst)} instructions, "
               "their own share):\n")
-        for share, function in top_functions(entry["files"][worst]):
-            print(f"- {share} % `{function}`")
+        for share, function, caller in top_functions(entry["files"][worst]):
+            print(f"- {share} % `{function}`" + (f", most of it from `{caller}`" if caller else ""))
 
 
 def main():
