@@ -62,14 +62,33 @@ def instructions(counted):
         if not m:
             continue
         key, round_, kind = m.group(1), m.group(2), m.group(3)
-        f = figures.setdefault(key, {"all": [], "steady": [], "rounds": {}, "files": {}})
-        f["all"] += [t for t, _ in totals]
-        f["files"].update({t: p for t, p in totals})
+        f = figures.setdefault(key, {"all": [], "steady": [], "rounds": {}})
+        f["all"] += totals
         if kind == "steady":
-            f["steady"] += [t for t, _ in totals]
+            f["steady"] += totals
         if round_:
-            f["rounds"].setdefault(int(round_), []).extend(t for t, _ in totals)
+            f["rounds"].setdefault(int(round_), []).extend(totals)
     return figures
+
+
+def counts(folder):
+    """The dumps' figures of both programs, and the top functions of the channel list's costliest
+    first-entry frame; read from the dumps once, kept in the folder's instructions.json (the
+    script deletes the dumps, which take some 100 MB a run)."""
+    kept = folder / "callgrind" / "instructions.json"
+    if kept.exists() and not any(folder.glob("callgrind/screens.*.*")):
+        data = json.loads(kept.read_text())
+        return data["screens"], data["home"], [tuple(r) for r in data["top"]]
+    screens = {k: [t for t, _ in v] for k, v in dumps(folder, "screens").items()}
+    home = {k: [t for t, _ in v] for k, v in dumps(folder, "home").items()}
+    top = []
+    first = [(t, p) for name, v in dumps(folder, "screens").items() if name.startswith("channel_list_entry/1-")
+             for t, p in v]
+    if first:
+        top = top_functions(max(first)[1])
+    if kept.parent.exists():
+        kept.write_text(json.dumps({"screens": screens, "home": home, "top": top}))
+    return screens, home, top
 
 
 def top_functions(path, count=5):
@@ -146,7 +165,7 @@ def home_figure(found, home, name):
     for (prog, run), entry in found.items():
         if prog == "home" and run.split("/")[0] == name and name in home:
             frames = entry["median"].get("frames") or 0
-            return home[name][-1][0] / frames if frames else None
+            return home[name][-1] / frames if frames else None
     return None
 
 
@@ -186,7 +205,7 @@ SCREENS = [("channel_list", "channel list"), ("short_video", "short video"), ("r
            ("topic", "topic"), ("detail", "detail"), ("filter", "filter")]
 
 
-def targets(found, figures, home, whole):
+def targets(found, figures, home, top, whole):
     def counter(prog, name, key):
         for (p, n), entry in found.items():
             if p == prog and n.startswith(name + "/") or (p == prog and n == name):
@@ -253,11 +272,11 @@ def targets(found, figures, home, whole):
     lines.append(f"| `scripts/bench` whole run | {whole} s | ≤ 5 min |")
     print("\n".join(lines))
     entry = figures.get("channel_list_entry")
-    if entry and entry["rounds"].get(1):
+    if entry and entry["rounds"].get(1) and top:
         worst = max(entry["rounds"][1])
         print(f"\nTop five functions of the channel list's costliest first-entry frame ({short(worst)} instructions, "
               "their own share):\n")
-        for share, function, caller in top_functions(entry["files"][worst]):
+        for share, function, caller in top:
             print(f"- {share} % `{function}`" + (f", most of it from `{caller}`" if caller else ""))
 
 
@@ -265,8 +284,8 @@ def main():
     folder = pathlib.Path(sys.argv[1])
     whole = int(sys.argv[2])
     found = results(folder)
-    figures = instructions(dumps(folder, "screens"))
-    home = dumps(folder, "home")
+    screens, home, top = counts(folder)
+    figures = instructions(screens)
     timings = {}
     seconds = folder / "milliseconds"
     if seconds.exists():
@@ -275,7 +294,7 @@ def main():
                 p, t = line.split()
                 timings[p.replace("bench_", "")] = int(t)
     if sys.argv[3] == "1":
-        targets(found, figures, home, whole)
+        targets(found, figures, home, top, whole)
         print(f"(the full table: python3 bench/report.py {folder} {whole} 0)")
     else:
         table(found, figures, home, whole, timings)
