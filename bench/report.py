@@ -58,7 +58,7 @@ def instructions(counted):
     """Per screens benchmark key ("channel_list_entry", "home_tile_scale"): its frames' counts."""
     figures = {}
     for name, totals in counted.items():
-        m = re.fullmatch(r"(.+?)(?:/(\d+))?-(upload|steady)", name)
+        m = re.fullmatch(r"(.+?)(?:/(\d+))?-(upload|steady|rest)", name)
         if not m:
             continue
         key, round_, kind = m.group(1), m.group(2), m.group(3)
