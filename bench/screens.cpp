@@ -70,7 +70,6 @@ const char* gFrameDumps = nullptr;
 void drawScene(engine::Scene* scene) {
     engine::GLRenderer* r = gRenderer;
     r->syncWithView(engine::Director::getInstance()->getOpenGLView());
-
     const auto start = std::chrono::steady_clock::now();
     if (meter.on) CALLGRIND_TOGGLE_COLLECT;
     r->beginFrame();
@@ -135,8 +134,8 @@ Simulator* simulator(benchmark::State& state) {
         auto made = std::make_unique<Simulator>();
         if (gRenderer && made->setUp(Simulator::Config())) {
             made->launch(1920, 1080);
-            // Only the drawing is measured; the software GL's execution of a full-HD frame costs up to
-            // a hundred times as much CPU and tells nothing of the box's GPU (uploads go up as ever).
+            // Only the drawing is measured; the software GL's execution of a full-HD frame costs
+            // thousands of times its CPU and tells nothing of the box's GPU (uploads go up as ever).
             gRenderer->setExecuteFrames(false);
             engine::Director::getInstance()->setSceneDrawer(drawScene);
             for (int i = 0; i < 600 && made->sceneName() != "MainScene"; ++i) made->frame();
