@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "BenchSupport.h"
@@ -126,17 +127,22 @@ BENCHMARK(BM_HomeFrameLogic)->Unit(benchmark::kMicrosecond);
 // Only that part is timed; the GL execution of the queue runs outside the measurement (when
 // `glBetween`; without it the loop is short enough to count instructions under callgrind:
 // `valgrind --tool=callgrind --collect-atstart=no bench_home --benchmark_filter=Instructions`
-// collects the timed part only, to be divided by the `frames` counter).
+// collects the timed part only, one dump a benchmark named after it, to be divided by the `frames`
+// counter).
 enum class Focus { Moving, AtRest };
 enum class GLBetween { Yes, No };
 
-void homeFrame(benchmark::State& state, Focus focus, GLBetween gl) {
+void homeFrame(benchmark::State& state, const char* name, Focus focus, GLBetween gl) {
     environment();
     engine::GLRenderer* renderer = bench_support::fullHdRenderer(state);
     if (!renderer) return;
     MainScene* home = runHome(bench_support::fullHomeReply());
     Scaler scaler(home);
     Director* director = Director::getInstance();
+    // The warm-up is queued but not executed (uploads go up as ever): its software GL frames took
+    // longer than the benchmark. The last frame before the measure is executed, but not under
+    // valgrind, where one would take minutes.
+    renderer->setExecuteFrames(false);
     for (int i = 0; i < 3; ++i) renderer->renderScene(director->getRunningScene());  // uploads, labels
     // At rest: the first focus's scale has long finished.
     for (int i = 0; i < 30; ++i) director->mainLoop(kFrame);
@@ -148,7 +154,10 @@ void homeFrame(benchmark::State& state, Focus focus, GLBetween gl) {
             director->mainLoop(kFrame);
         }
     }
+    renderer->setExecuteFrames(!RUNNING_ON_VALGRIND);
+    renderer->renderScene(director->getRunningScene());
     renderer->finish();
+    renderer->setExecuteFrames(true);
     // The frame's drawing stops after the queue is built; its execution follows untimed. Only
     // the drawing (visit and batching) is timed; the frame's logic before it is counted apart.
     double drawing = 0;
@@ -185,16 +194,27 @@ void homeFrame(benchmark::State& state, Focus focus, GLBetween gl) {
     state.counters["frames"] = double(frames);
     director->setSceneDrawer(nullptr);
     director->reset();
+    // One dump a benchmark, named after it: scripts/bench divides it by the frames.
+    static std::set<std::string> names;  // read by callgrind when it writes the dump
+    if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT(names.insert(name).first->c_str());
 }
 
-void BM_HomeFrameVisitAndBatch(benchmark::State& state) { homeFrame(state, Focus::Moving, GLBetween::Yes); }
-void BM_HomeFrameAtRestVisitAndBatch(benchmark::State& state) { homeFrame(state, Focus::AtRest, GLBetween::Yes); }
-void BM_HomeFrameInstructions(benchmark::State& state) { homeFrame(state, Focus::Moving, GLBetween::No); }
-void BM_HomeFrameAtRestInstructions(benchmark::State& state) { homeFrame(state, Focus::AtRest, GLBetween::No); }
+void BM_HomeFrameVisitAndBatch(benchmark::State& state) {
+    homeFrame(state, "BM_HomeFrameVisitAndBatch", Focus::Moving, GLBetween::Yes);
+}
+void BM_HomeFrameAtRestVisitAndBatch(benchmark::State& state) {
+    homeFrame(state, "BM_HomeFrameAtRestVisitAndBatch", Focus::AtRest, GLBetween::Yes);
+}
+void BM_HomeFrameInstructions(benchmark::State& state) {
+    homeFrame(state, "BM_HomeFrameInstructions", Focus::Moving, GLBetween::No);
+}
+void BM_HomeFrameAtRestInstructions(benchmark::State& state) {
+    homeFrame(state, "BM_HomeFrameAtRestInstructions", Focus::AtRest, GLBetween::No);
+}
 // The untimed GL part of a full-HD frame dominates each iteration: a fixed count keeps the run
 // brief (a measured-time target at rest, where the timed part is tiny, ran tens of thousands).
-BENCHMARK(BM_HomeFrameVisitAndBatch)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HomeFrameAtRestVisitAndBatch)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameVisitAndBatch)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameAtRestVisitAndBatch)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 // A fixed count, so that a callgrind run divides by a known number of frames.
 BENCHMARK(BM_HomeFrameInstructions)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HomeFrameAtRestInstructions)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
@@ -211,6 +231,8 @@ void homeFramesSkipped(benchmark::State& state, Focus focus) {
     director->setSceneDrawer([renderer](engine::Scene* scene) { renderer->renderScene(scene); });
     for (int i = 0; i < 30; ++i) director->mainLoop(kFrame);
     renderer->setSkipUnchangedFrames(true);
+    // What is skipped is decided before the GL would execute a frame: the share needs no GL.
+    renderer->setExecuteFrames(false);
     uint64_t frames = 0;
     const uint64_t skippedBefore = renderer->getSkippedFrameCount();
     for (auto _ : state) {
@@ -224,13 +246,15 @@ void homeFramesSkipped(benchmark::State& state, Focus focus) {
     }
     state.counters["skipped_share"] = frames ? double(renderer->getSkippedFrameCount() - skippedBefore) / frames : 0;
     renderer->setSkipUnchangedFrames(false);
+    renderer->setExecuteFrames(true);
     director->setSceneDrawer(nullptr);
     director->reset();
 }
 void BM_HomeFramesSkippedAtRest(benchmark::State& state) { homeFramesSkipped(state, Focus::AtRest); }
 void BM_HomeFramesSkippedWalking(benchmark::State& state) { homeFramesSkipped(state, Focus::Moving); }
-BENCHMARK(BM_HomeFramesSkippedAtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HomeFramesSkippedWalking)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The share is counted, not timed: one run of 600 frames is the figure.
+BENCHMARK(BM_HomeFramesSkippedAtRest)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeFramesSkippedWalking)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // The whole frame drawn by GL and waited for.
 void BM_HomeFrameGL(benchmark::State& state) {
@@ -252,7 +276,7 @@ void BM_HomeFrameGL(benchmark::State& state) {
     director->setSceneDrawer(nullptr);
     director->reset();
 }
-BENCHMARK(BM_HomeFrameGL)->UseRealTime()->Iterations(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameGL)->UseRealTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

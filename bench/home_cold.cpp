@@ -85,6 +85,9 @@ void firstHomeFrame(benchmark::State& state, Fonts fonts) {
     prepare();
     buildAndVisit();
     execute();
+    // The GL executes only that frame: the software GL's full-HD frames after each measure were
+    // most of the run, and the measure stops before them.
+    renderer->setExecuteFrames(false);
 
     FontRasterizer::Counters missed;
     uint32_t labels = 0;
@@ -108,6 +111,7 @@ void firstHomeFrame(benchmark::State& state, Fonts fonts) {
     state.counters["glyphs_loaded"] = missed.glyphsLoaded / n;
     state.counters["glyphs_rendered"] = missed.glyphsRendered / n;
     state.counters["labels_drawn"] = labels / n;
+    renderer->setExecuteFrames(true);
     director->setSceneDrawer(nullptr);
     director->reset();
 }

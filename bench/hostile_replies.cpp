@@ -155,7 +155,7 @@ void hostileCases(benchmark::internal::Benchmark* bench) {
         bench->Args({target, 2, 50000});
     }
 }
-BENCHMARK(BM_HostileReplyToScreen)->Apply(hostileCases)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileReplyToScreen)->Apply(hostileCases)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A cover of side × side pixels (a flat PNG, as small as such files are) decoded for a cell of
 // 435 × 604, as the image loader asks: the bytes it holds against four times the cell's.
@@ -177,7 +177,8 @@ void BM_HugeCover(benchmark::State& state) {
     state.counters["texture_MB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["limit_MB"] = 4.0 * 435 * 604 * 4 / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_HugeCover)->Arg(2048)->Arg(4096)->Arg(8192)->Iterations(3)->Unit(benchmark::kMillisecond);
+// One run of three decodes: writing the picture file at each repetition took longer than decoding it.
+BENCHMARK(BM_HugeCover)->Arg(2048)->Arg(4096)->Arg(8192)->Iterations(3)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

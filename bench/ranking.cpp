@@ -185,7 +185,7 @@ void BM_RankingFrameVisitAndBatch(benchmark::State& state) {
     director->reset();
 }
 // A fixed count: the untimed GL execution of each full-HD frame is most of an iteration.
-BENCHMARK(BM_RankingFrameVisitAndBatch)->Arg(0)->Arg(1)->UseManualTime()->Iterations(240)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RankingFrameVisitAndBatch)->Arg(0)->Arg(1)->UseManualTime()->Iterations(24)->Unit(benchmark::kMicrosecond);
 
 // The whole frame drawn by GL and waited for.
 void BM_RankingFrameGL(benchmark::State& state) {
@@ -206,7 +206,7 @@ void BM_RankingFrameGL(benchmark::State& state) {
     director->setSceneDrawer(nullptr);
     director->reset();
 }
-BENCHMARK(BM_RankingFrameGL)->Arg(0)->Arg(1)->UseRealTime()->Iterations(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RankingFrameGL)->Arg(0)->Arg(1)->UseRealTime()->Iterations(12)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

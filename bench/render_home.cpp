@@ -164,7 +164,7 @@ void BM_RenderHome(benchmark::State& state) {
     home.root->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
-BENCHMARK(BM_RenderHome)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+BENCHMARK(BM_RenderHome)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 // The CPU half alone: the visit filling the command queue, without executing it.
 void BM_RenderHomeVisitOnly(benchmark::State& state) {

@@ -1,17 +1,22 @@
 // Every screen's entry and its busiest animation, as a viewer meets them: the library driven by the
 // simulator from the home screen, against the in-process content service and its pictures, at full
 // HD on the virtual clock. Only the drawing (the visit and its batching, uploads included) is
-// timed; the GL execution of each frame follows untimed.
+// timed.
 //
 // Entry: from the OK on the home tile until the new screen has settled; `worst_ms` is its costliest
-// frame (median of the entries), `first_ms` that of the first entry (nothing cached yet),
+// frame (median of the entries), `first_ms` that of the first entry (nothing cached yet), `later_ms`
+// that of the later ones (their median),
 // `longest_upload_ms` the longest single upload step of any. Animation: the frames a key's
-// animation runs (a page flip only while the list flips); `frame_us` is their median, `worst_us`
-// the costliest. Under valgrind the benchmarks are BM_Instructions/… instead, fixed counts for callgrind:
+// animation runs (a page flip only while the list flips); `frame_us` is the median of those that
+// did not repeat the last frame whole (at rest: of all), `frames` their count, `worst_us` the
+// costliest. The GL executes none of the frames. Under valgrind the benchmarks are
+// BM_Instructions/… instead, fixed counts for callgrind:
 //   valgrind --tool=callgrind --collect-atstart=no build/dev/bench/bench_screens \
 //     --benchmark_filter='Instructions/channel_list_entry'
-// collects the timed drawing only, one dump a benchmark (the GL leaves the frames unexecuted under
-// valgrind); divide a dump's total by the `frames` counter (an entry's total covers all of its frames).
+// collects the timed drawing only, one dump a frame, named
+// "<screen>_entry/<round>-…" (round 1 the first entry, 2 a later one) or "<animation>-…", ending in
+// "upload" where the frame uploaded a picture, "rest" where it repeated the last frame whole and
+// "steady" otherwise. scripts/bench reads them.
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
@@ -47,6 +52,7 @@ constexpr int kOk = 23, kBack = 4, kRight = 22, kLeft = 21, kDown = 20, kUp = 19
 struct Meter {
     bool on = false;
     std::vector<double> frames;  // drawing seconds of each measured frame
+    std::vector<double> moving;  // those of the frames that did not repeat the last one whole
     double longestUpload = 0;
     uint64_t uploads = 0;
     uint64_t waiting = 0;
@@ -56,9 +62,9 @@ struct Meter {
 Meter meter;
 
 engine::GLRenderer* gRenderer = nullptr;
-// Under callgrind, the fixed-count animations dump each frame apart, named by whether it uploaded
-// a picture ("<name>-upload") or not ("<name>-steady"), so that steady frames and the worst frame
-// can be told from the mean.
+// Under callgrind, each measured frame is a dump of its own, named by whether it uploaded a picture
+// ("<name>-upload"), repeated the last frame whole ("-rest") or neither ("-steady"), so that
+// steady frames and the worst frame can be told from the mean.
 const char* gFrameDumps = nullptr;
 
 void drawScene(engine::Scene* scene) {
@@ -70,15 +76,18 @@ void drawScene(engine::Scene* scene) {
     if (scene) scene->visit(r, engine::Mat4(), 0);
     if (meter.on) CALLGRIND_TOGGLE_COLLECT;
     if (meter.on && gFrameDumps) {
-        const bool uploaded = r->getFrameStatsInProgress().textureUploads + r->getFrameStatsInProgress().texturesWaiting > 0;
+        const auto& stats = r->getFrameStatsInProgress();
+        const bool uploaded = stats.textureUploads + stats.texturesWaiting > 0;
+        const char* kind = uploaded ? "-upload" : stats.wholeFrameRepeated ? "-rest" : "-steady";
         // Callgrind reads the name when it writes the dump, later: it must outlive the call.
         static std::set<std::string> names;
-        CALLGRIND_DUMP_STATS_AT(names.insert(std::string(gFrameDumps) + (uploaded ? "-upload" : "-steady")).first->c_str());
+        CALLGRIND_DUMP_STATS_AT(names.insert(std::string(gFrameDumps) + kind).first->c_str());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto& stats = r->getFrameStatsInProgress();
     if (meter.on) {
         meter.frames.push_back(seconds);
+        if (!stats.wholeFrameRepeated) meter.moving.push_back(seconds);
         meter.longestUpload = std::max(meter.longestUpload, stats.longestUploadSeconds);
         meter.uploads += stats.textureUploads;
         meter.waiting += stats.texturesWaiting;
@@ -122,11 +131,12 @@ Simulator* simulator(benchmark::State& state) {
         tried = true;
         engine::setLogSink([](const std::string&) {});
         gRenderer = bench_support::surface() ? bench_support::surface()->getRenderer() : nullptr;
-        // Under callgrind the software GL would take hours: count the CPU side of each frame only.
-        if (gRenderer && RUNNING_ON_VALGRIND) gRenderer->setExecuteFrames(false);
         auto made = std::make_unique<Simulator>();
         if (gRenderer && made->setUp(Simulator::Config())) {
             made->launch(1920, 1080);
+            // Only the drawing is measured; the software GL's execution of a full-HD frame costs
+            // thousands of times its CPU and tells nothing of the box's GPU (uploads go up as ever).
+            gRenderer->setExecuteFrames(false);
             engine::Director::getInstance()->setSceneDrawer(drawScene);
             for (int i = 0; i < 600 && made->sceneName() != "MainScene"; ++i) made->frame();
             made->idle(4);
@@ -167,7 +177,7 @@ struct Screen {
     std::function<bool(Simulator&)> open;
 };
 
-bool openTile(Simulator& sim, engine::ui::Widget* w) {
+bool focusTile(Simulator& sim, engine::ui::Widget* w) {
     // A tile of a home page not shown takes no focus: walk the pages to it, as a viewer would.
     for (int step = 0; w && step < 40; ++step) {
         if (w->requestFocus() && sim.focusedWidget() == w) break;
@@ -176,6 +186,11 @@ bool openTile(Simulator& sim, engine::ui::Widget* w) {
     }
     if (!w || sim.focusedWidget() != w) return false;
     sim.idle(2);
+    return true;
+}
+
+bool openTile(Simulator& sim, engine::ui::Widget* w) {
+    if (!focusTile(sim, w)) return false;
     meter.on = true;
     press(sim, kOk);
     return true;
@@ -188,12 +203,14 @@ bool openChannel(Simulator& sim, const std::string& id) {
                     }));
 }
 
-bool openRecommend(Simulator& sim, int flag, int cat) {
-    return openTile(sim, tile(MainScene::kTagRecommend, [&](engine::Ref* r) {
-                        auto* c = dynamic_cast<Recommend*>(r);
-                        return c && c->getFlag() == flag && (cat < 0 || c->getCat() == cat);
-                    }));
+engine::ui::Widget* recommendTile(int flag, int cat) {
+    return tile(MainScene::kTagRecommend, [&](engine::Ref* r) {
+        auto* c = dynamic_cast<Recommend*>(r);
+        return c && c->getFlag() == flag && (cat < 0 || c->getCat() == cat);
+    });
 }
+
+bool openRecommend(Simulator& sim, int flag, int cat) { return openTile(sim, recommendTile(flag, cat)); }
 
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> all = {
@@ -235,8 +252,15 @@ void entry(benchmark::State& state, const Screen& screen) {
     if (!sim) return;
     std::vector<double> worst, upload;
     uint64_t frames = 0, uploads = 0;
+    std::string dumps;
+    int round = 0;
     for (auto _ : state) {
-        if (!enter(*sim, screen)) {
+        // Under callgrind each frame of an entry is a dump of its own, "<screen>_entry/<round>-…".
+        dumps = std::string(screen.name) + "_entry/" + std::to_string(++round);
+        if (RUNNING_ON_VALGRIND) gFrameDumps = dumps.c_str();
+        const bool entered = enter(*sim, screen);
+        gFrameDumps = nullptr;
+        if (!entered) {
             state.SkipWithError((std::string(screen.scene) + " did not show; " + sim->sceneName()).c_str());
             break;
         }
@@ -251,11 +275,10 @@ void entry(benchmark::State& state, const Screen& screen) {
     state.counters["worst_ms"] = median(worst) * 1e3;
     // The first entry meets every picture and text anew; later ones find them cached.
     state.counters["first_ms"] = worst.empty() ? 0 : worst.front() * 1e3;
+    state.counters["later_ms"] = worst.size() < 2 ? 0 : median(std::vector<double>(worst.begin() + 1, worst.end())) * 1e3;
     state.counters["longest_upload_ms"] = upload.empty() ? 0 : *std::max_element(upload.begin(), upload.end()) * 1e3;
     state.counters["uploads"] = worst.empty() ? 0 : double(uploads) / worst.size();
     state.counters["frames"] = double(frames);
-    static std::set<std::string> names;  // read by callgrind when it writes the dump
-    if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT(names.insert(std::string(screen.name) + "_entry").first->c_str());
 }
 
 // The busiest animation of a screen: the key that starts it, and while a frame counts (a page flip
@@ -287,6 +310,7 @@ const std::vector<Animation>& animations() {
         {"topic_slide", "topic", {kRight, kLeft}, 30, nullptr},
         // No key: ten seconds of the screen at rest, for what comes back now and then.
         {"filter_at_rest", "filter", {}, 600, nullptr},
+        {"home_at_rest", nullptr, {}, 120, nullptr},
     };
     return all;
 }
@@ -303,8 +327,16 @@ void animation(benchmark::State& state, const Animation& a, bool fixed) {
         backHome(*sim);
         return;
     }
+    // On the home screen, from the same poster whatever ran before (the detail screen's).
+    if (!screen && !a.keys.empty() && !focusTile(*sim, recommendTile(1, 1))) {
+        state.SkipWithError("the home poster took no focus");
+        return;
+    }
+    // The entry's frames were collected too: they must not count as the first frame's.
+    CALLGRIND_ZERO_STATS;
     std::vector<double> all;
-    uint64_t repeated = 0, moved = 0;
+    double worst = 0;
+    uint64_t repeated = 0, moved = 0, drawn = 0;
     if (fixed && RUNNING_ON_VALGRIND) gFrameDumps = a.name;
     size_t round = 0;
     for (auto _ : state) {
@@ -328,15 +360,18 @@ void animation(benchmark::State& state, const Animation& a, bool fixed) {
             sim->frame();
         }
         meter.on = false;
-        all.insert(all.end(), meter.frames.begin(), meter.frames.end());
-        repeated += meter.repeated, moved += meter.moved;
-        state.SetIterationTime(median(meter.frames));
+        // An animation's figure is that of the frames it moved; at rest, every frame is.
+        const std::vector<double>& counted = a.keys.empty() || meter.moving.empty() ? meter.frames : meter.moving;
+        all.insert(all.end(), counted.begin(), counted.end());
+        worst = std::max(worst, meter.frames.empty() ? 0 : *std::max_element(meter.frames.begin(), meter.frames.end()));
+        repeated += meter.repeated, moved += meter.moved, drawn += meter.frames.size();
+        state.SetIterationTime(median(counted));
     }
     state.counters["frame_us"] = median(all) * 1e6;
-    state.counters["worst_us"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end()) * 1e6;
+    state.counters["worst_us"] = worst * 1e6;
     state.counters["frames"] = double(all.size());
-    state.counters["repeated_subtrees"] = all.empty() ? 0 : double(repeated) / all.size();
-    state.counters["moved_subtrees"] = all.empty() ? 0 : double(moved) / all.size();
+    state.counters["repeated_subtrees"] = drawn ? double(repeated) / drawn : 0;
+    state.counters["moved_subtrees"] = drawn ? double(moved) / drawn : 0;
     if (!fixed) state.counters["rounds"] = double(round);
     gFrameDumps = nullptr;
     backHome(*sim);
@@ -348,10 +383,11 @@ void registerAll() {
     const bool counting = RUNNING_ON_VALGRIND;
     for (const Screen& s : screens()) {
         if (counting) {
+            // The first entry and a later one.
             benchmark::RegisterBenchmark((std::string("BM_Instructions/") + s.name + "_entry").c_str(),
                                          [&s](benchmark::State& st) { entry(st, s); })
                 ->UseManualTime()
-                ->Iterations(1)
+                ->Iterations(2)
                 ->Repetitions(1)
                 ->Unit(benchmark::kMillisecond);
             continue;
@@ -365,7 +401,7 @@ void registerAll() {
             ->Unit(benchmark::kMillisecond);
     }
     for (const Animation& a : animations()) {
-        const bool resting = a.keys.empty();  // 600 frames a round already
+        const bool resting = a.keys.empty();  // hundreds of frames a round already
         benchmark::RegisterBenchmark((std::string(counting ? "BM_Instructions/" : "BM_Animation/") + a.name).c_str(),
                                      [&a, counting](benchmark::State& st) { animation(st, a, counting); })
             ->UseManualTime()

@@ -66,7 +66,11 @@ void frames(benchmark::State& state, Kind kind, GLExecution gl) {
     director->setSceneDrawer([renderer, &drawing, &measuring, gl](engine::Scene* scene) {
         if (!measuring) {
             if (gl == GLExecution::Yes) {
+                // Queued as ever, but not executed: the software GL's full-HD frames between the
+                // measured ones were most of the run.
+                renderer->setExecuteFrames(false);
                 renderer->renderScene(scene);
+                renderer->setExecuteFrames(true);
             } else {
                 renderer->beginFrame();
                 scene->visit(renderer, engine::Mat4(), 0);
@@ -125,8 +129,8 @@ void BM_HomeAtRestFrameInstructions(benchmark::State& state) { frames(state, Kin
 void BM_CrossFadeFrameInstructions(benchmark::State& state) { frames(state, Kind::CrossFade, GLExecution::No); }
 // A fixed count (GL's untimed share dominates each iteration, and a callgrind run divides by a
 // known number of frames).
-BENCHMARK(BM_HomeAtRestFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CrossFadeFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeAtRestFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossFadeFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HomeAtRestFrameInstructions)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CrossFadeFrameInstructions)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
 

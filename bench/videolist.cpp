@@ -146,7 +146,10 @@ void BM_VideoListFrameDuringPageFlip(benchmark::State& state) {
             if (list->getCurrent() >= list->getItemCount() - 1) list->requestFocus(0);
             sendKey(Key::KEY_RIGHT_ARROW, true);
             sendKey(Key::KEY_RIGHT_ARROW, false);
+            // Walking to the next flip is queued but not executed: its GL frames were most of the run.
+            renderer->setExecuteFrames(false);
             for (int i = 0; i < 15 && !list->isAutoScrolling(); ++i) drawnFrame();
+            renderer->setExecuteFrames(true);
         }
         director->mainLoop(kFrame);
         state.SetIterationTime(drawing);
@@ -161,7 +164,7 @@ void BM_VideoListFrameDuringPageFlip(benchmark::State& state) {
     director->setSceneDrawer(nullptr);
     director->reset();
 }
-BENCHMARK(BM_VideoListFrameDuringPageFlip)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VideoListFrameDuringPageFlip)->Iterations(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
