@@ -68,6 +68,14 @@ private:
     // [alpha test][picture units used], built on first use.
     BatchProgram* program(bool alphaTest, int pictureSlots);
     void installNameDeleter();
+    // Takes `bytes` from this frame's upload budget; false (nothing taken) when they wait for the next.
+    bool takeBudget(size_t bytes);
+    // Rows [firstRow, firstRow + rows) of the texture's pixels into `name` (0: a new one); the name.
+    unsigned int upload(Texture2D* texture, unsigned int name, int firstRow, int rows, FrameStats& stats);
+    // True when the picture is all up.
+    bool uploadWhole(Texture2D* texture, bool ours, FrameStats& stats);
+    bool uploadBand(Texture2D* texture, bool ours, FrameStats& stats);
+    void dropBands(Texture2D* texture);
     bool bindDraw(const RenderQueue::Command& c, const Mat4& viewProjection, unsigned int textTexture);
     void applyScissor(const RenderQueue::Command& c);
     void applyStencil(const RenderQueue::Command& c, const RenderQueue& queue, const Mat4& viewProjection,
