@@ -109,7 +109,7 @@ TEST_F(PictureUpload, OpaqueAndTranslucentPicturesLookRight) {
     EXPECT_TRUE(opaque->isPremultiplied()) << "ready for upload as it came from the loader";
     cover(opaque);
     rendertest::Frame f;
-    for (int i = 0; i < 16 && r->getFrameStats().texturesWaiting + (i == 0) > 0; ++i) f = draw();
+    for (int i = 0; i < 40 && r->getFrameStats().texturesWaiting + (i == 0) > 0; ++i) f = draw();
     // The frame's centre samples the picture's centre.
     const unsigned char* c = decoded.getData() + (size_t(decoded.getHeight() / 2) * decoded.getWidth() + decoded.getWidth() / 2) * 4;
     EXPECT_TRUE(near(f.pixel(kSize / 2, kSize / 2), Color4B(c[0], c[1], c[2], 255), 24));
@@ -188,7 +188,7 @@ TEST_F(PictureUpload, APictureInBandsDrawsAsOnePicture) {
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             uint8_t* p = &rows[(size_t(y) * kW + x) * 4];
-            p[0] = uint8_t(y * 37 % 256), p[1] = uint8_t(y / 256 * 10), p[2] = 0, p[3] = 255;  // rows apart
+            p[0] = uint8_t(y * 37 % 256), p[1] = uint8_t(100 + y / 256 * 10), p[2] = 0, p[3] = 255;  // rows apart
         }
     }
     auto* picture = new Texture2D();

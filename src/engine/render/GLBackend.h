@@ -23,8 +23,10 @@ class Texture2D;
 class GLBackend {
 public:
     // Texture bytes uploaded a frame at the most (a picture's rows beyond it go up in later frames),
-    // so that a screenful of new pictures never holds up one frame.
-    static constexpr size_t kUploadBytesPerFrame = 1 << 20;
+    // so that a screenful of new pictures never holds up one frame. Half a MiB copies in about
+    // 0.6 ms here (a box's core is five times slower): a poster or a still goes up whole, larger
+    // pictures in bands.
+    static constexpr size_t kUploadBytesPerFrame = 1 << 19;
 
     enum class Upload { Ready, None, Waiting };
 
