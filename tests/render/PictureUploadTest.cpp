@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "GLTestSurface.h"
-#include "support/TestPaths.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -22,6 +20,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/render/GLRenderer.h"
+#include "support/TestPaths.h"
 
 using engine::Color4B;
 using engine::Director;
@@ -194,7 +195,9 @@ TEST_F(PictureUpload, APictureInBandsDrawsAsOnePicture) {
     auto* picture = new Texture2D();
     ASSERT_TRUE(picture->initWithData(rows.data(), kW, kH));
     const int frames = [&] {
-        auto* probe = engine::Sprite::createWithTexture(picture, engine::Rect(0, 0, 1, 1));
+        auto* probe = engine::Sprite::createWithTexture(picture);
+        probe->setAnchorPoint(Vec2::ZERO);
+        probe->setScale(0.02f);
         root->addChild(probe);
         int n = 0;
         do {
@@ -245,6 +248,27 @@ TEST_F(PictureUpload, APictureInBandsDrawsAsOnePicture) {
         for (size_t k = 1; k < frames[1].rgba.size(); k += 4) lit += frames[1].rgba[k] > 10;  // green in every row
         EXPECT_GT(lit, 100) << c.name << ": the strip is drawn";
     }
+
+    // The same pixels as a sheet, frames cut from it: one texture, which its frames share.
+    auto* sheet = new Texture2D();
+    ASSERT_TRUE(sheet->initWithData(rows.data(), kW, kH));
+    root->removeAllChildren();
+    auto* frame = engine::Sprite::createWithSpriteFrame(
+        engine::SpriteFrame::createWithTexture(sheet, engine::Rect(0, float(seam - 24), 3, 48)));
+    frame->setAnchorPoint(Vec2::ZERO);
+    frame->setPosition(2, 5);
+    root->addChild(frame);
+    rendertest::Frame drawn;
+    for (int i = 0; i < 8 && (i == 0 || r->getFrameStats().texturesWaiting > 0); ++i) drawn = draw();
+    EXPECT_TRUE(sheet->getBands().empty());
+    EXPECT_FALSE(sheet->hasPixelData()) << "all up";
+    root->removeAllChildren();
+    auto* reference = engine::Sprite::createWithTexture(single, engine::Rect(0, 0, 3, 48));
+    reference->setAnchorPoint(Vec2::ZERO);
+    reference->setPosition(2, 5);
+    root->addChild(reference);
+    EXPECT_EQ(draw().rgba, drawn.rgba) << "the sheet's region draws as the rows themselves do";
+    sheet->release();
     single->release();
     picture->release();
 }

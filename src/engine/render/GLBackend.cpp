@@ -135,8 +135,16 @@ unsigned int GLBackend::prepareTexture(Texture2D* texture, FrameStats& stats, Up
         ours = false;
     }
     const size_t rowBytes = static_cast<size_t>(w) * 4;
-    const bool done = rowBytes * h <= kUploadBytesPerFrame ? uploadWhole(texture, ours, stats)
-                                                            : uploadBand(texture, ours, stats);
+    // Once begun, a picture goes on the way it started.
+    const bool banded = ours && texture->getUploadedRows() > 0 ? !texture->getBands().empty() : !texture->isSheet();
+    bool done;
+    if (rowBytes * h <= kOneTextureBytes) {
+        done = uploadWhole(texture, ours, stats);
+    } else if (banded) {
+        done = uploadBand(texture, ours, stats);
+    } else {
+        done = uploadRows(texture, ours, stats);
+    }
     if (!done) {
         upload = Upload::Waiting;
         return 0;
@@ -207,6 +215,45 @@ bool GLBackend::uploadBand(Texture2D* texture, bool ours, FrameStats& stats) {
     texture->addBand(band);
     texture->setUploadedRows(band.coreEnd);
     return band.coreEnd == h;
+}
+
+bool GLBackend::uploadRows(Texture2D* texture, bool ours, FrameStats& stats) {
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    // The rest of this frame's budget in rows of this picture (one row at the least, so that a
+    // frame always gets on).
+    if (mUploadBudget < rowBytes && mUploadBudget < kUploadBytesPerFrame) return false;
+    const auto start = std::chrono::steady_clock::now();
+    texture->premultiplyPixelData();
+    int done = ours ? texture->getUploadedRows() : 0;
+    const int rows = std::min(h - done, static_cast<int>(std::max<size_t>(1, mUploadBudget / rowBytes)));
+    unsigned int name = ours ? texture->getName() : 0;
+    if (!name) {
+        glGenTextures(1, &name);
+        mOwnTextures.insert(name);
+        texture->setName(name, mSerial);
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (done == 0) {
+        GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // FIXME: the empty storage is zero-filled by a software GL, costing about what the upload
+        // does; a sheet is loaded once, before the screens that draw from it.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, done, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texture->getPixelData().data() + done * rowBytes);
+    done += rows;
+    mUploadBudget -= std::min(mUploadBudget, rows * rowBytes);
+    checkErrors("texture upload");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stats.longestUploadSeconds = std::max(stats.longestUploadSeconds, seconds);
+    texture->setUploadedRows(done);
+    return done == h;
 }
 
 void GLBackend::dropBands(Texture2D* texture) {

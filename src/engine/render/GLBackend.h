@@ -28,6 +28,11 @@ public:
     // pictures in bands.
     static constexpr size_t kUploadBytesPerFrame = 1 << 19;
 
+    // Pictures up to this size go up whole, in one texture (one quad, kept between frames), alone in
+    // a frame when they exceed its budget: a cover of 435 × 604 would cost three quads and its
+    // retained drawing as bands.
+    static constexpr size_t kOneTextureBytes = 3 * kUploadBytesPerFrame;
+
     enum class Upload { Ready, None, Waiting };
 
     // `serial` is unique to the renderer: the owner of the texture names this backend makes.
@@ -46,6 +51,8 @@ public:
     // The GL name of a texture, uploading its CPU pixels on first use. `upload` says why it is 0:
     // None (nothing to draw), Waiting (its upload waits for a later frame's budget, or for its
     // pixels to come again from its source after a lost context).
+    // A large picture goes up in bands, a texture each; a sheet of frames stays one texture, so that
+    // its frames batch together and are kept between frames, and goes up in rows.
     unsigned int prepareTexture(Texture2D* texture, FrameStats& stats, Upload& upload);
 
     // Clears the frame and draws the queue's commands; `textTexture` is the label atlas.
@@ -77,6 +84,7 @@ private:
     // True when the picture is all up.
     bool uploadWhole(Texture2D* texture, bool ours, FrameStats& stats);
     bool uploadBand(Texture2D* texture, bool ours, FrameStats& stats);
+    bool uploadRows(Texture2D* texture, bool ours, FrameStats& stats);
     void dropBands(Texture2D* texture);
     bool bindDraw(const RenderQueue::Command& c, const Mat4& viewProjection, unsigned int textTexture);
     void applyScissor(const RenderQueue::Command& c);

@@ -85,6 +85,10 @@ public:
         int rows = 0;      // held by the band's texture
         int coreFirst = 0, coreEnd = 0;
     };
+    // Frames are cut from it (a sheet): however large, it stays one texture, so that its frames
+    // batch together and are kept between frames.
+    void markAsSheet() { _sheet = true; }
+    bool isSheet() const { return _sheet; }
     // Empty for a picture in one texture (getName).
     const std::vector<Band>& getBands() const { return _bands; }
     void addBand(const Band& band) { _bands.push_back(band); }
@@ -115,6 +119,7 @@ private:
     unsigned int _name = 0;
     uint64_t _nameOwner = 0;
     std::vector<Band> _bands;  // the first holds _name
+    bool _sheet = false;
     bool _antiAlias = true;
     std::string _path;
     int _fitWidth = 0;
