@@ -21,7 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "engine/render/GLRenderer.h"
+#include "engine/scene/draw/GLRenderer.h"
 #include "support/TestPaths.h"
 
 using engine::Color4B;
