@@ -61,6 +61,46 @@ void DrawContext::drawSolidRect(const Mat4& t, const Rect& r, const Color4B& col
     drawSolidQuad(t, r, colors);
 }
 
+// Inlined into drawTexturedRect: every picture quad of every frame comes this way.
+[[gnu::always_inline]] inline void DrawContext::emitPicture(const Mat4& t, const PictureQuad& q, unsigned int name,
+                                                           int width, int height, const Rect& texels,
+                                                           const Color4B& color) {
+    float tw = static_cast<float>(width);
+    float th = static_cast<float>(height);
+    float left = texels.getMinX() / tw;
+    float top = texels.getMinY() / th;
+    RenderVertex quad[4];
+    if (!q.rotated) {
+        float right = texels.getMaxX() / tw;
+        float bottom = texels.getMaxY() / th;
+        quad[0] = makeVertex(t, q.x0, q.y0, color, left, bottom);
+        quad[1] = makeVertex(t, q.x1, q.y0, color, right, bottom);
+        quad[2] = makeVertex(t, q.x0, q.y1, color, left, top);
+        quad[3] = makeVertex(t, q.x1, q.y1, color, right, top);
+    } else {
+        // Turned clockwise: the picture's top edge runs down the region's right column.
+        float right = (texels.getMinX() + texels.size.height) / tw;
+        float bottom = (texels.getMinY() + texels.size.width) / th;
+        quad[0] = makeVertex(t, q.x0, q.y0, color, left, top);
+        quad[1] = makeVertex(t, q.x1, q.y0, color, left, bottom);
+        quad[2] = makeVertex(t, q.x0, q.y1, color, right, top);
+        quad[3] = makeVertex(t, q.x1, q.y1, color, right, bottom);
+    }
+    auto swapUV = [&quad](int a, int b) {
+        std::swap(quad[a].u, quad[b].u);
+        std::swap(quad[a].v, quad[b].v);
+    };
+    if (q.flipX) {
+        swapUV(0, 1);
+        swapUV(2, 3);
+    }
+    if (q.flipY) {
+        swapUV(0, 2);
+        swapUV(1, 3);
+    }
+    retainer.emitQuad(quad, TextureKind::Picture, name);
+}
+
 void DrawContext::drawTexturedRect(const Mat4& t, const Rect& r, Texture2D* texture, const Rect& texels,
                                    bool rotated, const Color4B& color, bool flipX, bool flipY) {
     if (!finiteRect(r) || !finiteRect(texels) || r.size.width <= 0 || r.size.height <= 0 || color.a == 0) return;
@@ -103,43 +143,6 @@ void DrawContext::emitBands(const Mat4& t, const PictureQuad& quad, Texture2D* t
     }
 }
 
-void DrawContext::emitPicture(const Mat4& t, const PictureQuad& q, unsigned int name, int width, int height,
-                              const Rect& texels, const Color4B& color) {
-    float tw = static_cast<float>(width);
-    float th = static_cast<float>(height);
-    float left = texels.getMinX() / tw;
-    float top = texels.getMinY() / th;
-    RenderVertex quad[4];
-    if (!q.rotated) {
-        float right = texels.getMaxX() / tw;
-        float bottom = texels.getMaxY() / th;
-        quad[0] = makeVertex(t, q.x0, q.y0, color, left, bottom);
-        quad[1] = makeVertex(t, q.x1, q.y0, color, right, bottom);
-        quad[2] = makeVertex(t, q.x0, q.y1, color, left, top);
-        quad[3] = makeVertex(t, q.x1, q.y1, color, right, top);
-    } else {
-        // Turned clockwise: the picture's top edge runs down the region's right column.
-        float right = (texels.getMinX() + texels.size.height) / tw;
-        float bottom = (texels.getMinY() + texels.size.width) / th;
-        quad[0] = makeVertex(t, q.x0, q.y0, color, left, top);
-        quad[1] = makeVertex(t, q.x1, q.y0, color, left, bottom);
-        quad[2] = makeVertex(t, q.x0, q.y1, color, right, top);
-        quad[3] = makeVertex(t, q.x1, q.y1, color, right, bottom);
-    }
-    auto swapUV = [&quad](int a, int b) {
-        std::swap(quad[a].u, quad[b].u);
-        std::swap(quad[a].v, quad[b].v);
-    };
-    if (q.flipX) {
-        swapUV(0, 1);
-        swapUV(2, 3);
-    }
-    if (q.flipY) {
-        swapUV(0, 2);
-        swapUV(1, 3);
-    }
-    retainer.emitQuad(quad, TextureKind::Picture, name);
-}
 
 void DrawContext::drawPolygon(const Mat4& t, const Vec2* points, int count, const Color4F& fill, float borderWidth,
                               const Color4F& border) {
