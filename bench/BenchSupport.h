@@ -18,8 +18,8 @@
 #include "engine/network/HttpResponse.h"
 #include "engine/platform/HeadlessSurface.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/draw/GLRenderer.h"
 #include "net/EndpointCatalogue.h"
 
 namespace bench_support {

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "channel_bench.h"
-#include "engine/render/GLRenderer.h"
+#include "engine/scene/draw/GLRenderer.h"
 #include "scenes/VideoListScene.h"
 #include "ui/widgets/UIList.h"
 

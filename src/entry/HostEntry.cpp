@@ -7,8 +7,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/platform/Application.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/draw/GLRenderer.h"
 
 void hostImageReady(int64_t requestHandle, const std::string& path) { ImageLoader::postLoaderFinish(requestHandle, path); }
 

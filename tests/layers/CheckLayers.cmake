@@ -39,8 +39,6 @@ set(engine_crossings
   engine/core/EventDispatcher.cpp|engine/scene
   engine/core/TransitionScene.cpp|engine/render
   engine/core/TransitionScene.h|engine/scene
-  engine/render/FrameTimeOverlay.cpp|engine/scene
-  engine/render/GLRenderer.cpp|engine/scene
   engine/render/Image.cpp|engine/platform
   engine/render/TextureCache.cpp|engine/platform
   engine/render/TextureCache.cpp|engine/scene

@@ -1,10 +1,10 @@
-#include "engine/render/FrameTimeOverlay.h"
+#include "engine/scene/draw/FrameTimeOverlay.h"
 
 #include <gtest/gtest.h>
 
 #include "GLTestSurface.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/render/GLRenderer.h"
+#include "engine/scene/draw/GLRenderer.h"
 
 using engine::FrameTimeOverlay;
 

@@ -10,10 +10,10 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/GLView.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/draw/GLRenderer.h"
 #include "entry/HostEntry.h"
 
 using engine::Color4B;

@@ -4,10 +4,10 @@
 
 #include "GLTestSurface.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/draw/GLRenderer.h"
 
 namespace {
 

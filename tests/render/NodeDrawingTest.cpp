@@ -5,10 +5,10 @@
 
 #include "GLTestSurface.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/draw/GLRenderer.h"
 #include "engine/ui/Layout.h"
 
 using engine::Color4B;

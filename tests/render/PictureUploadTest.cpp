@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "GLTestSurface.h"
-#include "support/TestPaths.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -22,6 +20,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/draw/GLRenderer.h"
+#include "support/TestPaths.h"
 
 using engine::Color4B;
 using engine::Director;
@@ -109,7 +110,7 @@ TEST_F(PictureUpload, OpaqueAndTranslucentPicturesLookRight) {
     EXPECT_TRUE(opaque->isPremultiplied()) << "ready for upload as it came from the loader";
     cover(opaque);
     rendertest::Frame f;
-    for (int i = 0; i < 16 && r->getFrameStats().texturesWaiting + (i == 0) > 0; ++i) f = draw();
+    for (int i = 0; i < 40 && r->getFrameStats().texturesWaiting + (i == 0) > 0; ++i) f = draw();
     // The frame's centre samples the picture's centre.
     const unsigned char* c = decoded.getData() + (size_t(decoded.getHeight() / 2) * decoded.getWidth() + decoded.getWidth() / 2) * 4;
     EXPECT_TRUE(near(f.pixel(kSize / 2, kSize / 2), Color4B(c[0], c[1], c[2], 255), 24));
@@ -179,6 +180,99 @@ TEST_F(PictureUpload, ACoverLargerThanTheBudgetShowsWithinAFewFrames) {
         << "at rest once the picture is up";
 }
 
+// A picture over the budget goes up as bands, one a frame, each in one call with its pixels; drawn,
+// its bands meet without a seam: a crop across a seam at 1:1, flipped, turned and scaled, shows
+// the rows a single texture would.
+TEST_F(PictureUpload, APictureInBandsDrawsAsOnePicture) {
+    constexpr int kW = 256, kH = 1600;  // 1.6 MB: two bands
+    std::vector<uint8_t> rows(size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            uint8_t* p = &rows[(size_t(y) * kW + x) * 4];
+            p[0] = uint8_t(y * 37 % 256), p[1] = uint8_t(100 + y / 256 * 10), p[2] = 0, p[3] = 255;  // rows apart
+        }
+    }
+    auto* picture = new Texture2D();
+    ASSERT_TRUE(picture->initWithData(rows.data(), kW, kH));
+    const int frames = [&] {
+        auto* probe = engine::Sprite::createWithTexture(picture);
+        probe->setAnchorPoint(Vec2::ZERO);
+        probe->setScale(0.02f);
+        root->addChild(probe);
+        int n = 0;
+        do {
+            draw();
+            ++n;
+        } while (r->getFrameStats().texturesWaiting > 0 && n < 8);
+        probe->removeFromParent();
+        return n;
+    }();
+    const auto& bands = picture->getBands();
+    ASSERT_GE(bands.size(), 2u);
+    EXPECT_EQ(frames, int(bands.size())) << "one band a frame";
+    for (const Texture2D::Band& band : bands) {
+        EXPECT_LE(size_t(band.rows) * kW * 4, engine::GLRenderer::kUploadBytesPerFrame);
+    }
+    // The rows around the first seam in a texture of their own: what one texture draws.
+    const int seam = bands[0].coreEnd;
+    auto* single = new Texture2D();
+    ASSERT_TRUE(single->initWithData(rows.data() + size_t(seam - 24) * kW * 4, kW, 48));
+
+    struct Case {
+        const char* name;
+        bool flipY, rotated;
+        float scale;
+    };
+    const Case cases[] = {
+        {"as it is", false, false, 1}, {"flipped", true, false, 1}, {"turned", false, true, 1}, {"scaled", false, false, 1.3f}};
+    for (const Case& c : cases) {
+        rendertest::Frame frames[2];
+        for (int i = 0; i < 2; ++i) {
+            root->removeAllChildren();
+            Texture2D* texture = i == 0 ? single : picture;
+            const float top = i == 0 ? 0 : float(seam - 24);
+            const engine::Rect crop(0, top, c.rotated ? 48 : 3, c.rotated ? 3 : 48);
+            auto* sprite = engine::Sprite::createWithTexture(texture, crop, c.rotated);
+            sprite->setAnchorPoint(Vec2::ZERO);
+            sprite->setFlippedY(c.flipY);
+            sprite->setScale(c.scale);
+            sprite->setPosition(2, 5);
+            root->addChild(sprite);
+            frames[i] = draw();
+        }
+        // Rows 37 levels apart: reading across a seam without the neighbouring row is off by half that.
+        int worst = 0;
+        for (size_t k = 0; k < frames[0].rgba.size(); ++k) worst = std::max(worst, std::abs(frames[0].rgba[k] - frames[1].rgba[k]));
+        EXPECT_LE(worst, 4) << c.name;
+        int lit = 0;
+        for (size_t k = 1; k < frames[1].rgba.size(); k += 4) lit += frames[1].rgba[k] > 10;  // green in every row
+        EXPECT_GT(lit, 100) << c.name << ": the strip is drawn";
+    }
+
+    // The same pixels as a sheet, frames cut from it: one texture, which its frames share.
+    auto* sheet = new Texture2D();
+    ASSERT_TRUE(sheet->initWithData(rows.data(), kW, kH));
+    root->removeAllChildren();
+    auto* frame = engine::Sprite::createWithSpriteFrame(
+        engine::SpriteFrame::createWithTexture(sheet, engine::Rect(0, float(seam - 24), 3, 48)));
+    frame->setAnchorPoint(Vec2::ZERO);
+    frame->setPosition(2, 5);
+    root->addChild(frame);
+    rendertest::Frame drawn;
+    for (int i = 0; i < 8 && (i == 0 || r->getFrameStats().texturesWaiting > 0); ++i) drawn = draw();
+    EXPECT_TRUE(sheet->getBands().empty());
+    EXPECT_FALSE(sheet->hasPixelData()) << "all up";
+    root->removeAllChildren();
+    auto* reference = engine::Sprite::createWithTexture(single, engine::Rect(0, 0, 3, 48));
+    reference->setAnchorPoint(Vec2::ZERO);
+    reference->setPosition(2, 5);
+    root->addChild(reference);
+    EXPECT_EQ(draw().rgba, drawn.rgba) << "the sheet's region draws as the rows themselves do";
+    sheet->release();
+    single->release();
+    picture->release();
+}
+
 // A new context (the activity recreated) knows none of the old names: every picture is loaded
 // again from its file and shows after a few frames.
 TEST_F(PictureUpload, ARecreatedContextShowsEveryPictureAgain) {
@@ -222,6 +316,41 @@ TEST_F(PictureUpload, ARecreatedContextShowsEveryPictureAgain) {
             shown = near(probe(8, 8), kRed) && near(probe(40, 40), kBlue);
         }
         EXPECT_TRUE(shown) << "both pictures again in the new context";
+    }
+    ASSERT_TRUE(rendertest::surface()->makeCurrent());
+}
+
+// A picture that went up in bands is cut and uploaded again in a new context.
+TEST_F(PictureUpload, APictureInBandsShowsAgainInARecreatedContext) {
+    Texture2D* large = loadAsync(nimbus_test::sourcePath("assets/drawable/main_bg.jpg"));
+    ASSERT_TRUE(large);
+    cover(large);
+    rendertest::Frame before;
+    for (int i = 0; i < 32 && (i == 0 || r->getFrameStats().texturesWaiting > 0); ++i) before = draw();
+    const size_t bands = large->getBands().size();
+    ASSERT_GT(bands, 1u);
+    ASSERT_FALSE(near(before.pixel(kSize / 2, kSize / 2), kGrey)) << "the picture is up";
+    {
+        auto other = engine::HeadlessSurface::create(kSize, kSize, engine::GLContextAttrs());
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->makeCurrent());
+        engine::GLRenderer* fresh = other->getRenderer();
+        fresh->setDesignResolution(kSize, kSize);
+        std::vector<uint8_t> rgba;
+        auto centre = [&] {
+            other->readPixels(rgba);
+            const uint8_t* p = rgba.data() + (size_t(kSize / 2 - 1) * kSize + kSize / 2) * 4;
+            return Color4B(p[0], p[1], p[2], p[3]);
+        };
+        bool shown = false;
+        for (int i = 0; i < 300 && !shown; ++i) {
+            Director::getInstance()->mainLoop(1.0f / 60.0f);  // the loader's pixels arrive
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            fresh->renderScene(root);
+            shown = fresh->getFrameStats().texturesWaiting == 0 && near(centre(), before.pixel(kSize / 2, kSize / 2), 6);
+        }
+        EXPECT_TRUE(shown) << "the picture again in the new context";
+        EXPECT_EQ(large->getBands().size(), bands) << "cut afresh, the dead context's bands forgotten";
     }
     ASSERT_TRUE(rendertest::surface()->makeCurrent());
 }

@@ -10,7 +10,6 @@
 #include "GLTestSurface.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Factory.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
@@ -19,6 +18,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/draw/GLRenderer.h"
 #include "engine/ui/Layout.h"
 
 using engine::Color4B;

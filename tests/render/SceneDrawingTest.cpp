@@ -8,7 +8,6 @@
 
 #include "GLTestSurface.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
@@ -19,6 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/draw/GLRenderer.h"
 
 using engine::Color3B;
 using engine::Color4B;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/GLView.h"
-#include "engine/render/GLRenderer.h"
+#include "engine/scene/draw/GLRenderer.h"
 
 namespace engine {
 

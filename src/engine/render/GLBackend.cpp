@@ -111,7 +111,7 @@ unsigned int GLBackend::prepareTexture(Texture2D* texture, FrameStats& stats, Up
     if (!texture || !mReady) return 0;
     unsigned int name = texture->getName();
     // A name from another renderer's context (or a dead one's) would sample garbage.
-    const bool ours = name && texture->getNameOwner() == mSerial;
+    bool ours = name && texture->getNameOwner() == mSerial;
     if (!texture->hasPixelData()) {
         if (ours) {
             upload = Upload::Ready;
@@ -122,27 +122,113 @@ unsigned int GLBackend::prepareTexture(Texture2D* texture, FrameStats& stats, Up
         return 0;
     }
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
-    const auto& pixels = texture->getPixelData();
-    if (w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * h * 4) return 0;
+    if (w <= 0 || h <= 0 || texture->getPixelData().size() < static_cast<size_t>(w) * h * 4) return 0;
     if (mMaxTextureSide == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSide);
     if (w > mMaxTextureSide || h > mMaxTextureSide) {
         log("GLRenderer: texture %s is %d x %d, larger than the GL limit %d; not drawn",
             texture->getPath().c_str(), w, h, mMaxTextureSide);
         return 0;
     }
-    // The rest of this frame's upload budget, in rows of this picture (one row at the least, so
-    // that a frame always gets on).
+    if (ours && texture->getUploadedRows() == 0 && !texture->getBands().empty()) {
+        // New pixels for a picture that went up in bands: they are cut afresh.
+        dropBands(texture);
+        ours = false;
+    }
     const size_t rowBytes = static_cast<size_t>(w) * 4;
-    if (mUploadBudget < rowBytes && mUploadBudget < kUploadBytesPerFrame) {
+    // Once begun, a picture goes on the way it started.
+    const bool banded = ours && texture->getUploadedRows() > 0 ? !texture->getBands().empty() : !texture->isSheet();
+    bool done;
+    if (rowBytes * h <= kOneTextureBytes) {
+        done = uploadWhole(texture, ours, stats);
+    } else if (banded) {
+        done = uploadBand(texture, ours, stats);
+    } else {
+        done = uploadRows(texture, ours, stats);
+    }
+    if (!done) {
         upload = Upload::Waiting;
         return 0;
     }
+    texture->releasePixelData();
+    ++stats.textureUploads;
+    upload = Upload::Ready;
+    return texture->getName();
+}
+
+bool GLBackend::takeBudget(size_t bytes) {
+    // A full frame's budget takes anything it holds, so that a frame always gets on.
+    if (mUploadBudget < bytes && mUploadBudget < kUploadBytesPerFrame) return false;
+    mUploadBudget -= std::min(mUploadBudget, bytes);
+    return true;
+}
+
+unsigned int GLBackend::upload(Texture2D* texture, unsigned int name, int firstRow, int rows, FrameStats& stats) {
     const auto start = std::chrono::steady_clock::now();
     // Pictures from files come premultiplied from the loader thread; generated ones are done here.
     texture->premultiplyPixelData();
+    if (!name) {
+        glGenTextures(1, &name);
+        mOwnTextures.insert(name);
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Straight from the texture's buffer, storage and texels in one call.
+    const int w = texture->getPixelsWide();
+    const unsigned char* pixels = texture->getPixelData().data() + static_cast<size_t>(firstRow) * w * 4;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    checkErrors("texture upload");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stats.longestUploadSeconds = std::max(stats.longestUploadSeconds, seconds);
+    return name;
+}
+
+bool GLBackend::uploadWhole(Texture2D* texture, bool ours, FrameStats& stats) {
+    const int h = texture->getPixelsHigh();
+    // Whole or not at all: what is left of this frame's budget may be too little, the next frame's is not.
+    if (!takeBudget(static_cast<size_t>(texture->getPixelsWide()) * 4 * h)) return false;
+    const unsigned int name = upload(texture, ours ? texture->getName() : 0, 0, h, stats);
+    texture->setName(name, mSerial);
+    return true;
+}
+
+bool GLBackend::uploadBand(Texture2D* texture, bool ours, FrameStats& stats) {
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    // Rows a band draws: its texture (with the row beyond each side) fills one frame's budget.
+    const int core = std::max(1, static_cast<int>(kUploadBytesPerFrame / rowBytes) - 2);
+    if (!ours) texture->clearBands();  // names of a context that is gone
+    Texture2D::Band band;
+    band.coreFirst = ours ? texture->getUploadedRows() : 0;
+    band.coreEnd = std::min(h, band.coreFirst + core);
+    band.firstRow = std::max(0, band.coreFirst - 1);
+    band.rows = std::min(h, band.coreEnd + 1) - band.firstRow;
+    if (!takeBudget(band.rows * rowBytes)) return false;
+    // The first band keeps the name the picture had in this context (its old pixels' texture).
+    const unsigned int reuse = band.coreFirst == 0 && ours ? texture->getName() : 0;
+    band.name = upload(texture, reuse, band.firstRow, band.rows, stats);
+    if (band.coreFirst == 0) texture->setName(band.name, mSerial);
+    texture->addBand(band);
+    texture->setUploadedRows(band.coreEnd);
+    return band.coreEnd == h;
+}
+
+bool GLBackend::uploadRows(Texture2D* texture, bool ours, FrameStats& stats) {
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    // The rest of this frame's budget in rows of this picture (one row at the least, so that a
+    // frame always gets on).
+    if (mUploadBudget < rowBytes && mUploadBudget < kUploadBytesPerFrame) return false;
+    const auto start = std::chrono::steady_clock::now();
+    texture->premultiplyPixelData();
     int done = ours ? texture->getUploadedRows() : 0;
     const int rows = std::min(h - done, static_cast<int>(std::max<size_t>(1, mUploadBudget / rowBytes)));
-    if (!ours) {
+    unsigned int name = ours ? texture->getName() : 0;
+    if (!name) {
         glGenTextures(1, &name);
         mOwnTextures.insert(name);
         texture->setName(name, mSerial);
@@ -155,27 +241,29 @@ unsigned int GLBackend::prepareTexture(Texture2D* texture, FrameStats& stats, Up
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        // Straight from the texture's buffer; a picture larger than the budget is given its
-        // storage first and its rows in bands over the next frames.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows == h ? pixels.data() : nullptr);
+        // FIXME: the empty storage is zero-filled by a software GL, costing about what the upload
+        // does; a sheet is loaded once, before the screens that draw from it.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     }
-    if (rows < h || done > 0) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, done, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() + done * rowBytes);
-    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, done, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texture->getPixelData().data() + done * rowBytes);
     done += rows;
     mUploadBudget -= std::min(mUploadBudget, rows * rowBytes);
     checkErrors("texture upload");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     stats.longestUploadSeconds = std::max(stats.longestUploadSeconds, seconds);
-    if (done < h) {
-        texture->setUploadedRows(done);
-        upload = Upload::Waiting;
-        return 0;
+    texture->setUploadedRows(done);
+    return done == h;
+}
+
+void GLBackend::dropBands(Texture2D* texture) {
+    for (const Texture2D::Band& band : texture->getBands()) {
+        unsigned int name = band.name;
+        if (mOwnTextures.erase(name)) glDeleteTextures(1, &name);
     }
-    texture->releasePixelData();
-    ++stats.textureUploads;
-    upload = Upload::Ready;
-    return name;
+    texture->clearBands();
+    texture->setName(0, 0);
+    if (mNameFreed) mNameFreed();
 }
 
 // ---------------------------------------------------------------------------------------------

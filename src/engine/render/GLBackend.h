@@ -23,8 +23,15 @@ class Texture2D;
 class GLBackend {
 public:
     // Texture bytes uploaded a frame at the most (a picture's rows beyond it go up in later frames),
-    // so that a screenful of new pictures never holds up one frame.
-    static constexpr size_t kUploadBytesPerFrame = 1 << 20;
+    // so that a screenful of new pictures never holds up one frame. Half a MiB copies in about
+    // 0.6 ms here (a box's core is five times slower): a poster or a still goes up whole, larger
+    // pictures in bands.
+    static constexpr size_t kUploadBytesPerFrame = 1 << 19;
+
+    // Pictures up to this size go up whole, in one texture (one quad, kept between frames), alone in
+    // a frame when they exceed its budget: a cover of 435 × 604 would cost three quads and its
+    // retained drawing as bands.
+    static constexpr size_t kOneTextureBytes = 3 * kUploadBytesPerFrame;
 
     enum class Upload { Ready, None, Waiting };
 
@@ -44,6 +51,8 @@ public:
     // The GL name of a texture, uploading its CPU pixels on first use. `upload` says why it is 0:
     // None (nothing to draw), Waiting (its upload waits for a later frame's budget, or for its
     // pixels to come again from its source after a lost context).
+    // A large picture goes up in bands, a texture each; a sheet of frames stays one texture, so that
+    // its frames batch together and are kept between frames, and goes up in rows.
     unsigned int prepareTexture(Texture2D* texture, FrameStats& stats, Upload& upload);
 
     // Clears the frame and draws the queue's commands; `textTexture` is the label atlas.
@@ -68,6 +77,15 @@ private:
     // [alpha test][picture units used], built on first use.
     BatchProgram* program(bool alphaTest, int pictureSlots);
     void installNameDeleter();
+    // Takes `bytes` from this frame's upload budget; false (nothing taken) when they wait for the next.
+    bool takeBudget(size_t bytes);
+    // Rows [firstRow, firstRow + rows) of the texture's pixels into `name` (0: a new one); the name.
+    unsigned int upload(Texture2D* texture, unsigned int name, int firstRow, int rows, FrameStats& stats);
+    // True when the picture is all up.
+    bool uploadWhole(Texture2D* texture, bool ours, FrameStats& stats);
+    bool uploadBand(Texture2D* texture, bool ours, FrameStats& stats);
+    bool uploadRows(Texture2D* texture, bool ours, FrameStats& stats);
+    void dropBands(Texture2D* texture);
     bool bindDraw(const RenderQueue::Command& c, const Mat4& viewProjection, unsigned int textTexture);
     void applyScissor(const RenderQueue::Command& c);
     void applyStencil(const RenderQueue::Command& c, const RenderQueue& queue, const Mat4& viewProjection,

@@ -48,7 +48,11 @@ void Texture2D::premultiplyPixelData() {
 
 
 Texture2D::~Texture2D() {
-    if (_name != 0 && nameDeleter()) nameDeleter()(_name);
+    if (!nameDeleter()) return;
+    for (const Band& band : _bands) {
+        if (band.name != _name) nameDeleter()(band.name);
+    }
+    if (_name != 0) nameDeleter()(_name);
 }
 
 bool Texture2D::initWithImage(Image* image) {

@@ -75,6 +75,26 @@ public:
     }
     uint64_t getNameOwner() const { return _nameOwner; }
 
+    // A picture larger than one frame's upload goes up as bands of rows, each a GL texture of its
+    // own (storage allocated empty and filled in later is zero-filled first by some drivers: as
+    // costly as the upload itself). A band holds the rows [coreFirst, coreEnd) it draws and one
+    // row beyond each side, so that filtering across the seam reads what a single texture would.
+    struct Band {
+        unsigned int name = 0;
+        int firstRow = 0;  // of the picture, the band's top row
+        int rows = 0;      // held by the band's texture
+        int coreFirst = 0, coreEnd = 0;
+    };
+    // Frames are cut from it (a sheet): however large, it stays one texture, so that its frames
+    // batch together and are kept between frames.
+    void markAsSheet() { _sheet = true; }
+    bool isSheet() const { return _sheet; }
+    // Empty for a picture in one texture (getName).
+    const std::vector<Band>& getBands() const { return _bands; }
+    void addBand(const Band& band) { _bands.push_back(band); }
+    // Forgets the bands (their names are the caller's to free).
+    void clearBands() { _bands.clear(); }
+
     // The texture cache key (full path) when the texture came from a file; "" otherwise.
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& path) { _path = path; }
@@ -98,6 +118,8 @@ private:
     bool _reloadPending = false;
     unsigned int _name = 0;
     uint64_t _nameOwner = 0;
+    std::vector<Band> _bands;  // the first holds _name
+    bool _sheet = false;
     bool _antiAlias = true;
     std::string _path;
     int _fitWidth = 0;

@@ -44,6 +44,10 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rot
     if (!texture)
         return false;
     setTexture(texture);
+    if (rect.origin.x != 0 || rect.origin.y != 0 || rect.size.width < texture->getPixelsWide() ||
+        rect.size.height < texture->getPixelsHigh()) {
+        texture->markAsSheet();
+    }
     _rect = rect;
     _rotated = rotated;
     _offset = offset;

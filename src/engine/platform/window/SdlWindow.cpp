@@ -7,8 +7,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameTimeOverlay.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/draw/FrameTimeOverlay.h"
 
 namespace engine {
 

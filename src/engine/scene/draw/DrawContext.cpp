@@ -61,6 +61,46 @@ void DrawContext::drawSolidRect(const Mat4& t, const Rect& r, const Color4B& col
     drawSolidQuad(t, r, colors);
 }
 
+// Inlined into drawTexturedRect: every picture quad of every frame comes this way.
+[[gnu::always_inline]] inline void DrawContext::emitPicture(const Mat4& t, const PictureQuad& q, unsigned int name,
+                                                           int width, int height, const Rect& texels,
+                                                           const Color4B& color) {
+    float tw = static_cast<float>(width);
+    float th = static_cast<float>(height);
+    float left = texels.getMinX() / tw;
+    float top = texels.getMinY() / th;
+    RenderVertex quad[4];
+    if (!q.rotated) {
+        float right = texels.getMaxX() / tw;
+        float bottom = texels.getMaxY() / th;
+        quad[0] = makeVertex(t, q.x0, q.y0, color, left, bottom);
+        quad[1] = makeVertex(t, q.x1, q.y0, color, right, bottom);
+        quad[2] = makeVertex(t, q.x0, q.y1, color, left, top);
+        quad[3] = makeVertex(t, q.x1, q.y1, color, right, top);
+    } else {
+        // Turned clockwise: the picture's top edge runs down the region's right column.
+        float right = (texels.getMinX() + texels.size.height) / tw;
+        float bottom = (texels.getMinY() + texels.size.width) / th;
+        quad[0] = makeVertex(t, q.x0, q.y0, color, left, top);
+        quad[1] = makeVertex(t, q.x1, q.y0, color, left, bottom);
+        quad[2] = makeVertex(t, q.x0, q.y1, color, right, top);
+        quad[3] = makeVertex(t, q.x1, q.y1, color, right, bottom);
+    }
+    auto swapUV = [&quad](int a, int b) {
+        std::swap(quad[a].u, quad[b].u);
+        std::swap(quad[a].v, quad[b].v);
+    };
+    if (q.flipX) {
+        swapUV(0, 1);
+        swapUV(2, 3);
+    }
+    if (q.flipY) {
+        swapUV(0, 2);
+        swapUV(1, 3);
+    }
+    retainer.emitQuad(quad, TextureKind::Picture, name);
+}
+
 void DrawContext::drawTexturedRect(const Mat4& t, const Rect& r, Texture2D* texture, const Rect& texels,
                                    bool rotated, const Color4B& color, bool flipX, bool flipY) {
     if (!finiteRect(r) || !finiteRect(texels) || r.size.width <= 0 || r.size.height <= 0 || color.a == 0) return;
@@ -68,41 +108,41 @@ void DrawContext::drawTexturedRect(const Mat4& t, const Rect& r, Texture2D* text
     if (retainer.cull(t, r)) return;
     unsigned int name = prepareTexture(texture);
     if (!name) return;
-    float tw = static_cast<float>(texture->getPixelsWide());
-    float th = static_cast<float>(texture->getPixelsHigh());
-    float left = texels.getMinX() / tw;
-    float top = texels.getMinY() / th;
-    RenderVertex quad[4];
-    if (!rotated) {
-        float right = texels.getMaxX() / tw;
-        float bottom = texels.getMaxY() / th;
-        quad[0] = makeVertex(t, r.getMinX(), r.getMinY(), color, left, bottom);
-        quad[1] = makeVertex(t, r.getMaxX(), r.getMinY(), color, right, bottom);
-        quad[2] = makeVertex(t, r.getMinX(), r.getMaxY(), color, left, top);
-        quad[3] = makeVertex(t, r.getMaxX(), r.getMaxY(), color, right, top);
+    const PictureQuad quad{r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY(), rotated, flipX, flipY};
+    if (texture->getBands().empty()) {
+        emitPicture(t, quad, name, texture->getPixelsWide(), texture->getPixelsHigh(), texels, color);
     } else {
-        // Turned clockwise: the picture's top edge runs down the region's right column.
-        float right = (texels.getMinX() + texels.size.height) / tw;
-        float bottom = (texels.getMinY() + texels.size.width) / th;
-        quad[0] = makeVertex(t, r.getMinX(), r.getMinY(), color, left, top);
-        quad[1] = makeVertex(t, r.getMaxX(), r.getMinY(), color, left, bottom);
-        quad[2] = makeVertex(t, r.getMinX(), r.getMaxY(), color, right, top);
-        quad[3] = makeVertex(t, r.getMaxX(), r.getMaxY(), color, right, bottom);
+        emitBands(t, quad, texture, texels, color);
     }
-    auto swapUV = [&quad](int a, int b) {
-        std::swap(quad[a].u, quad[b].u);
-        std::swap(quad[a].v, quad[b].v);
-    };
-    if (flipX) {
-        swapUV(0, 1);
-        swapUV(2, 3);
-    }
-    if (flipY) {
-        swapUV(0, 2);
-        swapUV(1, 3);
-    }
-    retainer.emitQuad(quad, TextureKind::Picture, name);
 }
+
+void DrawContext::emitBands(const Mat4& t, const PictureQuad& quad, Texture2D* texture, const Rect& texels,
+                            const Color4B& color) {
+    // The region's stored rows (a turned region stores its width as rows), cut at the bands' seams.
+    const float top = texels.getMinY(), span = quad.rotated ? texels.size.width : texels.size.height;
+    // Where a fraction of those rows lands: turned, along x from the left; else down from the top.
+    // Both ends of a seam come from the same fraction, so neighbouring quads share their edge exactly.
+    auto edge = [&quad](float f) {
+        if (quad.rotated) return quad.flipX ? quad.x1 - f * (quad.x1 - quad.x0) : quad.x0 + f * (quad.x1 - quad.x0);
+        return quad.flipY ? quad.y0 + f * (quad.y1 - quad.y0) : quad.y1 - f * (quad.y1 - quad.y0);
+    };
+    for (const Texture2D::Band& band : texture->getBands()) {
+        const float a = std::max(top, float(band.coreFirst)), b = std::min(top + span, float(band.coreEnd));
+        if (!(b > a)) continue;
+        const float e0 = edge((a - top) / span), e1 = edge((b - top) / span);
+        PictureQuad part = quad;
+        Rect sub;
+        if (quad.rotated) {
+            part.x0 = std::min(e0, e1), part.x1 = std::max(e0, e1);
+            sub = Rect(texels.getMinX(), a - band.firstRow, b - a, texels.size.height);
+        } else {
+            part.y0 = std::min(e0, e1), part.y1 = std::max(e0, e1);
+            sub = Rect(texels.getMinX(), a - band.firstRow, texels.size.width, b - a);
+        }
+        emitPicture(t, part, band.name, texture->getPixelsWide(), band.rows, sub, color);
+    }
+}
+
 
 void DrawContext::drawPolygon(const Mat4& t, const Vec2* points, int count, const Color4F& fill, float borderWidth,
                               const Color4F& border) {

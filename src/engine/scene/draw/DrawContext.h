@@ -74,6 +74,17 @@ public:
     void resetClips();
 
 private:
+    // A destination box (node space) and how the picture lies in it.
+    struct PictureQuad {
+        float x0, y0, x1, y1;
+        bool rotated, flipX, flipY;
+    };
+    void emitPicture(const Mat4& t, const PictureQuad& quad, unsigned int name, int width, int height,
+                     const Rect& texels, const Color4B& color);
+    // A picture that went up in bands: one quad per band the region crosses.
+    void emitBands(const Mat4& t, const PictureQuad& quad, Texture2D* texture, const Rect& texels,
+                   const Color4B& color);
+
     enum class Clip : uint8_t { Scissor, Stencil };
     std::vector<Clip> mOpenedClips;  // one per clip open in the visit
 };

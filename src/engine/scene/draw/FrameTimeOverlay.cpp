@@ -1,10 +1,10 @@
-#include "engine/render/FrameTimeOverlay.h"
+#include "engine/scene/draw/FrameTimeOverlay.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "engine/render/GLRenderer.h"
+#include "engine/scene/draw/GLRenderer.h"
 #include "engine/scene/Label.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/GLRenderer.h"
+#include "engine/scene/draw/GLRenderer.h"
 
 #include <GLES2/gl2.h>
 
