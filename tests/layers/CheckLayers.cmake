@@ -41,11 +41,8 @@ set(engine_crossings
   engine/core/TransitionScene.h|engine/scene
   engine/render/FrameTimeOverlay.cpp|engine/scene
   engine/render/GLRenderer.cpp|engine/scene
-  engine/render/Image.cpp|engine/platform
-  engine/render/TextureCache.cpp|engine/platform
   engine/render/TextureCache.cpp|engine/scene
-  engine/scene/Node.cpp|engine/action
-  engine/scene/SpriteFrameCache.cpp|engine/platform)
+  engine/scene/Node.cpp|engine/action)
 set(crossings_seen "")
 
 function(layer_of path out)

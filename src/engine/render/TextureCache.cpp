@@ -9,10 +9,10 @@
 
 #include "engine/base/Log.h"
 // Scene.h first: Director.h keeps a Vector<Scene*>, which needs the complete type.
+#include "engine/core/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
