@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"

@@ -32,17 +32,13 @@ foreach(layer ${engine_layers})
 endforeach()
 # file|layer it includes against the order.
 set(engine_crossings
-  engine/core/Director.cpp|engine/action
   engine/core/Director.cpp|engine/render
   engine/core/Director.cpp|engine/scene
   engine/core/Director.h|engine/scene
-  engine/core/EventDispatcher.cpp|engine/scene
   engine/core/TransitionScene.cpp|engine/render
   engine/core/TransitionScene.h|engine/scene
   engine/render/FrameTimeOverlay.cpp|engine/scene
-  engine/render/GLRenderer.cpp|engine/scene
-  engine/render/TextureCache.cpp|engine/scene
-  engine/scene/Node.cpp|engine/action)
+  engine/render/GLRenderer.cpp|engine/scene)
 set(crossings_seen "")
 
 function(layer_of path out)

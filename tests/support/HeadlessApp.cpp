@@ -10,8 +10,8 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/GLView.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/ui/Widget.h"
 #include "ui/focus/UILayer.h"
 

@@ -77,25 +77,25 @@ public:
     double getTotalTime() const { return _totalTime; }
     float getDeltaTime() const { return _deltaTime; }
 
-    // --- view ---
+    // --- view (the Runtime's) ---
     void setOpenGLView(GLView* view);
-    GLView* getOpenGLView() const { return _openGLView; }
+    GLView* getOpenGLView() const;
     // The view's visible size and origin (the design size, or 1920 × 1080 before a view is set).
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const;
     Size getWinSizeInPixels() const;
-    void setContentScaleFactor(float factor) { _contentScaleFactor = factor > 0 ? factor : 1.0f; }
-    float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setContentScaleFactor(float factor);
+    float getContentScaleFactor() const;
     void setDisplayStats(bool display) { _displayStats = display; }
     bool isDisplayStats() const { return _displayStats; }
 
-    // --- services ---
+    // --- services (each owned by its own folder; these are the same ones) ---
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     // Created on first use.
-    TextureCache* getTextureCache();
+    TextureCache* getTextureCache() const;
 
     // Called by a transition: it ended (its incoming scene takes its stack slot and, at the top,
     // runs at this frame's scene-change step), or it was left before it ended (the incoming scene
@@ -132,14 +132,11 @@ private:
     double _totalTime = 0;
     float _deltaTime = 0;
 
-    GLView* _openGLView = nullptr;  // retained
-    float _contentScaleFactor = 1.0f;
     bool _displayStats = false;
 
     Scheduler* _scheduler;
     ActionManager* _actionManager;
     EventDispatcher* _eventDispatcher;
-    TextureCache* _textureCache = nullptr;
 };
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/Scheduler.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/EventDispatcher.h"
 
 using namespace engine;
 

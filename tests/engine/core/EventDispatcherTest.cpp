@@ -1,4 +1,4 @@
-#include "engine/core/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "CodecWriters.h"
-#include "engine/core/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
