@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/action/Actions.h"
-#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/director/Director.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"

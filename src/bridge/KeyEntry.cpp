@@ -1,7 +1,7 @@
 #include "bridge/KeyEntry.h"
 
-#include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
+#include "engine/director/Director.h"
 #include "engine/scene/EventDispatcher.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "GLTestSurface.h"
 #include "support/TestPaths.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"

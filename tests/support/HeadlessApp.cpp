@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
-#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/director/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/ui/Widget.h"
 #include "ui/focus/UILayer.h"

@@ -1,10 +1,10 @@
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/TransitionScene.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/EventDispatcher.h"
