@@ -34,6 +34,10 @@ class TransitionScene;
 // When either side is a transition scene, the transition itself drives the inner scenes'
 // callbacks (see TransitionScene). A scene that stays on the stack below a pushed scene keeps its
 // nodes and schedules, paused while it is not running.
+//
+// The services it hands out belong to the folders below (the Runtime's scheduler and view, the
+// nodes' action manager and event dispatcher, the texture cache), so that the engine under the
+// Director reaches them without it.
 class Director {
 public:
     static Director* getInstance();
@@ -90,7 +94,7 @@ public:
     void setDisplayStats(bool display) { _displayStats = display; }
     bool isDisplayStats() const { return _displayStats; }
 
-    // --- services (each owned by its own folder; these are the same ones) ---
+    // --- services ---
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
