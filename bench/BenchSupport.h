@@ -12,8 +12,8 @@
 
 #include "bridge/HostBridge.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/director/Director.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/platform/HeadlessSurface.h"

@@ -7,9 +7,9 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/GLView.h"
+#include "engine/director/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
 #include "ui/focus/FocusFinder.h"

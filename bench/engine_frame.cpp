@@ -3,10 +3,10 @@
 // and no renderer: the cost the scene graph adds to every frame before any drawing.
 #include <benchmark/benchmark.h>
 
-#include "engine/action/ActionManager.h"
 #include "engine/action/Actions.h"
-#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/director/Director.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

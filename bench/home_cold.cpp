@@ -15,7 +15,7 @@
 #include "app/FontWarmup.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/FontRasterizer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/draw/GLRenderer.h"

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/core/Director.h"
 #include "engine/network/HttpClient.h"
 
 using engine::network::HttpClient;

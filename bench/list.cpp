@@ -8,9 +8,9 @@
 
 #include "bridge/HostBridge.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/GLView.h"
+#include "engine/director/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
 #include "model/VideoList.h"

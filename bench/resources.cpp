@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
-#include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/FileUtils.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"

@@ -15,7 +15,7 @@
 #include "Simulator.h"
 #include "Trace.h"
 #include "app/ScreenRegistry.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"

@@ -18,7 +18,7 @@
 #include "Tour.h"
 #include "Trace.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/window/SdlWindow.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"

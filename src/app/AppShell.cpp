@@ -4,8 +4,8 @@
 
 #include "app/SplashScene.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/director/Director.h"
 
 AppShell::~AppShell() = default;
 

@@ -1,7 +1,7 @@
 #include "bridge/ConnectivityManager.h"
 
-#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 
 ConnectivityManager* ConnectivityManager::getInstance() {
     static ConnectivityManager* instance = new ConnectivityManager();

@@ -4,8 +4,8 @@
 #include "bridge/NativePlayInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 
 void JumpJni::jumpActivity(const std::string& activityName, const std::string& arguments) {
     if (HostBridge::getInstance()->startActivity(activityName, arguments)) {

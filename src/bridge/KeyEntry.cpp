@@ -1,8 +1,8 @@
 #include "bridge/KeyEntry.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/EventKeyboard.h"
+#include "engine/director/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "bridge/SharedPreferences.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 
 SharedPreferences* SharedPreferences::getInstance() {
     // Never destroyed: host threads may still post after static destruction would have begun.

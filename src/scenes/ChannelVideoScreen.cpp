@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/NumberText.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/scene/LayerColor.h"

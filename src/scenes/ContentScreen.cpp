@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "bridge/Statistics.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "ui/widgets/LoadingUI.h"
 
 ContentScreen::~ContentScreen() = default;

@@ -2,9 +2,9 @@
 
 #include "bridge/JumpJni.h"
 #include "bridge/Statistics.h"
-#include "engine/core/Director.h"
 #include "engine/action/MoveBy.h"
 #include "engine/action/ScaleTo.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"

@@ -8,7 +8,7 @@
 #include "bridge/Statistics.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"

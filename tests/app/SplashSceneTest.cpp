@@ -5,7 +5,7 @@
 
 #include "app/AppTestSupport.h"
 #include "bridge/SharedPreferences.h"
-#include "engine/core/TransitionScene.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

@@ -9,7 +9,7 @@
 #include "bridge/ImageAware.h"
 #include "bridge/ImageLoader.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"

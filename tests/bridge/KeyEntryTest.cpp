@@ -6,7 +6,7 @@
 
 #include "bridge/KeyEntry.h"
 #include "engine/base/Factory.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
 #include "support/FocusTree.h"

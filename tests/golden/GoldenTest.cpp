@@ -16,7 +16,7 @@
 #include "Simulator.h"
 #include "Tour.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/base/LifetimeToken.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/core/Director.h"
 #include "engine/network/HttpClient.h"
 
 using engine::Director;

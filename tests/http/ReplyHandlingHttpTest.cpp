@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "engine/base/LifetimeToken.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/UserDefault.h"
 #include "model/RankDataReader.h"

@@ -5,16 +5,15 @@
 # bridge → engine. The bridge may read the records it hands to the host (the play hand-off takes a
 # video list); the records know only the engine.
 #
-# Inside the engine: ui → network → platform → action → scene → render → core → base. The
-# crossings listed in engine_crossings are the ones the engine still has (docs/architecture.md says
-# why and how each goes); a new one fails, and so does a listed one that is gone, so the list only
-# shrinks.
+# Inside the engine: ui → network → platform → director → action → scene → render → core → base.
+# No include crosses that order any more; engine_crossings would name one that had to (with its
+# reason in docs/architecture.md), and a listed one that is gone fails too, so the list only shrinks.
 
 cmake_policy(SET CMP0057 NEW)
 
 # Longest prefix first: ui/widgets and ui/focus before any shorter match.
-set(engine_layers engine/ui engine/network engine/platform engine/action engine/scene engine/render engine/core
-    engine/base)
+set(engine_layers engine/ui engine/network engine/platform engine/director engine/action engine/scene engine/render
+    engine/core engine/base)
 set(layers entry app scenes ui/widgets ui/focus net model bridge ${engine_layers})
 set(allowed_entry app scenes ui/widgets ui/focus net model bridge engine)
 set(allowed_app scenes ui/widgets ui/focus net model bridge engine)
@@ -31,19 +30,7 @@ foreach(layer ${engine_layers})
   set(allowed_${layer} ${below})
 endforeach()
 # file|layer it includes against the order.
-set(engine_crossings
-  engine/core/Director.cpp|engine/action
-  engine/core/Director.cpp|engine/render
-  engine/core/Director.cpp|engine/scene
-  engine/core/Director.h|engine/scene
-  engine/core/EventDispatcher.cpp|engine/scene
-  engine/core/TransitionScene.cpp|engine/render
-  engine/core/TransitionScene.h|engine/scene
-  engine/render/Image.cpp|engine/platform
-  engine/render/TextureCache.cpp|engine/platform
-  engine/render/TextureCache.cpp|engine/scene
-  engine/scene/Node.cpp|engine/action
-  engine/scene/SpriteFrameCache.cpp|engine/platform)
+set(engine_crossings "")
 set(crossings_seen "")
 
 function(layer_of path out)

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "GLTestSurface.h"
-#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
-#include "engine/core/TransitionScene.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 

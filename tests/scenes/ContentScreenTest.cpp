@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/base/Factory.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "model/RankData.h"
 #include "model/RankDataReader.h"

@@ -8,7 +8,7 @@
 
 #include "DetailSceneTestSupport.h"
 #include "engine/base/Color.h"
-#include "engine/core/TransitionScene.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/network/HttpClient.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"

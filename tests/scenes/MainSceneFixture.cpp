@@ -7,7 +7,7 @@
 
 #include "bridge/ConnectivityManager.h"
 #include "bridge/SharedPreferences.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"

@@ -13,7 +13,7 @@
 #include "RowScreenSupport.h"
 #include "bridge/JumpJni.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
-#include "engine/core/TransitionScene.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"

@@ -10,7 +10,7 @@
 #include "RowCatalogue.h"
 #include "RowScreenSupport.h"
 #include "bridge/JumpJni.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"

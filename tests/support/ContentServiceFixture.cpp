@@ -12,10 +12,10 @@
 #include "HeadlessApp.h"
 #include "content/ContentService.h"
 #include "content/FaultPlan.h"
-#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "net/EndpointCatalogue.h"
 

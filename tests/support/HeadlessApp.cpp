@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/GLView.h"
+#include "engine/director/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/ui/Widget.h"
 #include "ui/focus/UILayer.h"
 

@@ -1,7 +1,7 @@
 // The detail screen's widgets: action buttons, tabs, a related cell, the page scroller and the
 // episode overlay.
 #include "Gallery.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/ui/Layout.h"
 #include "ui/widgets/DetailButton.h"
 #include "ui/widgets/DetailScrollView.h"

@@ -5,9 +5,9 @@
 
 #include "Gallery.h"
 #include "engine/base/Color.h"
-#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/GLView.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/director/Director.h"
 #include "engine/platform/HeadlessSurface.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"

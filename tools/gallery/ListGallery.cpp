@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Gallery.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/ui/Widget.h"
 #include "model/SelectVideoList.h"
 #include "model/VideoList.h"

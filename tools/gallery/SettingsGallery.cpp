@@ -1,6 +1,6 @@
 // The settings screen's rows and the whole screen.
 #include "Gallery.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "scenes/Settings.h"
 #include "scenes/SettingsItem.h"
 

@@ -1,6 +1,6 @@
 // The small widgets and the poster items with reflection.
 #include "Gallery.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "ui/widgets/LoadingUI.h"
 #include "ui/widgets/LoadingView.h"
 #include "ui/widgets/RankingItem.h"

@@ -11,9 +11,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
-// Scene.h first: Director.h keeps a Vector<Scene*>, which needs the complete type.
-#include "engine/scene/Scene.h"
-#include "engine/core/Director.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scheduler.h"
 
 namespace engine {
@@ -32,7 +30,7 @@ uint64_t s_sent = 0;  // main thread: the order replies of one frame are handled
 struct Job {
     HttpRequest* request = nullptr;
     std::weak_ptr<char> clientAlive;
-    Scheduler* scheduler = nullptr;  // taken on the main thread, so the worker never asks the Director
+    Scheduler* scheduler = nullptr;  // taken on the main thread, so the worker never asks the Runtime
     std::string url;
     HttpRequest::Type type = HttpRequest::Type::GET;
     std::vector<std::string> headers;
@@ -285,7 +283,7 @@ void HttpClient::send(HttpRequest* request) {
     job->sequence = ++s_sent;
     job->request = request;
     job->clientAlive = s_clientAlive;
-    job->scheduler = Director::getInstance()->getScheduler();
+    job->scheduler = Runtime::getInstance()->getScheduler();
     job->url = request->getUrl();
     job->type = request->getRequestType();
     job->headers = request->getHeaders();

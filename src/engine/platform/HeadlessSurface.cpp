@@ -4,7 +4,7 @@
 #include <EGL/eglext.h>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/Image.h"
 

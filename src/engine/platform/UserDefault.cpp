@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/FileUtils.h"
 
 namespace engine {
 

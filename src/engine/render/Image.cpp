@@ -11,7 +11,7 @@
 #include <png.h>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/FileUtils.h"
 
 namespace engine {
 

@@ -8,15 +8,18 @@
 #include <thread>
 
 #include "engine/base/Log.h"
-// Scene.h first: Director.h keeps a Vector<Scene*>, which needs the complete type.
-#include "engine/scene/Scene.h"
-#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scheduler.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* instance = new TextureCache();
+    return instance;
+}
 
 struct TextureCache::Loader {
     std::mutex mutex;
@@ -114,7 +117,7 @@ Texture2D* TextureCache::addDecodedImage(std::vector<unsigned char>&& pixels, in
 }
 
 void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback, int fitWidth, int fitHeight) {
-    if (!_scheduler) _scheduler = Director::getInstance()->getScheduler();
+    if (!_scheduler) _scheduler = Runtime::getInstance()->getScheduler();
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullPath.empty() || _textures.count(fullPath)) {
         if (fullPath.empty()) log("TextureCache: \"%s\" not found", path.c_str());
@@ -217,7 +220,7 @@ std::vector<unsigned char> TextureCache::premultipliedPixels(Image& image) {
 bool TextureCache::reload(Texture2D* texture) {
     auto found = texture ? _textures.find(texture->getPath()) : _textures.end();
     if (found == _textures.end() || found->second != texture) return false;
-    if (!_scheduler) _scheduler = Director::getInstance()->getScheduler();
+    if (!_scheduler) _scheduler = Runtime::getInstance()->getScheduler();
     if (!_reloads.emplace(texture->getPath(), texture).second) return true;
     texture->retain();
     ensureLoaderThread();

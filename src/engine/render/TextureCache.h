@@ -17,11 +17,14 @@ class Image;
 class Scheduler;
 class Texture2D;
 
-// Textures by full path. Owned by the Director (getTextureCache). Main thread only, except the
-// loader thread it runs itself for addImageAsync.
+// Textures by full path. Main thread only, except the loader thread it runs itself for
+// addImageAsync.
 class TextureCache : public Ref {
 public:
     using AsyncCallback = std::function<void(Texture2D*)>;
+
+    // The process's cache (Director::getTextureCache): created on first use, never destroyed.
+    static TextureCache* getInstance();
 
     TextureCache();
     ~TextureCache() override;

@@ -1,9 +1,9 @@
 #include "engine/scene/Layer.h"
 
 #include "engine/base/Factory.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace engine {
 
@@ -25,7 +25,7 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(Runtime::getInstance()->getWinSize());
     return true;
 }
 

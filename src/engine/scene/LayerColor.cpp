@@ -1,7 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/base/Factory.h"
-#include "engine/core/Director.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ LayerColor* LayerColor::create() {
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    Size size = Director::getInstance()->getWinSize();
+    Size size = Runtime::getInstance()->getWinSize();
     return create(color, size.width, size.height);
 }
 
@@ -23,7 +23,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 }
 
 bool LayerColor::init() {
-    Size size = Director::getInstance()->getWinSize();
+    Size size = Runtime::getInstance()->getWinSize();
     return initWithColor(Color4B(0, 0, 0, 0), size.width, size.height);
 }
 

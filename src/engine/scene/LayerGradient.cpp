@@ -1,7 +1,7 @@
 #include "engine/scene/LayerGradient.h"
 
 #include "engine/base/Factory.h"
-#include "engine/core/Director.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ bool LayerGradient::init() {
 }
 
 bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end, const Vec2& vector) {
-    Size size = Director::getInstance()->getWinSize();
+    Size size = Runtime::getInstance()->getWinSize();
     if (!LayerColor::initWithColor(Color4B(start.r, start.g, start.b, 255), size.width, size.height))
         return false;
     _startColor = Color3B(start.r, start.g, start.b);

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/action/Action.h"
-#include "engine/action/ActionManager.h"
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/NodeGeometry.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -45,10 +45,9 @@ Node::~Node() {
     }
     _children.clear();
     ENGINE_SAFE_RELEASE_NULL(_userObject);
-    Director* director = Director::getInstance();
-    director->getScheduler()->unscheduleAllForTarget(this);
-    director->getActionManager()->removeAllActionsFromTarget(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    getScheduler()->unscheduleAllForTarget(this);
+    getActionManager()->removeAllActionsFromTarget(this);
+    getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
 Node* Node::create() {
@@ -658,15 +657,15 @@ void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
 // --- scheduling ---
 
 Scheduler* Node::getScheduler() const {
-    return Director::getInstance()->getScheduler();
+    return Runtime::getInstance()->getScheduler();
 }
 
 ActionManager* Node::getActionManager() const {
-    return Director::getInstance()->getActionManager();
+    return ActionManager::getInstance();
 }
 
 EventDispatcher* Node::getEventDispatcher() const {
-    return Director::getInstance()->getEventDispatcher();
+    return EventDispatcher::getInstance();
 }
 
 void Node::schedule(const ScheduleCallback& callback, const std::string& key) {

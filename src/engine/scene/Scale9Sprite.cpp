@@ -4,7 +4,6 @@
 
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
@@ -16,7 +15,7 @@ namespace ui {
 namespace {
 
 SpriteFrame* frameFromFile(const std::string& file, const Rect* rect) {
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(file);
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
     if (!texture) {
         log("Scale9Sprite: cannot load \"%s\"; check the file name and the search paths", file.c_str());
         return nullptr;

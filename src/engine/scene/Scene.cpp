@@ -1,7 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/base/Factory.h"
-#include "engine/core/Director.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ Scene* Scene::createWithSize(const Size& size) {
 }
 
 bool Scene::init() {
-    return initWithSize(Director::getInstance()->getWinSize());
+    return initWithSize(Runtime::getInstance()->getWinSize());
 }
 
 bool Scene::initWithSize(const Size& size) {

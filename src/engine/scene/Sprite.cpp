@@ -2,7 +2,6 @@
 
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
@@ -25,7 +24,7 @@ Sprite* Sprite::create() {
 }
 
 Sprite* Sprite::create(const std::string& filename) {
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) {
         log("Sprite: cannot load \"%s\"; check the file name and the search paths", filename.c_str());
         return nullptr;
@@ -34,7 +33,7 @@ Sprite* Sprite::create(const std::string& filename) {
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) {
         log("Sprite: cannot load \"%s\"; check the file name and the search paths", filename.c_str());
         return nullptr;
@@ -143,7 +142,7 @@ void Sprite::setTexture(Texture2D* texture) {
 }
 
 void Sprite::setTexture(const std::string& filename) {
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) {
         log("Sprite: cannot load \"%s\"; the texture is unchanged", filename.c_str());
         return;

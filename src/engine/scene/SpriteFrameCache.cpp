@@ -7,8 +7,7 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
@@ -184,7 +183,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         size_t dot = fullPath.find_last_of('.');
         textureName = (dot == std::string::npos ? fullPath : fullPath.substr(0, dot)) + ".png";
     }
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(textureName);
+    Texture2D* texture = TextureCache::getInstance()->addImage(textureName);
     if (!texture) {
         log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", textureName.c_str(), plist.c_str());
         return false;
@@ -196,7 +195,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(textureFile);
+    Texture2D* texture = TextureCache::getInstance()->addImage(textureFile);
     if (!texture) {
         log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", textureFile.c_str(), plist.c_str());
         return false;

@@ -2,7 +2,7 @@
 
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/ui/Layout.h"
 #include "ui/focus/FocusFinder.h"
 

@@ -1,7 +1,7 @@
 #include "ui/widgets/EpisodeView.h"
 
 #include "engine/base/Factory.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/DetailScrollView.h"

@@ -1,7 +1,7 @@
 #include "ui/widgets/ScreenUnits.h"
 
-#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/director/Director.h"
 
 float onePhysicalPixel() {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();

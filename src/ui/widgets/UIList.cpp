@@ -6,7 +6,7 @@
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "ui/focus/FocusFinder.h"
 #include "ui/widgets/UIBaseAdapter.h"
 

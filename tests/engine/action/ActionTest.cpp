@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/ActionManager.h"
 #include "engine/action/Actions.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

@@ -14,9 +14,9 @@
 
 #include "CodecWriters.h"
 #include "engine/scene/Scene.h"
-#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Scheduler.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/director/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"

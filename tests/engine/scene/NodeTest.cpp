@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/action/MoveBy.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"

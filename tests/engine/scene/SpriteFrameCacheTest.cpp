@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/FileUtils.h"
+#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/resources/CodecWriters.h"
 #include "engine/scene/Scale9Sprite.h"

@@ -3,7 +3,7 @@
 
 #include "engine/base/Factory.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
 #include "support/FocusTree.h"

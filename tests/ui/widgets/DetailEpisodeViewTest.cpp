@@ -3,7 +3,7 @@
 #include "DetailTestScreen.h"
 #include "bridge/NativePlayInfo.h"
 #include "engine/base/Factory.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/DetailButton.h"
 #include "ui/widgets/DetailScrollView.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "DetailTestScreen.h"
-#include "engine/core/Director.h"
-#include "engine/core/TransitionScene.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionScene.h"
 #include "ui/widgets/DetailButton.h"
 #include "ui/widgets/DetailScrollView.h"
 #include "ui/widgets/RelateView.h"

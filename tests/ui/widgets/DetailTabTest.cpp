@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "DetailTestScreen.h"
-#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/DetailButton.h"

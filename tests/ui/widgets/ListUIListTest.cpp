@@ -10,7 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RetainScope.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
 #include "support/FocusTree.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bridge/ImageLoader.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Image.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerGradient.h"

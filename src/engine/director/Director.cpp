@@ -1,22 +1,16 @@
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 
-#include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/GLView.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/TransitionScene.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
-
-namespace {
-
-const Size kDefaultDesignSize(1920, 1080);
-
-}  // namespace
 
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach the scheduler.
@@ -25,12 +19,14 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : _scheduler(new Scheduler()),
-      _actionManager(new ActionManager()),
-      _eventDispatcher(new EventDispatcher()) {
+    : _scheduler(Runtime::getInstance()->getScheduler()),
+      _actionManager(ActionManager::getInstance()),
+      _eventDispatcher(EventDispatcher::getInstance()) {
     ActionManager* actions = _actionManager;
     _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions,
                                Scheduler::PRIORITY_SYSTEM, false);
+    // Never destroyed, so the dispatcher may keep asking.
+    _eventDispatcher->setRoot([this]() -> Node* { return _runningScene; });
 }
 
 // --- scene stack ---
@@ -295,33 +291,39 @@ void Director::reset() {
 // --- view ---
 
 void Director::setOpenGLView(GLView* view) {
-    if (view == _openGLView)
-        return;
-    ENGINE_SAFE_RETAIN(view);
-    ENGINE_SAFE_RELEASE(_openGLView);
-    _openGLView = view;
+    Runtime::getInstance()->setOpenGLView(view);
+}
+
+GLView* Director::getOpenGLView() const {
+    return Runtime::getInstance()->getOpenGLView();
 }
 
 Size Director::getVisibleSize() const {
-    return _openGLView ? _openGLView->getVisibleSize() : kDefaultDesignSize;
+    return Runtime::getInstance()->getVisibleSize();
 }
 
 Vec2 Director::getVisibleOrigin() const {
-    return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
+    return Runtime::getInstance()->getVisibleOrigin();
 }
 
 Size Director::getWinSize() const {
-    return _openGLView ? _openGLView->getDesignResolutionSize() : kDefaultDesignSize;
+    return Runtime::getInstance()->getWinSize();
 }
 
 Size Director::getWinSizeInPixels() const {
-    return getWinSize() * _contentScaleFactor;
+    return Runtime::getInstance()->getWinSizeInPixels();
 }
 
-TextureCache* Director::getTextureCache() {
-    if (!_textureCache)
-        _textureCache = new TextureCache();
-    return _textureCache;
+void Director::setContentScaleFactor(float factor) {
+    Runtime::getInstance()->setContentScaleFactor(factor);
+}
+
+float Director::getContentScaleFactor() const {
+    return Runtime::getInstance()->getContentScaleFactor();
+}
+
+TextureCache* Director::getTextureCache() const {
+    return TextureCache::getInstance();
 }
 
 }  // namespace engine

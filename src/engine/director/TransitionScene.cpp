@@ -1,10 +1,10 @@
-#include "engine/core/TransitionScene.h"
+#include "engine/director/TransitionScene.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Factory.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
+#include "engine/core/FileUtils.h"
 #include "support/TestPaths.h"
 
 using engine::FileUtils;

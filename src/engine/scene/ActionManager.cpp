@@ -1,8 +1,8 @@
-#include "engine/action/ActionManager.h"
+#include "engine/scene/ActionManager.h"
 
 #include <algorithm>
 
-#include "engine/action/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -15,6 +15,11 @@ struct ActionManager::Entry {
     std::vector<Action*> actions;
     std::list<std::unique_ptr<Entry>>::iterator self;
 };
+
+ActionManager* ActionManager::getInstance() {
+    static ActionManager* instance = new ActionManager();
+    return instance;
+}
 
 ActionManager::ActionManager() = default;
 

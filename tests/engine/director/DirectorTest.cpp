@@ -1,19 +1,19 @@
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/TransitionScene.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/EventDispatcher.h"
 
 using namespace engine;
 

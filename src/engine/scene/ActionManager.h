@@ -18,6 +18,10 @@ class Node;
 // Several actions may run on one node; they are stepped in the order they were started.
 class ActionManager {
 public:
+    // The process's manager (Director::getActionManager, stepped by the Director's frame): created
+    // on first use, never destroyed.
+    static ActionManager* getInstance();
+
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;

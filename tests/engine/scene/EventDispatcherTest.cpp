@@ -1,4 +1,4 @@
-#include "engine/core/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/base/Factory.h"
-#include "engine/core/Director.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/EventListenerKeyboard.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -100,6 +100,28 @@ TEST_F(EventDispatcherTest, OnlyRunningNodesOfTheRunningSceneHear) {
     disabled->setEnabled(false);
     press();
     EXPECT_EQ(heard, std::vector<std::string>{"in scene"});
+}
+
+TEST_F(EventDispatcherTest, ADispatcherOfItsOwnHearsTheSceneGraphOnlyUnderTheRootItIsGiven) {
+    EventDispatcher own;
+    dispatcher = &own;
+    Node* a = child(scene, 0);
+    Scene* other = Scene::create();
+    other->onEnter();  // running, but not the Director's scene
+    Node* b = child(other, 0);
+    listen(a, "a");
+    listen(b, "b");
+    auto* fixed = EventListenerKeyboard::create();
+    fixed->onKeyPressed = [this](KeyCode, Event*) { heard.push_back("fixed"); };
+    own.addEventListenerWithFixedPriority(fixed, 1);
+
+    press();
+    EXPECT_EQ(heard, std::vector<std::string>{"fixed"});
+    heard.clear();
+    own.setRoot([other]() -> Node* { return other; });
+    press();
+    EXPECT_EQ(heard, (std::vector<std::string>{"b", "fixed"}));
+    other->onExit();
 }
 
 TEST_F(EventDispatcherTest, ListenersAddedOrRemovedDuringADeliveryAreSafe) {

@@ -1,4 +1,4 @@
-#include "engine/platform/FileUtils.h"
+#include "engine/core/FileUtils.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +57,7 @@ std::string defaultAssetsPath() {
             if (isDirectory(exeDir + relative)) return withTrailingSlash(exeDir + relative);
         }
     }
-    // This file is src/engine/platform/FileUtils.cpp: four levels below the source root.
+    // This file is src/engine/core/FileUtils.cpp: four levels below the source root.
     std::string root = __FILE__;
     for (int level = 0; level < 4 && !root.empty(); ++level) root = parentOf(root);
     if (FileUtils::isAbsolutePath(root) && isDirectory(root + "/assets")) return root + "/assets/";

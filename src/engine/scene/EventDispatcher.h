@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,9 @@ class Node;
 // called any more.
 class EventDispatcher {
 public:
+    // The process's dispatcher (Director::getEventDispatcher): created on first use, never destroyed.
+    static EventDispatcher* getInstance();
+
     EventDispatcher();
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
@@ -37,6 +41,9 @@ public:
     void removeAllEventListeners();
 
     void dispatchEvent(Event* event);
+    // Where the scene-graph listeners must be to hear an event: the Director sets its running
+    // scene; without a root only fixed-priority listeners hear.
+    void setRoot(std::function<Node*()> root) { _root = std::move(root); }
 
     void setEnabled(bool enabled) { _isEnabled = enabled; }
     bool isEnabled() const { return _isEnabled; }
@@ -49,6 +56,7 @@ private:
 
     Vector<EventListener*> _listeners;  // every registered listener, in arrival order
     std::unordered_map<const Node*, std::vector<EventListener*>> _nodeListeners;
+    std::function<Node*()> _root;
     unsigned long long _arrival = 0;
     bool _isEnabled = true;
 };

@@ -1,14 +1,17 @@
-#include "engine/core/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
+
+EventDispatcher* EventDispatcher::getInstance() {
+    static EventDispatcher* instance = new EventDispatcher();
+    return instance;
+}
 
 EventDispatcher::EventDispatcher() = default;
 
@@ -165,7 +168,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
     std::sort(before.begin(), before.end(), byPriority);
     std::sort(after.begin(), after.end(), byPriority);
     order.insert(order.end(), before.begin(), before.end());
-    if (Scene* scene = Director::getInstance()->getRunningScene()) {
+    if (Node* scene = _root ? _root() : nullptr) {
         if (!_nodeListeners.empty()) {
             std::vector<EventListener*> graph;
             collectSceneGraphListeners(scene, graph);

@@ -34,6 +34,10 @@ class TransitionScene;
 // When either side is a transition scene, the transition itself drives the inner scenes'
 // callbacks (see TransitionScene). A scene that stays on the stack below a pushed scene keeps its
 // nodes and schedules, paused while it is not running.
+//
+// The services it hands out belong to the folders below (the Runtime's scheduler and view, the
+// nodes' action manager and event dispatcher, the texture cache), so that the engine under the
+// Director reaches them without it.
 class Director {
 public:
     static Director* getInstance();
@@ -77,16 +81,16 @@ public:
     double getTotalTime() const { return _totalTime; }
     float getDeltaTime() const { return _deltaTime; }
 
-    // --- view ---
+    // --- view (the Runtime's) ---
     void setOpenGLView(GLView* view);
-    GLView* getOpenGLView() const { return _openGLView; }
+    GLView* getOpenGLView() const;
     // The view's visible size and origin (the design size, or 1920 × 1080 before a view is set).
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const;
     Size getWinSizeInPixels() const;
-    void setContentScaleFactor(float factor) { _contentScaleFactor = factor > 0 ? factor : 1.0f; }
-    float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setContentScaleFactor(float factor);
+    float getContentScaleFactor() const;
     void setDisplayStats(bool display) { _displayStats = display; }
     bool isDisplayStats() const { return _displayStats; }
 
@@ -95,7 +99,7 @@ public:
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     // Created on first use.
-    TextureCache* getTextureCache();
+    TextureCache* getTextureCache() const;
 
     // Called by a transition: it ended (its incoming scene takes its stack slot and, at the top,
     // runs at this frame's scene-change step), or it was left before it ended (the incoming scene
@@ -132,14 +136,11 @@ private:
     double _totalTime = 0;
     float _deltaTime = 0;
 
-    GLView* _openGLView = nullptr;  // retained
-    float _contentScaleFactor = 1.0f;
     bool _displayStats = false;
 
     Scheduler* _scheduler;
     ActionManager* _actionManager;
     EventDispatcher* _eventDispatcher;
-    TextureCache* _textureCache = nullptr;
 };
 
 }  // namespace engine
