@@ -51,6 +51,18 @@ using engine::ui::ImageView;
 using engine::ui::Layout;
 using engine::ui::Widget;
 
+// What goes into one tile of the first page besides its picture.
+enum class RecommendKind { Live, Poll, History, Search, Recommend, Rank };
+
+struct RecommendTile {
+    RecommendKind kind;
+    int slot;  // 1-based entry of the recommendation or ranking list; 0 for fixed tiles
+    float width, height, x, y;
+    const char* picture;  // placeholder frame; null for the plain boxes
+    bool subTitle;
+    bool posterFocus;
+};
+
 namespace {
 
 constexpr Widget::TextureResType kFrame = Widget::TextureResType::PLIST;
@@ -72,18 +84,6 @@ const Color3B kBoxColor(82, 76, 71);
 // The bridge has one listener: the screen that set it last. A screen destroyed after its
 // replacement was built must not take the newer screen's listener away.
 const MainScene* networkListenerOwner = nullptr;
-
-// What goes into one tile of the first page besides its picture.
-enum class RecommendKind { Live, Poll, History, Search, Recommend, Rank };
-
-struct RecommendTile {
-    RecommendKind kind;
-    int slot;  // 1-based entry of the recommendation or ranking list; 0 for fixed tiles
-    float width, height, x, y;
-    const char* picture;  // placeholder frame; null for the plain boxes
-    bool subTitle;
-    bool posterFocus;
-};
 
 constexpr RecommendTile kRecommendPage[] = {
     {RecommendKind::Live, 0, 420, 300, 390, 454, "main_live_bg.png", false, false},
@@ -385,26 +385,9 @@ void MainScene::buildRecommendPage(Layout* page, MainData* data) {
         const Vec2 position(spec.x, spec.y);
         switch (spec.kind) {
             case RecommendKind::Live:
-            case RecommendKind::Poll: {
-                const bool live = spec.kind == RecommendKind::Live;
-                Label* programme = nullptr;
-                ImageView* tile = programmeTile(spec, programme);
-                if (!tile) break;
-                if (live) {
-                    liveTitleLabel.reset(programme);
-                    updateLiveTitle();
-                } else {
-                    pollTitleLabel.reset(programme);
-                    updatePollTitle();
-                }
-                addChildPage(page, position, tile, frameSize, focus, live ? kTagLive : kTagPoll, click, nullptr);
-                if (live) {
-                    const intptr_t on = (data && data->getLiveSwitch() == 1) ? 1 : 0;
-                    tile->setUserData(reinterpret_cast<void*>(on));
-                    liveTile.reset(tile);
-                }
+            case RecommendKind::Poll:
+                addProgrammeTile(page, spec, focus, click, data);
                 break;
-            }
             case RecommendKind::History:
             case RecommendKind::Search:
                 addChildPage(page, position, shortcutTile(spec), frameSize, focus,
@@ -428,6 +411,27 @@ void MainScene::buildRecommendPage(Layout* page, MainData* data) {
                 break;
         }
     }
+}
+
+void MainScene::addProgrammeTile(Layout* page, const RecommendTile& spec, const FocusHandler& focus,
+                                 const ClickHandler& click, MainData* data) {
+    const bool live = spec.kind == RecommendKind::Live;
+    Label* programme = nullptr;
+    ImageView* tile = programmeTile(spec, programme);
+    if (!tile) return;
+    if (live) {
+        liveTitleLabel.reset(programme);
+        updateLiveTitle();
+    } else {
+        pollTitleLabel.reset(programme);
+        updatePollTitle();
+    }
+    addChildPage(page, Vec2(spec.x, spec.y), tile, Size(spec.width + kFrameMargin, spec.height + kFrameMargin), focus,
+                 live ? kTagLive : kTagPoll, click, nullptr);
+    if (!live) return;
+    const bool on = data && data->getLiveSwitch() == 1;
+    tile->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(on ? 1 : 0)));
+    liveTile.reset(tile);
 }
 
 void MainScene::buildChannelPage(Layout* page, MainData* data) {

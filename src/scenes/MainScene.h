@@ -9,6 +9,7 @@
 #include "ui/widgets/FixedText.h"
 
 class MainData;
+struct RecommendTile;
 class OnSharedPreferenceChangeListener;
 class TabWidget;
 class TVPageView;
@@ -94,6 +95,9 @@ protected:
 private:
     void buildHeader();
     void buildRecommendPage(engine::ui::Layout* page, MainData* data);
+    // The live or poll tile: its programme line follows the guide.
+    void addProgrammeTile(engine::ui::Layout* page, const RecommendTile& spec, const FocusHandler& focus,
+                          const ClickHandler& click, MainData* data);
     void buildChannelPage(engine::ui::Layout* page, MainData* data);
     void buildMinePage(engine::ui::Layout* page);
 
