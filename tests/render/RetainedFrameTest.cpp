@@ -419,7 +419,8 @@ TEST_F(RetainedFrame, UnchangedSubtreesAreRepeatedAndChangedOnesVisited) {
     layers[1]->setPosition(0, -60);
     render();
     EXPECT_FALSE(r->getFrameStats().wholeFrameRepeated);
-    EXPECT_EQ(r->getFrameStats().subtreesRepeated, 2u) << "the two unchanged groups";
+    EXPECT_EQ(r->getFrameStats().subtreesRepeated, 3u) << "the two unchanged groups, and the layer moved along";
+    EXPECT_EQ(r->getFrameStats().subtreesMoved, 1u) << "the moved layer";
     auto f = rendertest::readFrame();
     EXPECT_TRUE(sameBox(litBox(f, isRed), expectedBox(layers[0])));
     EXPECT_TRUE(sameBox(litBox(f, isGreen), expectedBox(layers[1])));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -82,15 +84,21 @@ public:
         }
         if (mRecording.active) record(quad, kind, texture);
     }
-    // Culling: true when the box lies out of view. What is culled makes the drawing around it
-    // depend on where it is.
+    // Culling: true when the box lies out of view. What culling finds makes the drawing around
+    // it depend on where it is.
     bool cull(const Mat4& t, const Rect& r) {
-        const bool outside = mView.boxOutside(t, r);
-        mCulled |= outside;
-        mCulls += outside;
-        return outside;
+        float pixels[4];
+        switch (mView.boxOutside(t, r, pixels)) {
+            case RenderView::Test::Skipped: return false;
+            case RenderView::Test::Inside: mTests.show(pixels[0], pixels[1], pixels[2], pixels[3]); return false;
+            case RenderView::Test::Outside: break;
+        }
+        mCulled = true;
+        mTests.cull(pixels[0], pixels[1], pixels[2], pixels[3]);
+        return true;
     }
-    // Text snapped to whole pixels was drawn: a subtree around it moves by whole pixels only.
+    // Text snapped to whole pixels was drawn (its quads marked RenderQueue::markSnapped): a
+    // subtree around it that moves by a fraction of a pixel snaps it again.
     void noteSnappedText() { ++mSnaps; }
 
     // --- the frame as a whole ---
@@ -121,9 +129,27 @@ private:
         uint8_t groupOpacity = 255;
         float threshold = 1;
     };
-    struct Move {
-        float dx = 0, dy = 0;  // world
-        int sx = 0, sy = 0;    // framebuffer pixels
+    using Move = RenderQueue::Move;
+    // What the culling tests of a subtree's visit found, in framebuffer pixels: the bounds of
+    // the boxes culled, and of the boxes drawn the edges nearest to leaving the view (the largest
+    // left and bottom, the smallest right and top). Moved so that the culled bounds stay out of
+    // view and no drawn box leaves it, the subtree culls and draws what it did.
+    struct ViewTests {
+        float culled[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+        float shown[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+        bool anyCulled() const { return culled[0] <= culled[2]; }
+        void cull(float minX, float minY, float maxX, float maxY) {
+            culled[0] = std::min(culled[0], minX), culled[1] = std::min(culled[1], minY);
+            culled[2] = std::max(culled[2], maxX), culled[3] = std::max(culled[3], maxY);
+        }
+        void show(float minX, float minY, float maxX, float maxY) {
+            shown[0] = std::max(shown[0], minX), shown[1] = std::max(shown[1], minY);
+            shown[2] = std::min(shown[2], maxX), shown[3] = std::min(shown[3], maxY);
+        }
+        void add(const float* c, const float* s) {
+            cull(c[0], c[1], c[2], c[3]);
+            show(s[0], s[1], s[2], s[3]);
+        }
     };
     struct OpenSubtree {
         Node* node = nullptr;
@@ -133,8 +159,9 @@ private:
         uint64_t taints = 0;
         bool keep = false;
         bool verify = false;  // checking mode: compare with these ops of the previous frame
-        uint64_t culls = 0, snaps = 0;  // mCulls, mSnaps when it opened
+        uint64_t snaps = 0, scissors = 0;  // mSnaps, scissors pushed when it opened
         Move move;
+        ViewTests outside;  // mTests of the subtrees around, while this one is open
         uint32_t previousFirst = 0, previousEnd = 0;
         RetainContext context;
     };
@@ -146,7 +173,7 @@ private:
         uint32_t texture = 0;
         std::vector<RenderVertex> vertices;
     };
-    enum RetainFlags : uint8_t { kCulledInside = 1, kSnappedText = 2, kScissors = 4, kFlat = 8, kBoundsKnown = 16 };
+    enum RetainFlags : uint8_t { kCulledInside = 1, kSnappedText = 2, kScissors = 4 };
     // Repeats moved this many frames running are visited afresh: offsets added frame after frame
     // drift by float rounding.
     static constexpr uint8_t kMaxMoves = 16;
@@ -157,8 +184,6 @@ private:
     void repeat(Node* node, Node::RetainedDrawing& kept, bool valid, bool moved, const Move& move);
     // Whether the kept drawing of `node` may be repeated moved to its new world transform, and by how much.
     bool movedRepeat(Node* node, Move& move);
-    // Once per visit: where the kept vertices and scissors lie.
-    void measureKept(Node::RetainedDrawing& kept) const;
 
     RenderQueue& mQueue;
     const RenderView& mView;
@@ -184,9 +209,12 @@ private:
 
     Recording mRecording;
     bool mCulled = false;  // cull said yes since the recording began
-    // Counts of what makes a subtree's drawing depend on where it is: culling, snapped text.
-    uint64_t mCulls = 0;
+    // What makes a subtree's drawing depend on where it is: what culling found in the innermost
+    // subtree open, the count of snapped texts.
+    ViewTests mTests;
     uint64_t mSnaps = 0;
+    uint64_t mRepeatedScissors = 0;  // subtrees with scissors repeated
+    uint64_t scissorCount() const { return mView.scissorsPushed() + mRepeatedScissors; }
 
     bool mSkipUnchanged = false;
     bool mLastExecuted = false;  // mExecuted* hold what the framebuffer shows
