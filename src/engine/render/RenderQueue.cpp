@@ -95,14 +95,13 @@ bool isSnapped(const RenderVertex& v) { return v.snap[0] != 0 || (v.snap[1] & 0x
 float snapShiftX(const RenderVertex& v) { return float((v.snap[0] | (v.snap[1] & 0x0F) << 8) - kSnapBias) / kSnapUnits; }
 float snapShiftY(const RenderVertex& v) { return float((v.snap[1] >> 4 | v.snap[2] << 4) - kSnapBias) / kSnapUnits; }
 
-// One axis of a snapped quad moved by `d` (world units; `scale` pixels each): the whole pixels
-// it moves by (in world units) and its new shift. Its pixel is a whole number, so only the
-// shift and the move decide where the moved origin rounds to. False near a half pixel.
-bool resnapAxis(float shift, float d, float scale, float& by, float& newShift) {
-    const float rest = d * scale - shift;
+// One axis of a snapped quad moved by `moved` pixels: the whole pixels it moves by and its new
+// shift. Its pixel is a whole number, so only the shift and the move decide where the moved
+// origin rounds to. False near a half pixel.
+bool resnapAxis(float shift, float moved, float& whole, float& newShift) {
+    const float rest = moved - shift;
     if (!(std::fabs(rest) < 4e6f) || std::fabs(fractionOf(rest) - 0.5f) < kHalfPixelMargin) return false;
-    const float whole = roundHalfAway(rest);
-    by = whole / scale;
+    whole = roundHalfAway(rest);
     newShift = whole - rest;
     return true;
 }
@@ -127,11 +126,12 @@ bool RenderQueue::moveQuad(RenderVertex quad[4], const Move& move) {
         for (int k = 0; k < 4; ++k) quad[k].x += move.dx, quad[k].y += move.dy;
         return true;
     }
-    float byX, byY, shiftX, shiftY;
-    if (!resnapAxis(snapShiftX(quad[0]), move.dx, move.scaleX, byX, shiftX) ||
-        !resnapAxis(snapShiftY(quad[0]), move.dy, move.scaleY, byY, shiftY)) {
+    float wholeX, wholeY, shiftX, shiftY;
+    if (!resnapAxis(snapShiftX(quad[0]), move.dx * move.scaleX, wholeX, shiftX) ||
+        !resnapAxis(snapShiftY(quad[0]), move.dy * move.scaleY, wholeY, shiftY)) {
         return false;
     }
+    const float byX = wholeX / move.scaleX, byY = wholeY / move.scaleY;
     for (int k = 0; k < 4; ++k) quad[k].x += byX, quad[k].y += byY;
     markSnapped(quad, shiftX, shiftY);
     return true;
@@ -139,15 +139,15 @@ bool RenderQueue::moveQuad(RenderVertex quad[4], const Move& move) {
 
 bool RenderQueue::previousQuadsMove(uint32_t first, uint32_t end, const Move& move) const {
     if (!move.resnap) return true;
+    const float fx = move.dx * move.scaleX, fy = move.dy * move.scaleY;
     end = std::min<uint32_t>(end, static_cast<uint32_t>(mPreviousOps.size()));
     for (uint32_t i = first; i < end; ++i) {
         const Op& op = mPreviousOps[i];
         if (op.type != Op::Type::Quads) continue;
         for (uint32_t q = 0; q < op.count; ++q) {
             const RenderVertex& v = mPreviousVertices[op.first + q * 4];
-            float by, shift;
-            if (isSnapped(v) && (!resnapAxis(snapShiftX(v), move.dx, move.scaleX, by, shift) ||
-                                 !resnapAxis(snapShiftY(v), move.dy, move.scaleY, by, shift))) {
+            float whole, shift;
+            if (isSnapped(v) && (!resnapAxis(snapShiftX(v), fx, whole, shift) || !resnapAxis(snapShiftY(v), fy, whole, shift))) {
                 return false;
             }
         }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -22,6 +25,27 @@ enum class TextureKind : uint8_t {
     Picture,  // an RGBA texture
     Text,     // the label atlas (alpha coverage, tinted by the vertex colour)
 };
+
+// Leaves what a resize adds uninitialised: the queue writes every index it adds right after.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using IndexVector = std::vector<uint16_t, UninitializedAllocator<uint16_t>>;
 
 // Vertex colours and textures are premultiplied by alpha (the backend premultiplies pictures when
 // it uploads them), so filtering never drags the colour of transparent texels into edges.
@@ -160,7 +184,7 @@ public:
     float alphaThreshold() const { return mAlphaThreshold; }
 
     const std::vector<RenderVertex>& vertices() const { return mVertices; }
-    const std::vector<uint16_t>& indices() const { return mIndices; }
+    const IndexVector& indices() const { return mIndices; }
     const std::vector<Command>& commands() const { return mCommands; }
     uint32_t drawCount() const;
 
@@ -177,7 +201,7 @@ private:
                      BlendMode blend, const Move* move);
 
     std::vector<RenderVertex> mVertices;
-    std::vector<uint16_t> mIndices;
+    IndexVector mIndices;
     std::vector<Command> mCommands;
     std::vector<uint32_t> mOpenStencils;  // indices of StencilBegin commands not yet ended
     bool mDrawOpen = false;
@@ -190,7 +214,7 @@ private:
     bool mOpSealed = true;
     // The previous frame, swapped in by reset (capacity kept: no allocation in the steady state).
     std::vector<RenderVertex> mPreviousVertices;
-    std::vector<uint16_t> mPreviousIndices;
+    IndexVector mPreviousIndices;
     std::vector<Command> mPreviousCommands;
     std::vector<Op> mPreviousOps;
     std::vector<uint16_t> mPreviousOpIndices;

@@ -41,7 +41,7 @@ DrawingRetainer::DrawingRetainer(RenderQueue& queue, const RenderView& view, Fra
 }
 
 void DrawingRetainer::beginFrame(uint64_t frame) {
-    mSubtrees.clear();
+    mOpen = 0;
     mTests = ViewTests();
     mPreviousLog = mLog;
     mLog = ++mLogs;
@@ -166,8 +166,9 @@ bool DrawingRetainer::beginSubtree(Node* node) {
     if (!node->canRetainDrawing()) {
         // What it draws may change with nothing in its subtree marked: neither it nor the
         // subtrees around it can be repeated.
-        OpenSubtree& open = mSubtrees.emplace_back();
+        OpenSubtree& open = pushSubtree();
         open.node = node;
+        open.keep = false;
         open.taints = ++mTaints;
         open.outside = mTests;
         mTests = ViewTests();
@@ -186,7 +187,7 @@ bool DrawingRetainer::beginSubtree(Node* node) {
         return true;
     }
     mQueue.sealOps();
-    OpenSubtree& open = mSubtrees.emplace_back();
+    OpenSubtree& open = pushSubtree();
     open.node = node;
     open.context = context;
     open.move = move;
@@ -207,7 +208,7 @@ bool DrawingRetainer::beginSubtree(Node* node) {
 }
 
 void DrawingRetainer::repeat(Node* node, Node::RetainedDrawing& kept, bool valid, bool moved, const Move& move) {
-    if (valid && mSubtrees.empty() && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
+    if (valid && mOpen == 0 && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
         mQueue.restorePrevious()) {
         // The scene as a whole: the last frame's queue is this frame's as it stands. Its labels
         // are not touched one by one (that would cost what the scene holds): the log's own
@@ -281,15 +282,15 @@ bool DrawingRetainer::movedRepeat(Node* node, Move& move) {
 
 void DrawingRetainer::endSubtree(Node* node) {
     // Entries of visits that never ended (a subclass's visit returning early) are dropped.
-    while (!mSubtrees.empty() && mSubtrees.back().node != node) {
-        mSubtrees.back().node->retainedDrawing().owner = nullptr;
+    while (mOpen > 0 && mSubtrees[mOpen - 1].node != node) {
+        mSubtrees[mOpen - 1].node->retainedDrawing().owner = nullptr;
         const ViewTests inside = mTests;
-        mTests = mSubtrees.back().outside;
+        mTests = mSubtrees[mOpen - 1].outside;
         mTests.add(inside.culled, inside.shown);
-        mSubtrees.pop_back();
+        --mOpen;
     }
-    if (mSubtrees.empty()) return;
-    const OpenSubtree& open = mSubtrees.back();
+    if (mOpen == 0) return;
+    const OpenSubtree& open = mSubtrees[mOpen - 1];
     // What the subtree's culling found counts for the subtrees around it as well.
     const ViewTests inside = mTests;
     mTests = open.outside;
@@ -298,7 +299,7 @@ void DrawingRetainer::endSubtree(Node* node) {
     Node::RetainedDrawing& kept = node->retainedDrawing();
     if (!open.keep || open.taints != mTaints) {
         kept.owner = nullptr;
-        mSubtrees.pop_back();
+        --mOpen;
         return;
     }
     const uint32_t end = mQueue.opCount();
@@ -323,7 +324,7 @@ void DrawingRetainer::endSubtree(Node* node) {
     kept.flags = (inside.anyCulled() ? kCulledInside : 0) | (mSnaps != open.snaps ? kSnappedText : 0) |
                  (scissorCount() != open.scissors ? kScissors : 0);
     kept.moves = 0;
-    mSubtrees.pop_back();
+    --mOpen;
 }
 
 // ---------------------------------------------------------------------------------------------

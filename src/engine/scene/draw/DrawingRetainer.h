@@ -198,7 +198,13 @@ private:
     // Bumped when a node that draws what is not in its subtree is visited: the open subtrees
     // around it are not kept.
     uint64_t mTaints = 0;
+    // The subtrees open, [0, mOpen); records past it are kept for reuse (filled anew each time).
     std::vector<OpenSubtree> mSubtrees;
+    size_t mOpen = 0;
+    OpenSubtree& pushSubtree() {
+        if (mOpen == mSubtrees.size()) mSubtrees.emplace_back();
+        return mSubtrees[mOpen++];
+    }
     // Each frame's call log has a number; a frame that takes the previous one back whole keeps
     // its number, so what subtrees kept in it stays valid however long the scene rests.
     uint64_t mLogs = 0;
