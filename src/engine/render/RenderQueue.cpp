@@ -70,12 +70,14 @@ void RenderQueue::addMarker(void* marker) {
 namespace {
 
 // Snap shifts are kept in 1/2048 pixel, 12 bits an axis, biased so that a snapped quad never
-// reads as zero: a moved origin is known within 1/4096 pixel, far inside kHalfPixelMargin.
+// reads as zero. Each move rounds the shift again, by 1/4096 pixel at most: over the moves a
+// subtree makes between visits (16) a moved origin is known within 1/256 pixel.
 constexpr float kSnapUnits = 2048;
 constexpr int kSnapBias = 2048;
-// Moved origins nearer a half pixel than this are not snapped by the repeat: float rounding of
-// the transforms a visit multiplies out may put them on either side.
-constexpr float kHalfPixelMargin = 1.0f / 64;
+// Moved origins nearer a half pixel than this are not snapped by the repeat: the shift's rounding
+// and the float rounding of the transforms a visit multiplies out may put them on either side.
+// Twice the shift's error; a larger margin sends more moved text to a visit.
+constexpr float kHalfPixelMargin = 1.0f / 128;
 
 // std::round (half away from zero) without the library call, for |x| < 2^22 (callers keep to it).
 float roundHalfAway(float x) {

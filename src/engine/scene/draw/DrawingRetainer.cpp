@@ -59,8 +59,7 @@ DrawingRetainer::Kept DrawingRetainer::findKept(Node* node, const void* inputs, 
         return Kept::None;
     }
     const RenderView::Coverage where = mView.coverage(*kept);
-    // The bounds stand for the boxes a visit would test: out of view, all of them; in view, each
-    // taken to reach no further into it than the farthest.
+    // Out of view, the bounds stand for every box a visit would test.
     const float scaleX = mView.scaleX(), scaleY = mView.scaleY();
     const bool tested = kept->planar && scaleX > 0 && scaleY > 0;
     const float* viewport = mView.viewport();
@@ -76,7 +75,7 @@ DrawingRetainer::Kept DrawingRetainer::findKept(Node* node, const void* inputs, 
     if (where == RenderView::Coverage::Partial && (!kept->quadsCull || !mView.everyQuadInView(*kept))) {
         return Kept::None;
     }
-    if (tested) mTests.show(maxX, maxY, minX, minY);
+    mTests.show(kept->shown[0], kept->shown[1], kept->shown[2], kept->shown[3]);
     out = kept;
     return Kept::Quads;
 }
@@ -97,6 +96,9 @@ void DrawingRetainer::endKeep(Node* node, const Mat4& t, const void* inputs, siz
                               void* extra, const Rect* culledBy) {
     Recording& r = mRecording;
     r.active = false;
+    const ViewTests tests = mTests;
+    mTests = mTestsOutsideKeep;
+    mTests.add(tests.culled, tests.shown);
     if (culledBy && mCulled && r.quads == 0) {
         // Wholly out of view by this box: keep the box, so that the next frames skip the node
         // at the cost of one bounds test until it may come into view.
@@ -127,6 +129,7 @@ void DrawingRetainer::endKeep(Node* node, const Mat4& t, const void* inputs, siz
     const float* m = t.m;
     g.planar = planarTransform(m);
     g.quadsCull = box == nullptr;
+    std::copy(tests.shown, tests.shown + 4, g.shown);
     g.vertices.assign(r.vertices.begin(), r.vertices.end());
     g.minX = g.minY = INFINITY;
     g.maxX = g.maxY = -INFINITY;

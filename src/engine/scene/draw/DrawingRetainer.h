@@ -73,6 +73,8 @@ public:
         mRecording.quads = 0;
         mRecording.vertices.clear();
         mCulled = false;
+        mTestsOutsideKeep = mTests;
+        mTests = ViewTests();
     }
     void endKeep(Node* node, const Mat4& transform, const void* inputs, size_t size, const Rect* box,
                  void* extra = nullptr, const Rect* culledBy = nullptr);
@@ -175,7 +177,7 @@ private:
     };
     enum RetainFlags : uint8_t { kCulledInside = 1, kSnappedText = 2, kScissors = 4 };
     // Repeats moved this many frames running are visited afresh: offsets added frame after frame
-    // drift by float rounding.
+    // drift by float rounding, and so do the snap shifts of text (RenderQueue::moveQuad).
     static constexpr uint8_t kMaxMoves = 16;
 
     RetainContext retainContext() const;
@@ -218,6 +220,7 @@ private:
     // What makes a subtree's drawing depend on where it is: what culling found in the innermost
     // subtree open, the count of snapped texts.
     ViewTests mTests;
+    ViewTests mTestsOutsideKeep;  // mTests while a node's drawing is recorded
     uint64_t mSnaps = 0;
     uint64_t mRepeatedScissors = 0;  // subtrees with scissors repeated
     uint64_t scissorCount() const { return mView.scissorsPushed() + mRepeatedScissors; }
