@@ -220,6 +220,9 @@ void DrawingRetainer::repeat(Node* node, Node::RetainedDrawing& kept, bool valid
         // The same log as before: what was kept of any subtree in it still holds.
         mLog = mPreviousLog;
         mLogFrame = mPreviousLogFrame;
+    } else if (kept.firstOp == kept.endOp) {
+        // It drew nothing (all of it out of view, say): nothing to repeat.
+        kept.firstOp = kept.endOp = mQueue.opCount();
     } else {
         mQueue.sealOps();
         const uint32_t first = mQueue.opCount();
