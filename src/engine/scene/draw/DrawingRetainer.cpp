@@ -66,7 +66,12 @@ DrawingRetainer::Kept DrawingRetainer::findKept(Node* node, const void* inputs, 
     const float minX = viewport[0] + kept->minX * scaleX, minY = viewport[1] + kept->minY * scaleY;
     const float maxX = viewport[0] + kept->maxX * scaleX, maxY = viewport[1] + kept->maxY * scaleY;
     if (where == RenderView::Coverage::Outside) {
-        if (tested) mTests.cull(minX, minY, maxX, maxY);
+        if (tested) {
+            float x0, y0, x1, y1;
+            mView.visibleWindow(x0, y0, x1, y1);
+            const float box[4] = {minX, minY, maxX, maxY};
+            mTests.cull(box, x0, y0, x1, y1);
+        }
         return Kept::Culled;
     }
     // Nothing kept but the box it was culled by: only out of view is there nothing to do.
@@ -271,8 +276,8 @@ bool DrawingRetainer::movedRepeat(Node* node, Move& move) {
     // What was out of view stays out of it, what was in view stays in it: a visit would cull
     // and draw what it did.
     const float* c = kept.culled;
-    if (c[0] <= c[2] && !(c[2] + fx <= x0 - kMargin || c[0] + fx >= x1 + kMargin || c[3] + fy <= y0 - kMargin ||
-                          c[1] + fy >= y1 + kMargin)) {
+    if (!(c[0] + fx <= x0 - kMargin && c[1] + fy <= y0 - kMargin && c[2] + fx >= x1 + kMargin &&
+          c[3] + fy >= y1 + kMargin)) {
         return false;
     }
     const float* v = kept.shown;

@@ -96,7 +96,9 @@ public:
             case RenderView::Test::Outside: break;
         }
         mCulled = true;
-        mTests.cull(pixels[0], pixels[1], pixels[2], pixels[3]);
+        float x0, y0, x1, y1;
+        mView.visibleWindow(x0, y0, x1, y1);
+        mTests.cull(pixels, x0, y0, x1, y1);
         return true;
     }
     // Text snapped to whole pixels was drawn (its quads marked RenderQueue::markSnapped): a
@@ -132,24 +134,37 @@ private:
         float threshold = 1;
     };
     using Move = RenderQueue::Move;
-    // What the culling tests of a subtree's visit found, in framebuffer pixels: the bounds of
-    // the boxes culled, and of the boxes drawn the edges nearest to leaving the view (the largest
-    // left and bottom, the smallest right and top). Moved so that the culled bounds stay out of
-    // view and no drawn box leaves it, the subtree culls and draws what it did.
+    // What the culling tests of a subtree's visit found, in framebuffer pixels. Of the boxes
+    // culled on each side of the view, the edge nearest to it (the largest right edge of those
+    // left of it, the largest top of those below it, the smallest left edge of those right of it,
+    // the smallest bottom of those above it); of the boxes drawn, the edges nearest to leaving it
+    // (the largest left and bottom, the smallest right and top). Moved so that every culled box
+    // stays beyond its side and no drawn box leaves the view, the subtree culls and draws what it did.
     struct ViewTests {
-        float culled[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+        float culled[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
         float shown[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
-        bool anyCulled() const { return culled[0] <= culled[2]; }
-        void cull(float minX, float minY, float maxX, float maxY) {
-            culled[0] = std::min(culled[0], minX), culled[1] = std::min(culled[1], minY);
-            culled[2] = std::max(culled[2], maxX), culled[3] = std::max(culled[3], maxY);
+        bool anyCulled() const {
+            return culled[0] > -INFINITY || culled[1] > -INFINITY || culled[2] < INFINITY || culled[3] < INFINITY;
+        }
+        // A box out of the window: filed under the first side it lies beyond.
+        void cull(const float* box, float x0, float y0, float x1, float y1) {
+            if (box[2] <= x0) {
+                culled[0] = std::max(culled[0], box[2]);
+            } else if (box[0] >= x1) {
+                culled[2] = std::min(culled[2], box[0]);
+            } else if (box[3] <= y0) {
+                culled[1] = std::max(culled[1], box[3]);
+            } else {
+                culled[3] = std::min(culled[3], box[1]);
+            }
         }
         void show(float minX, float minY, float maxX, float maxY) {
             shown[0] = std::max(shown[0], minX), shown[1] = std::max(shown[1], minY);
             shown[2] = std::min(shown[2], maxX), shown[3] = std::min(shown[3], maxY);
         }
         void add(const float* c, const float* s) {
-            cull(c[0], c[1], c[2], c[3]);
+            culled[0] = std::max(culled[0], c[0]), culled[1] = std::max(culled[1], c[1]);
+            culled[2] = std::min(culled[2], c[2]), culled[3] = std::min(culled[3], c[3]);
             show(s[0], s[1], s[2], s[3]);
         }
     };
