@@ -164,6 +164,13 @@ TEST_F(DrawingRetainerTest, AMovedSubtreeIsRepeatedWhereAVisitPutsItUnlessItsDra
         {"moved along out of view", [&] { groups[0]->setPosition(-60, 90); }, true},
         {"moved back into view", [&] { groups[0]->setPosition(20, 100); }, false},
         {"moved to the edge beside it", [&] { groups[1]->setPosition(kWidth - 5, 100); }, true},
+        // The other sides, each culled box filed under its own.
+        {"moved out of view to the right", [&] { groups[2]->setPosition(kWidth + 10, 100); }, false},
+        {"moved along beyond the right edge", [&] { groups[2]->setPosition(kWidth + 30, 120); }, true},
+        {"moved back in from the right", [&] { groups[2]->setPosition(kWidth - 30, 120); }, false},
+        {"moved out of view above", [&] { groups[2]->setPosition(200, kHeight + 5); }, false},
+        {"moved along above", [&] { groups[2]->setPosition(180, kHeight + 40); }, true},
+        {"moved back in from above", [&] { groups[2]->setPosition(180, kHeight - 20); }, false},
     };
     for (const Case& c : cases) {
         r.frame(root);
