@@ -419,7 +419,8 @@ TEST_F(RetainedFrame, UnchangedSubtreesAreRepeatedAndChangedOnesVisited) {
     layers[1]->setPosition(0, -60);
     render();
     EXPECT_FALSE(r->getFrameStats().wholeFrameRepeated);
-    EXPECT_EQ(r->getFrameStats().subtreesRepeated, 2u) << "the two unchanged groups";
+    EXPECT_EQ(r->getFrameStats().subtreesRepeated, 3u) << "the two unchanged groups, and the layer moved along";
+    EXPECT_EQ(r->getFrameStats().subtreesMoved, 1u) << "the moved layer";
     auto f = rendertest::readFrame();
     EXPECT_TRUE(sameBox(litBox(f, isRed), expectedBox(layers[0])));
     EXPECT_TRUE(sameBox(litBox(f, isGreen), expectedBox(layers[1])));
@@ -536,7 +537,7 @@ TEST_F(RetainedFrame, MovedSubtreeLandsWhereAFreshVisitPutsIt) {
     draw();
     draw();
     // The holders of the nine-slice and the text move along where that is exact; the clipped child
-    // is visited (so is the mover around it).
+    // is visited (so is the mover around it). A box partly in view is drawn whole by a visit too.
     Node* nineHolder = nine->getParent();
     Node* textHolder = label->getParent();
     struct Step {
@@ -547,9 +548,13 @@ TEST_F(RetainedFrame, MovedSubtreeLandsWhereAFreshVisitPutsIt) {
     const Step steps[] = {
         {"whole pixels right and up", Vec2(7, 3), true, true},
         {"whole pixels back", Vec2(-12, -1), true, true},
-        {"half a pixel: the text is snapped where it lands", Vec2(0.5f, 0), true, false},
-        {"across the frame's edge: what is out of view a visit would leave out", Vec2(285, 0), false, false},
-        // The nine-slice had slices culled at the edge: visited; the text was drawn whole there.
+        // Which way a visit rounds a text's origin on a half pixel is left to it.
+        {"half a pixel: the text is visited", Vec2(0.5f, 0), true, false},
+        {"fractions of a pixel: the text is snapped again where it lands", Vec2(0.3f, 0.6f), true, true},
+        {"less than half a pixel back", Vec2(-0.45f, -0.2f), true, true},
+        // Slices of the nine-slice go out of view (a visit leaves them out); the text stays partly in.
+        {"across the frame's edge", Vec2(285, 0), false, true},
+        // The slices out of view come back into it: visited.
         {"back into view", Vec2(-270, 0), false, true},
     };
     // Then the same steps again under the checking mode, which compares each moved drawing with a visit.

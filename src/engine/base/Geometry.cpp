@@ -125,6 +125,19 @@ Mat4 Mat4::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
 
 Mat4 Mat4::operator*(const Mat4& o) const {
     Mat4 r;
+    const float* t = o.m;
+    if (t[2] == 0 && t[3] == 0 && t[6] == 0 && t[7] == 0 && t[8] == 0 && t[9] == 0 && t[10] == 1 && t[11] == 0 &&
+        t[15] == 1) {
+        // Times a transform in the plane, as nodes' own transforms mostly are: the sums below
+        // without their zero terms, added in the same order.
+        for (int row = 0; row < 4; ++row) {
+            r.m[row] = 0.0f + m[row] * t[0] + m[4 + row] * t[1];
+            r.m[4 + row] = 0.0f + m[row] * t[4] + m[4 + row] * t[5];
+            r.m[8 + row] = 0.0f + m[8 + row];
+            r.m[12 + row] = 0.0f + m[row] * t[12] + m[4 + row] * t[13] + m[8 + row] * t[14] + m[12 + row];
+        }
+        return r;
+    }
     for (int col = 0; col < 4; ++col) {
         for (int row = 0; row < 4; ++row) {
             float sum = 0;

@@ -28,6 +28,9 @@ struct NodeGeometry {
     bool planar = true;  // in the z = 0 plane, where culling by bounds applies
     bool quadsCull = true;  // culling looks at the quads alone (not at a box of the node's as well)
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    // Of the boxes its drawing found in view, the edges nearest to leaving it (framebuffer pixels:
+    // the largest left and bottom, the smallest right and top), for a subtree moved around it.
+    float shown[4] = {0, 0, 0, 0};
     std::vector<RenderVertex> vertices;  // 4 a quad: bottom-left, bottom-right, top-left, top-right
 
     bool matches(const void* renderer, uint64_t world, uint64_t projectionStamp, const void* inputs,

@@ -67,19 +67,109 @@ void RenderQueue::addMarker(void* marker) {
     logOp(Op::Type::Marker).marker = marker;
 }
 
-const RenderVertex* RenderQueue::movedCopy(uint32_t first, uint32_t count, float dx, float dy) {
+namespace {
+
+// Snap shifts are kept in 1/2048 pixel, 12 bits an axis, biased so that a snapped quad never
+// reads as zero. Each move rounds the shift again, by 1/4096 pixel at most: over the moves a
+// subtree makes between visits (16) a moved origin is known within 1/256 pixel.
+constexpr float kSnapUnits = 2048;
+constexpr int kSnapBias = 2048;
+// Moved origins nearer a half pixel than this are not snapped by the repeat: the shift's rounding
+// and the float rounding of the transforms a visit multiplies out may put them on either side.
+// Twice the shift's error; a larger margin sends more moved text to a visit.
+constexpr float kHalfPixelMargin = 1.0f / 128;
+
+// std::round (half away from zero) without the library call, for |x| < 2^22 (callers keep to it).
+float roundHalfAway(float x) {
+    const float whole = static_cast<float>(static_cast<int32_t>(x));
+    const float rest = x - whole;
+    return rest >= 0.5f ? whole + 1 : rest <= -0.5f ? whole - 1 : whole;
+}
+
+// x - floor(x), for |x| < 2^22.
+float fractionOf(float x) {
+    const float rest = x - static_cast<float>(static_cast<int32_t>(x));
+    return rest < 0 ? rest + 1 : rest;
+}
+
+bool isSnapped(const RenderVertex& v) { return v.snap[0] != 0 || (v.snap[1] & 0x0F) != 0; }
+
+float snapShiftX(const RenderVertex& v) { return float((v.snap[0] | (v.snap[1] & 0x0F) << 8) - kSnapBias) / kSnapUnits; }
+float snapShiftY(const RenderVertex& v) { return float((v.snap[1] >> 4 | v.snap[2] << 4) - kSnapBias) / kSnapUnits; }
+
+// One axis of a snapped quad moved by `moved` pixels: the whole pixels it moves by and its new
+// shift. Its pixel is a whole number, so only the shift and the move decide where the moved
+// origin rounds to. False near a half pixel.
+bool resnapAxis(float shift, float moved, float& whole, float& newShift) {
+    const float rest = moved - shift;
+    if (!(std::fabs(rest) < 4e6f) || std::fabs(fractionOf(rest) - 0.5f) < kHalfPixelMargin) return false;
+    whole = roundHalfAway(rest);
+    newShift = whole - rest;
+    return true;
+}
+
+}  // namespace
+
+void RenderQueue::markSnapped(RenderVertex quad[4], float shiftX, float shiftY) {
+    auto code = [](float shift) {
+        const float clamped = std::max(-0.5f, std::min(0.5f, shift));
+        return static_cast<uint32_t>(static_cast<int32_t>(roundHalfAway(clamped * kSnapUnits)) + kSnapBias);
+    };
+    const uint32_t x = code(shiftX), y = code(shiftY);
+    for (int k = 0; k < 4; ++k) {
+        quad[k].snap[0] = static_cast<uint8_t>(x & 0xFF);
+        quad[k].snap[1] = static_cast<uint8_t>((x >> 8) | (y & 0x0F) << 4);
+        quad[k].snap[2] = static_cast<uint8_t>(y >> 4);
+    }
+}
+
+bool RenderQueue::moveQuad(RenderVertex quad[4], const Move& move) {
+    if (!move.resnap || !isSnapped(quad[0])) {
+        for (int k = 0; k < 4; ++k) quad[k].x += move.dx, quad[k].y += move.dy;
+        return true;
+    }
+    float wholeX, wholeY, shiftX, shiftY;
+    if (!resnapAxis(snapShiftX(quad[0]), move.dx * move.scaleX, wholeX, shiftX) ||
+        !resnapAxis(snapShiftY(quad[0]), move.dy * move.scaleY, wholeY, shiftY)) {
+        return false;
+    }
+    const float byX = wholeX / move.scaleX, byY = wholeY / move.scaleY;
+    for (int k = 0; k < 4; ++k) quad[k].x += byX, quad[k].y += byY;
+    markSnapped(quad, shiftX, shiftY);
+    return true;
+}
+
+bool RenderQueue::previousQuadsMove(uint32_t first, uint32_t end, const Move& move) const {
+    if (!move.resnap) return true;
+    const float fx = move.dx * move.scaleX, fy = move.dy * move.scaleY;
+    end = std::min<uint32_t>(end, static_cast<uint32_t>(mPreviousOps.size()));
+    for (uint32_t i = first; i < end; ++i) {
+        const Op& op = mPreviousOps[i];
+        if (op.type != Op::Type::Quads) continue;
+        for (uint32_t q = 0; q < op.count; ++q) {
+            const RenderVertex& v = mPreviousVertices[op.first + q * 4];
+            float whole, shift;
+            if (isSnapped(v) && (!resnapAxis(snapShiftX(v), fx, whole, shift) || !resnapAxis(snapShiftY(v), fy, whole, shift))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+const RenderVertex* RenderQueue::movedCopy(uint32_t first, uint32_t count, const Move& move) {
     mMoved.assign(mPreviousVertices.begin() + first, mPreviousVertices.begin() + first + count);
-    for (RenderVertex& v : mMoved) v.x += dx, v.y += dy;
+    for (RenderVertex& v : mMoved) v.x += move.dx, v.y += move.dy;
     return mMoved.data();
 }
 
 void RenderQueue::repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(void*, void*), void* context,
-                                 float dx, float dy, int sx, int sy) {
+                                 const Move* move) {
     end = std::min<uint32_t>(end, static_cast<uint32_t>(mPreviousOps.size()));
     // The repeated vertices carry the group opacity they were drawn with already.
     const uint8_t groupOpacity = mGroupOpacity;
     mGroupOpacity = 255;
-    const bool moved = dx != 0 || dy != 0;
+    const bool moved = move && move->any();
     for (uint32_t i = first; i < end; ++i) {
         const Op& op = mPreviousOps[i];
         switch (op.type) {
@@ -87,20 +177,16 @@ void RenderQueue::repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(
                 constexpr uint32_t kChunk = kMaxBatchVertices / 4;
                 for (uint32_t done = 0; done < op.count; done += kChunk) {
                     const uint32_t quads = std::min(kChunk, op.count - done), at = op.first + done * 4;
-                    addQuads(moved ? movedCopy(at, quads * 4, dx, dy) : &mPreviousVertices[at], quads, op.kind,
-                             op.texture, op.blend);
+                    appendQuads(&mPreviousVertices[at], quads, op.kind, op.texture, op.blend, moved ? move : nullptr);
                 }
                 break;
             }
             case Op::Type::Triangles:
-                addTriangles(moved ? movedCopy(op.first, op.count, dx, dy) : &mPreviousVertices[op.first], op.count,
-                             &mPreviousOpIndices[op.firstIndex], op.indexCount, op.kind, op.texture, op.blend);
+                addTriangles(moved ? movedCopy(op.first, op.count, *move) : &mPreviousVertices[op.first],
+                             op.count, &mPreviousOpIndices[op.firstIndex], op.indexCount, op.kind, op.texture, op.blend);
                 break;
             case Op::Type::AlphaTest: setAlphaTest(op.flag, op.threshold); break;
-            case Op::Type::Scissor:
-                setScissor(op.flag, op.rect[0] + (op.flag ? sx : 0), op.rect[1] + (op.flag ? sy : 0), op.rect[2],
-                           op.rect[3]);
-                break;
+            case Op::Type::Scissor: setScissor(op.flag, op.rect[0], op.rect[1], op.rect[2], op.rect[3]); break;
             case Op::Type::StencilBegin: beginStencil(static_cast<int>(op.texture), op.flag); break;
             case Op::Type::StencilContent: beginStencilContent(static_cast<int>(op.texture)); break;
             case Op::Type::StencilEnd: endStencil(static_cast<int>(op.texture)); break;
@@ -134,17 +220,19 @@ void flatten(const std::vector<RenderQueue::Op>& ops, uint32_t first, uint32_t e
     }
 }
 
-// `b` moved by (dx, dy), within `tolerance`.
-bool sameVertex(const RenderVertex& a, const RenderVertex& b, float dx, float dy, float tolerance) {
-    const bool placed = tolerance > 0 ? std::fabs(a.x - (b.x + dx)) <= tolerance && std::fabs(a.y - (b.y + dy)) <= tolerance
-                                      : a.x == b.x + dx && a.y == b.y + dy;
+// `b` as it would be repeated, within `tolerance`.
+bool sameVertex(const RenderVertex& a, const RenderVertex& b, float tolerance) {
+    const bool placed = tolerance > 0 ? std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance
+                                      : a.x == b.x && a.y == b.y;
     return placed && a.z == b.z && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.u == b.u && a.v == b.v;
 }
 
 }  // namespace
 
-bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd, float dx,
-                                 float dy, int sx, int sy, float tolerance) const {
+bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd,
+                                 const Move* move, float tolerance) const {
+    const Move still;
+    const Move& by = move ? *move : still;
     std::vector<FlatItem> now, before;
     flatten(mOps, first, end, mVertices, now);
     flatten(mPreviousOps, previousFirst, previousEnd, mPreviousVertices, before);
@@ -154,19 +242,25 @@ bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previous
         const Op& b = *before[i].op;
         if (a.type != b.type) return false;
         switch (a.type) {
-            case Op::Type::Quads:
+            case Op::Type::Quads: {
                 if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend) return false;
+                RenderVertex repeated[4];
+                std::copy(before[i].vertices, before[i].vertices + 4, repeated);
+                if (!moveQuad(repeated, by)) return false;
                 for (int k = 0; k < 4; ++k) {
-                    if (!sameVertex(now[i].vertices[k], before[i].vertices[k], dx, dy, tolerance)) return false;
+                    if (!sameVertex(now[i].vertices[k], repeated[k], tolerance)) return false;
                 }
                 break;
+            }
             case Op::Type::Triangles:
                 if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend || a.count != b.count ||
                     a.indexCount != b.indexCount) {
                     return false;
                 }
                 for (uint32_t k = 0; k < a.count; ++k) {
-                    if (!sameVertex(now[i].vertices[k], before[i].vertices[k], dx, dy, tolerance)) return false;
+                    RenderVertex repeated = before[i].vertices[k];
+                    repeated.x += by.dx, repeated.y += by.dy;
+                    if (!sameVertex(now[i].vertices[k], repeated, tolerance)) return false;
                 }
                 if (!std::equal(mOpIndices.begin() + a.firstIndex, mOpIndices.begin() + a.firstIndex + a.indexCount,
                                 mPreviousOpIndices.begin() + b.firstIndex)) {
@@ -178,10 +272,7 @@ bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previous
                 break;
             case Op::Type::Scissor:
                 if (a.flag != b.flag) return false;
-                if (a.flag && (a.rect[0] != b.rect[0] + sx || a.rect[1] != b.rect[1] + sy || a.rect[2] != b.rect[2] ||
-                               a.rect[3] != b.rect[3])) {
-                    return false;
-                }
+                if (a.flag && !std::equal(a.rect, a.rect + 4, b.rect)) return false;
                 break;
             case Op::Type::StencilBegin:
             case Op::Type::StencilContent:
@@ -301,6 +392,11 @@ bool RenderQueue::addQuad(const RenderVertex quad[4], TextureKind kind, uint32_t
 
 bool RenderQueue::addQuads(const RenderVertex* quads, uint32_t quadCount, TextureKind kind, uint32_t texture,
                            BlendMode blend) {
+    return appendQuads(quads, quadCount, kind, texture, blend, nullptr);
+}
+
+bool RenderQueue::appendQuads(const RenderVertex* quads, uint32_t quadCount, TextureKind kind, uint32_t texture,
+                              BlendMode blend, const Move* move) {
     if (!quads || quadCount == 0 || quadCount > kMaxBatchVertices / 4) return false;
     if (kind == TextureKind::Picture && texture == 0) return false;
     const uint32_t vertexCount = quadCount * 4;
@@ -310,7 +406,18 @@ bool RenderQueue::addQuads(const RenderVertex* quads, uint32_t quadCount, Textur
     const size_t first = mVertices.size();
     mVertices.insert(mVertices.end(), quads, quads + vertexCount);
     RenderVertex* added = mVertices.data() + first;
-    for (uint32_t i = 0; i < vertexCount; ++i) added[i].slot = slot;
+    if (!move) {
+        for (uint32_t i = 0; i < vertexCount; ++i) added[i].slot = slot;
+    } else if (!move->resnap) {
+        const float dx = move->dx, dy = move->dy;
+        for (uint32_t i = 0; i < vertexCount; ++i) added[i].x += dx, added[i].y += dy, added[i].slot = slot;
+    } else {
+        // previousQuadsMove said yes for every one of them.
+        for (uint32_t i = 0; i < vertexCount; i += 4) {
+            moveQuad(added + i, *move);
+            added[i].slot = added[i + 1].slot = added[i + 2].slot = added[i + 3].slot = slot;
+        }
+    }
     applyGroupOpacity(added, vertexCount);
     const size_t firstIndex = mIndices.size();
     mIndices.resize(firstIndex + size_t(quadCount) * 6);

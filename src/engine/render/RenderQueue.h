@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -12,7 +15,9 @@ struct RenderVertex {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     float u = 0, v = 0;
     uint8_t slot = 0;  // texture unit the fragment samples; written by the queue
-    uint8_t pad[3] = {0, 0, 0};
+    // Text snapped to whole framebuffer pixels carries how far its origin was moved to get there
+    // (RenderQueue::markSnapped), so that drawing moved along can snap it again; zero: not snapped.
+    uint8_t snap[3] = {0, 0, 0};
 };
 
 enum class TextureKind : uint8_t {
@@ -20,6 +25,27 @@ enum class TextureKind : uint8_t {
     Picture,  // an RGBA texture
     Text,     // the label atlas (alpha coverage, tinted by the vertex colour)
 };
+
+// Leaves what a resize adds uninitialised: the queue writes every index it adds right after.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using IndexVector = std::vector<uint16_t, UninitializedAllocator<uint16_t>>;
 
 // Vertex colours and textures are premultiplied by alpha (the backend premultiplies pictures when
 // it uploads them), so filtering never drags the colour of transparent texels into edges.
@@ -120,18 +146,35 @@ public:
     uint32_t previousOpCount() const { return static_cast<uint32_t>(mPreviousOps.size()); }
     const std::vector<Op>& ops() const { return mOps; }
     const std::vector<Op>& previousOps() const { return mPreviousOps; }
+    // A translation of drawing from the previous frame. With `resnap`, snapped text lands on the
+    // pixels its moved origin rounds to (a fractional move), otherwise it moves as all else does.
+    struct Move {
+        float dx = 0, dy = 0;          // world
+        float scaleX = 1, scaleY = 1;  // framebuffer pixels a world unit
+        bool resnap = false;
+        bool any() const { return dx != 0 || dy != 0; }
+    };
+    // Notes on a quad that its origin was rounded to a whole pixel by (shiftX, shiftY) pixels
+    // (each within half a pixel); its first vertex must lie on that pixel.
+    static void markSnapped(RenderVertex quad[4], float shiftX, float shiftY);
+    // Moves a quad; false when a snapped one's moved origin lies so near a half pixel that a
+    // visit's float rounding may snap it either way (the quad is then left as it was).
+    static bool moveQuad(RenderVertex quad[4], const Move& move);
+    // Whether every snapped quad of ops [first, end) of the previous frame can be moved by `move`.
+    bool previousQuadsMove(uint32_t first, uint32_t end, const Move& move) const;
+
     // Repeats ops [first, end) of the previous frame into this one; each marker goes to `onMarker`.
-    // Moved: vertices offset by (dx, dy) in world space, scissors by (sx, sy) pixels.
+    // With a move, every vertex is moved by it (scissors are not: the caller refuses moving them).
     void repeatPrevious(uint32_t first, uint32_t end, void (*onMarker)(void* context, void* marker),
-                        void* context, float dx = 0, float dy = 0, int sx = 0, int sy = 0);
+                        void* context, const Move* move = nullptr);
     // Nothing queued since reset: makes the previous frame this frame's again, whole. False when
     // something was queued already.
     bool restorePrevious();
     // Whether ops [first, end) of this frame draw what ops [previousFirst, previousEnd) of the
     // previous frame drew: the same calls with the same geometry, however they were merged.
-    // With an offset, the previous ops moved by it: positions within `tolerance` (world units).
-    bool sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd, float dx = 0,
-                        float dy = 0, int sx = 0, int sy = 0, float tolerance = 0) const;
+    // With a move, the previous ops moved by it: positions within `tolerance` (world units).
+    bool sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd,
+                        const Move* move = nullptr, float tolerance = 0) const;
     const std::vector<RenderVertex>& previousVertices() const { return mPreviousVertices; }
     bool alphaTest() const { return mAlphaTest; }
     // Geometry added while below 255 has its (premultiplied) colours scaled by opacity / 255,
@@ -141,7 +184,7 @@ public:
     float alphaThreshold() const { return mAlphaThreshold; }
 
     const std::vector<RenderVertex>& vertices() const { return mVertices; }
-    const std::vector<uint16_t>& indices() const { return mIndices; }
+    const IndexVector& indices() const { return mIndices; }
     const std::vector<Command>& commands() const { return mCommands; }
     uint32_t drawCount() const;
 
@@ -152,11 +195,13 @@ private:
     void logQuads(uint32_t first, uint32_t quadCount, TextureKind kind, uint32_t texture, BlendMode blend);
     Op& logOp(Op::Type type);
     void applyGroupOpacity(RenderVertex* vertices, uint32_t count) const;
-    // The previous frame's vertices [first, first + count) moved by (dx, dy), in scratch space.
-    const RenderVertex* movedCopy(uint32_t first, uint32_t count, float dx, float dy);
+    // The previous frame's vertices [first, first + count) moved, in scratch space.
+    const RenderVertex* movedCopy(uint32_t first, uint32_t count, const Move& move);
+    bool appendQuads(const RenderVertex* quads, uint32_t quadCount, TextureKind kind, uint32_t texture,
+                     BlendMode blend, const Move* move);
 
     std::vector<RenderVertex> mVertices;
-    std::vector<uint16_t> mIndices;
+    IndexVector mIndices;
     std::vector<Command> mCommands;
     std::vector<uint32_t> mOpenStencils;  // indices of StencilBegin commands not yet ended
     bool mDrawOpen = false;
@@ -169,7 +214,7 @@ private:
     bool mOpSealed = true;
     // The previous frame, swapped in by reset (capacity kept: no allocation in the steady state).
     std::vector<RenderVertex> mPreviousVertices;
-    std::vector<uint16_t> mPreviousIndices;
+    IndexVector mPreviousIndices;
     std::vector<Command> mPreviousCommands;
     std::vector<Op> mPreviousOps;
     std::vector<uint16_t> mPreviousOpIndices;

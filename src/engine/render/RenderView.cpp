@@ -59,12 +59,12 @@ void RenderView::visibleWindow(float& x0, float& y0, float& x1, float& y1) const
     y1 = std::min(y1, float(clip.rect[1] + clip.rect[3]));
 }
 
-bool RenderView::boxOutside(const Mat4& t, const Rect& r) const {
+RenderView::Test RenderView::boxOutside(const Mat4& t, const Rect& r, float pixels[4]) const {
     const float* m = t.m;
     // Only boxes in the z = 0 plane, where the camera maps design points linearly to the frame.
-    if (m[2] != 0 || m[6] != 0 || m[14] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+    if (m[2] != 0 || m[6] != 0 || m[14] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return Test::Skipped;
     const float scale = scaleX(), scaleY = this->scaleY();
-    if (!(scale > 0) || !(scaleY > 0)) return false;
+    if (!(scale > 0) || !(scaleY > 0)) return Test::Skipped;
     const float xs[2] = {r.getMinX(), r.getMaxX()}, ys[2] = {r.getMinY(), r.getMaxY()};
     float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
     for (float x : xs) {
@@ -75,9 +75,10 @@ bool RenderView::boxOutside(const Mat4& t, const Rect& r) const {
             minY = std::min(minY, fy), maxY = std::max(maxY, fy);
         }
     }
+    pixels[0] = minX, pixels[1] = minY, pixels[2] = maxX, pixels[3] = maxY;
     float x0, y0, x1, y1;
     visibleWindow(x0, y0, x1, y1);
-    return maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1;
+    return maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1 ? Test::Outside : Test::Inside;
 }
 
 RenderView::Coverage RenderView::coverage(const NodeGeometry& kept) const {
@@ -115,6 +116,7 @@ bool RenderView::everyQuadInView(const NodeGeometry& kept) const {
 }
 
 const RenderView::Scissor& RenderView::pushScissor(const Mat4& t, const Size& size) {
+    ++mScissorsPushed;
     Vec2 corners[4] = {
         projectToFramebuffer(t.transformPoint(Vec3(0, 0, 0))),
         projectToFramebuffer(t.transformPoint(Vec3(size.width, 0, 0))),

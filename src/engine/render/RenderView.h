@@ -49,7 +49,14 @@ public:
     // The framebuffer area that shows: the frame, cut by the open scissor.
     void visibleWindow(float& x0, float& y0, float& x1, float& y1) const;
     // True when the box (in the space of `t`) lies entirely outside the frame or the open scissor.
-    bool boxOutside(const Mat4& t, const Rect& r) const;
+    bool boxOutside(const Mat4& t, const Rect& r) const {
+        float pixels[4];
+        return boxOutside(t, r, pixels) == Test::Outside;
+    }
+    // The same test, with the box's framebuffer bounds (minX, minY, maxX, maxY) when it was made
+    // (the box lies in the z = 0 plane and the view is not empty).
+    enum class Test { Skipped, Inside, Outside };
+    Test boxOutside(const Mat4& t, const Rect& r, float pixels[4]) const;
     // Where kept quads lie against the frame and the open scissor.
     Coverage coverage(const NodeGeometry& kept) const;
     // Whether none of the kept quads would be culled now (only asked of planar geometry that
@@ -62,6 +69,8 @@ public:
     // The scissor open after closing the innermost one; null when none is left.
     const Scissor* popScissor();
     const Scissor* openScissor() const { return mScissors.empty() ? nullptr : &mScissors.back(); }
+    // Scissors pushed since the view was made.
+    uint64_t scissorsPushed() const { return mScissorsPushed; }
     int stencilDepth() const { return mStencilDepth; }
     void pushStencil() { ++mStencilDepth; }
     void popStencil() { --mStencilDepth; }
@@ -75,6 +84,7 @@ private:
     Mat4 mViewProjection;
     uint64_t mProjection = 1;
     std::vector<Scissor> mScissors;  // one entry per open scissor
+    uint64_t mScissorsPushed = 0;
     int mStencilDepth = 0;
 };
 

@@ -263,7 +263,7 @@ void Node::setPosition(const Vec2& position) {
     if (_position == position)
         return;
     _position = position;
-    markTransformDirty();
+    markPositionDirty();
 }
 
 void Node::setPosition(float x, float y) {

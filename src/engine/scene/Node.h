@@ -235,11 +235,11 @@ public:
         uint32_t firstOp = 0;
         uint32_t endOp = 0;
         unsigned char context[40] = {};
-        // For repeating it moved: the world transform the ops were made for, and the bounds of
-        // their vertices (world) and scissors (pixels) once the renderer has looked.
+        // For repeating it moved: the world transform the ops were made for, and what the
+        // renderer's culling found out of view and in view then (its own summary, in pixels).
         float world[16] = {};
-        float bounds[4] = {0, 0, 0, 0};
-        int32_t scissors[4] = {0, 0, 0, 0};
+        float culled[4] = {0, 0, 0, 0};
+        float shown[4] = {0, 0, 0, 0};
         uint8_t flags = 0;
         uint8_t moves = 0;  // repeats moved since the subtree was last visited
     };
@@ -305,6 +305,14 @@ protected:
         _inverseDirty = true;
         _worldDirty = true;
         markDrawDirty();
+    }
+    // Moved within its parent: what it draws in its own space is as it was (a renderer tells the
+    // new place by the world version), so only the subtrees around it count as changed.
+    void markPositionDirty() {
+        _transformDirty = true;
+        _inverseDirty = true;
+        _worldDirty = true;
+        if (_parent) _parent->markDrawDirty();
     }
     // This node's world transform under `parentTransform`, recomputed only when it or its parent's
     // changed since the last visit. The visit hands children the reference returned here, which

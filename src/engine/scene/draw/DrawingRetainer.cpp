@@ -41,7 +41,8 @@ DrawingRetainer::DrawingRetainer(RenderQueue& queue, const RenderView& view, Fra
 }
 
 void DrawingRetainer::beginFrame(uint64_t frame) {
-    mSubtrees.clear();
+    mOpen = 0;
+    mTests = ViewTests();
     mPreviousLog = mLog;
     mLog = ++mLogs;
     mPreviousLogFrame = mLogFrame;
@@ -58,8 +59,19 @@ DrawingRetainer::Kept DrawingRetainer::findKept(Node* node, const void* inputs, 
         return Kept::None;
     }
     const RenderView::Coverage where = mView.coverage(*kept);
+    // Out of view, the bounds stand for every box a visit would test.
+    const float scaleX = mView.scaleX(), scaleY = mView.scaleY();
+    const bool tested = kept->planar && scaleX > 0 && scaleY > 0;
+    const float* viewport = mView.viewport();
+    const float minX = viewport[0] + kept->minX * scaleX, minY = viewport[1] + kept->minY * scaleY;
+    const float maxX = viewport[0] + kept->maxX * scaleX, maxY = viewport[1] + kept->maxY * scaleY;
     if (where == RenderView::Coverage::Outside) {
-        ++mCulls;
+        if (tested) {
+            float x0, y0, x1, y1;
+            mView.visibleWindow(x0, y0, x1, y1);
+            const float box[4] = {minX, minY, maxX, maxY};
+            mTests.cull(box, x0, y0, x1, y1);
+        }
         return Kept::Culled;
     }
     // Nothing kept but the box it was culled by: only out of view is there nothing to do.
@@ -68,6 +80,7 @@ DrawingRetainer::Kept DrawingRetainer::findKept(Node* node, const void* inputs, 
     if (where == RenderView::Coverage::Partial && (!kept->quadsCull || !mView.everyQuadInView(*kept))) {
         return Kept::None;
     }
+    mTests.show(kept->shown[0], kept->shown[1], kept->shown[2], kept->shown[3]);
     out = kept;
     return Kept::Quads;
 }
@@ -88,6 +101,9 @@ void DrawingRetainer::endKeep(Node* node, const Mat4& t, const void* inputs, siz
                               void* extra, const Rect* culledBy) {
     Recording& r = mRecording;
     r.active = false;
+    const ViewTests tests = mTests;
+    mTests = mTestsOutsideKeep;
+    mTests.add(tests.culled, tests.shown);
     if (culledBy && mCulled && r.quads == 0) {
         // Wholly out of view by this box: keep the box, so that the next frames skip the node
         // at the cost of one bounds test until it may come into view.
@@ -118,6 +134,7 @@ void DrawingRetainer::endKeep(Node* node, const Mat4& t, const void* inputs, siz
     const float* m = t.m;
     g.planar = planarTransform(m);
     g.quadsCull = box == nullptr;
+    std::copy(tests.shown, tests.shown + 4, g.shown);
     g.vertices.assign(r.vertices.begin(), r.vertices.end());
     g.minX = g.minY = INFINITY;
     g.maxX = g.maxY = -INFINITY;
@@ -154,44 +171,52 @@ DrawingRetainer::RetainContext DrawingRetainer::retainContext() const {
 
 bool DrawingRetainer::beginSubtree(Node* node) {
     if (!mRetain || !node) return false;
-    OpenSubtree open;
-    open.node = node;
     if (!node->canRetainDrawing()) {
         // What it draws may change with nothing in its subtree marked: neither it nor the
         // subtrees around it can be repeated.
+        OpenSubtree& open = pushSubtree();
+        open.node = node;
+        open.keep = false;
         open.taints = ++mTaints;
-        mSubtrees.push_back(open);
+        open.outside = mTests;
+        mTests = ViewTests();
         return false;
     }
-    open.context = retainContext();
+    const RetainContext context = retainContext();
     Node::RetainedDrawing& kept = node->retainedDrawing();
     const bool same = kept.owner == this && kept.frame == mPreviousLog && kept.revision == node->getSubtreeRevision() &&
-                      kept.endOp <= mQueue.previousOpCount();
-    const bool sameContext = same && std::memcmp(kept.context, &open.context, sizeof open.context) == 0;
-    const bool valid = sameContext && kept.worldVersion == node->getWorldVersion();
-    const bool moved = sameContext && !valid && movedRepeat(node, open.move);
+                      kept.endOp <= mQueue.previousOpCount() &&
+                      std::memcmp(kept.context, &context, sizeof context) == 0;
+    const bool valid = same && kept.worldVersion == node->getWorldVersion();
+    Move move;
+    const bool moved = same && !valid && movedRepeat(node, move);
     if ((valid || moved) && !mVerify) {
-        repeat(node, kept, valid, moved, open.move);
+        repeat(node, kept, valid, moved, move);
         return true;
     }
     mQueue.sealOps();
+    OpenSubtree& open = pushSubtree();
+    open.node = node;
+    open.context = context;
+    open.move = move;
     open.firstOp = mQueue.opCount();
     open.revision = node->getSubtreeRevision();
     open.worldVersion = node->getWorldVersion();
     open.taints = mTaints;
-    open.culls = mCulls;
     open.snaps = mSnaps;
+    open.scissors = scissorCount();
+    open.outside = mTests;
+    mTests = ViewTests();
     open.keep = true;
     open.verify = valid || moved;
     if (valid || moved) ++mStats.subtreesChecked;
     open.previousFirst = kept.firstOp;
     open.previousEnd = kept.endOp;
-    mSubtrees.push_back(open);
     return false;
 }
 
 void DrawingRetainer::repeat(Node* node, Node::RetainedDrawing& kept, bool valid, bool moved, const Move& move) {
-    if (valid && mSubtrees.empty() && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
+    if (valid && mOpen == 0 && kept.firstOp == 0 && kept.endOp == mQueue.previousOpCount() &&
         mQueue.restorePrevious()) {
         // The scene as a whole: the last frame's queue is this frame's as it stands. Its labels
         // are not touched one by one (that would cost what the scene holds): the log's own
@@ -200,114 +225,98 @@ void DrawingRetainer::repeat(Node* node, Node::RetainedDrawing& kept, bool valid
         // The same log as before: what was kept of any subtree in it still holds.
         mLog = mPreviousLog;
         mLogFrame = mPreviousLogFrame;
+    } else if (kept.firstOp == kept.endOp) {
+        // It drew nothing (all of it out of view, say): nothing to repeat.
+        kept.firstOp = kept.endOp = mQueue.opCount();
     } else {
         mQueue.sealOps();
         const uint32_t first = mQueue.opCount();
-        mQueue.repeatPrevious(kept.firstOp, kept.endOp, mTouch, mTouchContext, move.dx, move.dy, move.sx, move.sy);
+        mQueue.repeatPrevious(kept.firstOp, kept.endOp, mTouch, mTouchContext, moved ? &move : nullptr);
         mQueue.sealOps();
         kept.firstOp = first;
         kept.endOp = mQueue.opCount();
     }
     if (moved) {
-        std::copy(node->getVisitedWorldTransform().m, node->getVisitedWorldTransform().m + 16, kept.world);
+        // Only the translation differs (movedRepeat).
+        kept.world[12] = node->getVisitedWorldTransform().m[12];
+        kept.world[13] = node->getVisitedWorldTransform().m[13];
         kept.worldVersion = node->getWorldVersion();
-        kept.bounds[0] += move.dx, kept.bounds[2] += move.dx;
-        kept.bounds[1] += move.dy, kept.bounds[3] += move.dy;
-        kept.scissors[0] += move.sx, kept.scissors[2] += move.sx;
-        kept.scissors[1] += move.sy, kept.scissors[3] += move.sy;
+        const float fx = move.dx * move.scaleX, fy = move.dy * move.scaleY;
+        for (float* box : {kept.culled, kept.shown}) box[0] += fx, box[2] += fx, box[1] += fy, box[3] += fy;
         ++kept.moves;
         ++mStats.subtreesMoved;
     }
     // What its drawing depended on counts for the subtrees around it as well.
-    if (kept.flags) {
-        mCulls += (kept.flags & kCulledInside) != 0;
-        mSnaps += (kept.flags & kSnappedText) != 0;
-    }
+    mTests.add(kept.culled, kept.shown);
+    mSnaps += (kept.flags & kSnappedText) != 0;
+    mRepeatedScissors += (kept.flags & kScissors) != 0;
     kept.frame = mLog;
     ++mStats.subtreesRepeated;
 }
 
-void DrawingRetainer::measureKept(Node::RetainedDrawing& kept) const {
-    float b[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
-    int32_t c[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    bool flat = true, scissors = false;
-    const auto& ops = mQueue.previousOps();
-    const auto& vertices = mQueue.previousVertices();
-    for (uint32_t i = kept.firstOp; i < kept.endOp && i < ops.size(); ++i) {
-        const RenderQueue::Op& op = ops[i];
-        uint32_t count = 0;
-        if (op.type == RenderQueue::Op::Type::Quads) count = op.count * 4;
-        if (op.type == RenderQueue::Op::Type::Triangles) count = op.count;
-        for (uint32_t k = op.first; k < op.first + count && k < vertices.size(); ++k) {
-            const RenderVertex& v = vertices[k];
-            b[0] = std::min(b[0], v.x), b[1] = std::min(b[1], v.y);
-            b[2] = std::max(b[2], v.x), b[3] = std::max(b[3], v.y);
-            flat &= v.z == 0;
-        }
-        if (op.type == RenderQueue::Op::Type::Scissor && op.flag) {
-            scissors = true;
-            c[0] = std::min(c[0], op.rect[0]), c[1] = std::min(c[1], op.rect[1]);
-            c[2] = std::max(c[2], op.rect[0] + op.rect[2]), c[3] = std::max(c[3], op.rect[1] + op.rect[3]);
-        }
-    }
-    std::copy(b, b + 4, kept.bounds);
-    std::copy(c, c + 4, kept.scissors);
-    kept.flags |= kBoundsKnown | (flat ? kFlat : 0) | (scissors ? kScissors : 0);
-}
-
 bool DrawingRetainer::movedRepeat(Node* node, Move& move) {
     Node::RetainedDrawing& kept = node->retainedDrawing();
-    if (kept.worldVersion == node->getWorldVersion()) return false;
-    if ((kept.flags & kCulledInside) || kept.moves >= kMaxMoves) return false;
+    // A scissor is rounded to pixels from corners computed through the projection: moved along,
+    // a corner near a half pixel may round the other way than a visit rounds it.
+    if (kept.worldVersion == node->getWorldVersion() || (kept.flags & kScissors) || kept.moves >= kMaxMoves) {
+        return false;
+    }
     const float* w = node->getVisitedWorldTransform().m;
-    for (int i = 0; i < 16; ++i) {
-        if (i != 12 && i != 13 && w[i] != kept.world[i]) return false;
+    if (std::memcmp(w, kept.world, 12 * sizeof(float)) != 0 || w[14] != kept.world[14] || w[15] != kept.world[15]) {
+        return false;
     }
     const float dx = w[12] - kept.world[12], dy = w[13] - kept.world[13];
     const float scaleX = mView.scaleX(), scaleY = mView.scaleY();
     if (!std::isfinite(dx) || !std::isfinite(dy) || !(scaleX > 0) || !(scaleY > 0)) return false;
-    if (!(kept.flags & kBoundsKnown)) measureKept(kept);
     const float fx = dx * scaleX, fy = dy * scaleY;
-    const bool wholePixels = std::fabs(fx - std::round(fx)) < 1e-3f && std::fabs(fy - std::round(fy)) < 1e-3f &&
-                             std::fabs(fx) < 1e6f && std::fabs(fy) < 1e6f;
-    // Snapped text lands on whole pixels of where it is: moved by a fraction it would land elsewhere.
-    if ((kept.flags & kSnappedText) && !wholePixels) return false;
-    move.dx = dx, move.dy = dy;
-    // A scissor is rounded to pixels from corners computed through the projection: moved along,
-    // a corner near a half pixel may round the other way than a visit rounds it.
-    if (kept.flags & kScissors) return false;
-    // Every vertex stays in view (a visit would cull nothing that is drawn now).
-    if (kept.bounds[0] <= kept.bounds[2]) {
-        float x0, y0, x1, y1;
-        mView.visibleWindow(x0, y0, x1, y1);
-        const float* viewport = mView.viewport();
-        const float minX = viewport[0] + (kept.bounds[0] + dx) * scaleX, maxX = viewport[0] + (kept.bounds[2] + dx) * scaleX;
-        const float minY = viewport[1] + (kept.bounds[1] + dy) * scaleY, maxY = viewport[1] + (kept.bounds[3] + dy) * scaleY;
-        if (!(kept.flags & kFlat) || minX <= x0 || maxX >= x1 || minY <= y0 || maxY >= y1) return false;
+    if (!(std::fabs(fx) < 1e6f) || !(std::fabs(fy) < 1e6f)) return false;
+    constexpr float kMargin = 1.0f / 64;  // pixels, for the float rounding of a visit's transforms
+    float x0, y0, x1, y1;
+    mView.visibleWindow(x0, y0, x1, y1);
+    // What was out of view stays out of it, what was in view stays in it: a visit would cull
+    // and draw what it did.
+    const float* c = kept.culled;
+    if (!(c[0] + fx <= x0 - kMargin && c[1] + fy <= y0 - kMargin && c[2] + fx >= x1 + kMargin &&
+          c[3] + fy >= y1 + kMargin)) {
+        return false;
     }
-    return true;
+    const float* v = kept.shown;
+    if (!(v[0] + fx < x1 - kMargin && v[2] + fx > x0 + kMargin && v[1] + fy < y1 - kMargin && v[3] + fy > y0 + kMargin)) {
+        return false;
+    }
+    move.dx = dx, move.dy = dy;
+    move.scaleX = scaleX, move.scaleY = scaleY;
+    // Snapped text lands on whole pixels of where it is: moved by a fraction it is snapped again.
+    move.resnap = (kept.flags & kSnappedText) && (fx != std::round(fx) || fy != std::round(fy));
+    return !move.resnap || mQueue.previousQuadsMove(kept.firstOp, kept.endOp, move);
 }
 
 void DrawingRetainer::endSubtree(Node* node) {
     // Entries of visits that never ended (a subclass's visit returning early) are dropped.
-    while (!mSubtrees.empty() && mSubtrees.back().node != node) {
-        mSubtrees.back().node->retainedDrawing().owner = nullptr;
-        mSubtrees.pop_back();
+    while (mOpen > 0 && mSubtrees[mOpen - 1].node != node) {
+        mSubtrees[mOpen - 1].node->retainedDrawing().owner = nullptr;
+        const ViewTests inside = mTests;
+        mTests = mSubtrees[mOpen - 1].outside;
+        mTests.add(inside.culled, inside.shown);
+        --mOpen;
     }
-    if (mSubtrees.empty()) return;
-    const OpenSubtree open = mSubtrees.back();
-    mSubtrees.pop_back();
+    if (mOpen == 0) return;
+    const OpenSubtree& open = mSubtrees[mOpen - 1];
+    // What the subtree's culling found counts for the subtrees around it as well.
+    const ViewTests inside = mTests;
+    mTests = open.outside;
+    mTests.add(inside.culled, inside.shown);
     mQueue.sealOps();
     Node::RetainedDrawing& kept = node->retainedDrawing();
     if (!open.keep || open.taints != mTaints) {
         kept.owner = nullptr;
+        --mOpen;
         return;
     }
     const uint32_t end = mQueue.opCount();
     // Moved drawing is compared within float rounding: its offsets add up frame after frame.
-    const Move& m = open.move;
-    if (open.verify && !mQueue.sameAsPrevious(open.firstOp, end, open.previousFirst, open.previousEnd, m.dx, m.dy,
-                                              m.sx, m.sy, m.dx != 0 || m.dy != 0 ? 1.0f / 64 : 0)) {
+    if (open.verify && !mQueue.sameAsPrevious(open.firstOp, end, open.previousFirst, open.previousEnd, &open.move,
+                                              open.move.any() ? 1.0f / 64 : 0)) {
         log("GLRenderer: %s draws differently from the last frame though nothing in it was marked dirty; "
             "repeating that frame's drawing would have shown it stale",
             node->getDescription().c_str());
@@ -321,8 +330,12 @@ void DrawingRetainer::endSubtree(Node* node) {
     kept.endOp = end;
     std::memcpy(kept.context, &open.context, sizeof open.context);
     std::copy(node->getVisitedWorldTransform().m, node->getVisitedWorldTransform().m + 16, kept.world);
-    kept.flags = (mCulls != open.culls ? kCulledInside : 0) | (mSnaps != open.snaps ? kSnappedText : 0);
+    std::copy(inside.culled, inside.culled + 4, kept.culled);
+    std::copy(inside.shown, inside.shown + 4, kept.shown);
+    kept.flags = (inside.anyCulled() ? kCulledInside : 0) | (mSnaps != open.snaps ? kSnappedText : 0) |
+                 (scissorCount() != open.scissors ? kScissors : 0);
     kept.moves = 0;
+    --mOpen;
 }
 
 // ---------------------------------------------------------------------------------------------

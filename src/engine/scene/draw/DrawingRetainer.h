@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -71,6 +73,8 @@ public:
         mRecording.quads = 0;
         mRecording.vertices.clear();
         mCulled = false;
+        mTestsOutsideKeep = mTests;
+        mTests = ViewTests();
     }
     void endKeep(Node* node, const Mat4& transform, const void* inputs, size_t size, const Rect* box,
                  void* extra = nullptr, const Rect* culledBy = nullptr);
@@ -82,15 +86,23 @@ public:
         }
         if (mRecording.active) record(quad, kind, texture);
     }
-    // Culling: true when the box lies out of view. What is culled makes the drawing around it
-    // depend on where it is.
+    // Culling: true when the box lies out of view. What culling finds makes the drawing around
+    // it depend on where it is.
     bool cull(const Mat4& t, const Rect& r) {
-        const bool outside = mView.boxOutside(t, r);
-        mCulled |= outside;
-        mCulls += outside;
-        return outside;
+        float pixels[4];
+        switch (mView.boxOutside(t, r, pixels)) {
+            case RenderView::Test::Skipped: return false;
+            case RenderView::Test::Inside: mTests.show(pixels[0], pixels[1], pixels[2], pixels[3]); return false;
+            case RenderView::Test::Outside: break;
+        }
+        mCulled = true;
+        float x0, y0, x1, y1;
+        mView.visibleWindow(x0, y0, x1, y1);
+        mTests.cull(pixels, x0, y0, x1, y1);
+        return true;
     }
-    // Text snapped to whole pixels was drawn: a subtree around it moves by whole pixels only.
+    // Text snapped to whole pixels was drawn (its quads marked RenderQueue::markSnapped): a
+    // subtree around it that moves by a fraction of a pixel snaps it again.
     void noteSnappedText() { ++mSnaps; }
 
     // --- the frame as a whole ---
@@ -121,9 +133,40 @@ private:
         uint8_t groupOpacity = 255;
         float threshold = 1;
     };
-    struct Move {
-        float dx = 0, dy = 0;  // world
-        int sx = 0, sy = 0;    // framebuffer pixels
+    using Move = RenderQueue::Move;
+    // What the culling tests of a subtree's visit found, in framebuffer pixels. Of the boxes
+    // culled on each side of the view, the edge nearest to it (the largest right edge of those
+    // left of it, the largest top of those below it, the smallest left edge of those right of it,
+    // the smallest bottom of those above it); of the boxes drawn, the edges nearest to leaving it
+    // (the largest left and bottom, the smallest right and top). Moved so that every culled box
+    // stays beyond its side and no drawn box leaves the view, the subtree culls and draws what it did.
+    struct ViewTests {
+        float culled[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+        float shown[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+        bool anyCulled() const {
+            return culled[0] > -INFINITY || culled[1] > -INFINITY || culled[2] < INFINITY || culled[3] < INFINITY;
+        }
+        // A box out of the window: filed under the first side it lies beyond.
+        void cull(const float* box, float x0, float y0, float x1, float y1) {
+            if (box[2] <= x0) {
+                culled[0] = std::max(culled[0], box[2]);
+            } else if (box[0] >= x1) {
+                culled[2] = std::min(culled[2], box[0]);
+            } else if (box[3] <= y0) {
+                culled[1] = std::max(culled[1], box[3]);
+            } else {
+                culled[3] = std::min(culled[3], box[1]);
+            }
+        }
+        void show(float minX, float minY, float maxX, float maxY) {
+            shown[0] = std::max(shown[0], minX), shown[1] = std::max(shown[1], minY);
+            shown[2] = std::min(shown[2], maxX), shown[3] = std::min(shown[3], maxY);
+        }
+        void add(const float* c, const float* s) {
+            culled[0] = std::max(culled[0], c[0]), culled[1] = std::max(culled[1], c[1]);
+            culled[2] = std::min(culled[2], c[2]), culled[3] = std::min(culled[3], c[3]);
+            show(s[0], s[1], s[2], s[3]);
+        }
     };
     struct OpenSubtree {
         Node* node = nullptr;
@@ -133,8 +176,9 @@ private:
         uint64_t taints = 0;
         bool keep = false;
         bool verify = false;  // checking mode: compare with these ops of the previous frame
-        uint64_t culls = 0, snaps = 0;  // mCulls, mSnaps when it opened
+        uint64_t snaps = 0, scissors = 0;  // mSnaps, scissors pushed when it opened
         Move move;
+        ViewTests outside;  // mTests of the subtrees around, while this one is open
         uint32_t previousFirst = 0, previousEnd = 0;
         RetainContext context;
     };
@@ -146,9 +190,9 @@ private:
         uint32_t texture = 0;
         std::vector<RenderVertex> vertices;
     };
-    enum RetainFlags : uint8_t { kCulledInside = 1, kSnappedText = 2, kScissors = 4, kFlat = 8, kBoundsKnown = 16 };
+    enum RetainFlags : uint8_t { kCulledInside = 1, kSnappedText = 2, kScissors = 4 };
     // Repeats moved this many frames running are visited afresh: offsets added frame after frame
-    // drift by float rounding.
+    // drift by float rounding, and so do the snap shifts of text (RenderQueue::moveQuad).
     static constexpr uint8_t kMaxMoves = 16;
 
     RetainContext retainContext() const;
@@ -157,8 +201,6 @@ private:
     void repeat(Node* node, Node::RetainedDrawing& kept, bool valid, bool moved, const Move& move);
     // Whether the kept drawing of `node` may be repeated moved to its new world transform, and by how much.
     bool movedRepeat(Node* node, Move& move);
-    // Once per visit: where the kept vertices and scissors lie.
-    void measureKept(Node::RetainedDrawing& kept) const;
 
     RenderQueue& mQueue;
     const RenderView& mView;
@@ -173,7 +215,13 @@ private:
     // Bumped when a node that draws what is not in its subtree is visited: the open subtrees
     // around it are not kept.
     uint64_t mTaints = 0;
+    // The subtrees open, [0, mOpen); records past it are kept for reuse (filled anew each time).
     std::vector<OpenSubtree> mSubtrees;
+    size_t mOpen = 0;
+    OpenSubtree& pushSubtree() {
+        if (mOpen == mSubtrees.size()) mSubtrees.emplace_back();
+        return mSubtrees[mOpen++];
+    }
     // Each frame's call log has a number; a frame that takes the previous one back whole keeps
     // its number, so what subtrees kept in it stays valid however long the scene rests.
     uint64_t mLogs = 0;
@@ -184,9 +232,13 @@ private:
 
     Recording mRecording;
     bool mCulled = false;  // cull said yes since the recording began
-    // Counts of what makes a subtree's drawing depend on where it is: culling, snapped text.
-    uint64_t mCulls = 0;
+    // What makes a subtree's drawing depend on where it is: what culling found in the innermost
+    // subtree open, the count of snapped texts.
+    ViewTests mTests;
+    ViewTests mTestsOutsideKeep;  // mTests while a node's drawing is recorded
     uint64_t mSnaps = 0;
+    uint64_t mRepeatedScissors = 0;  // subtrees with scissors repeated
+    uint64_t scissorCount() const { return mView.scissorsPushed() + mRepeatedScissors; }
 
     bool mSkipUnchanged = false;
     bool mLastExecuted = false;  // mExecuted* hold what the framebuffer shows

@@ -95,9 +95,10 @@ public:
     // itself dirty, the same world transform, the same clip, projection, atlas and textures) is
     // drawn by repeating the queue calls that drew it then, without visiting it. One whose world
     // transform changed by a translation alone is repeated moved along, where that draws what a
-    // visit would: nothing in it was culled, all of it stays in view, its pixel-snapped text moves
-    // by whole pixels, and it opens no scissor (rounded to pixels through the projection, a moved
-    // one may round otherwise). Elsewhere it is visited.
+    // visit would: what it culled stays out of view and no box it drew leaves the view, its
+    // pixel-snapped text is snapped again where it lands (unless its origin lands within 1/128 of
+    // a half pixel, which a visit may round either way), and it opens no scissor (rounded to
+    // pixels through the projection, a moved one may round otherwise). Elsewhere it is visited.
     void setRetainSubtrees(bool retain);
     // Checking mode (also turned on by the environment variable NIMBUS_VERIFY_RETAINED=1, which
     // the test presets set): each subtree that would be repeated is visited instead and its fresh

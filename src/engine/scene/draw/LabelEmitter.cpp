@@ -10,23 +10,26 @@ namespace engine {
 namespace {
 
 // Text that is only moved (not scaled, turned or lifted off the plane) lands on whole framebuffer
-// pixels: half-pixel positions, common with centred anchors, blur every glyph.
-Mat4 snappedToPixels(DrawContext& context, const Mat4& t, float bottom) {
-    Mat4 snapped = t;
+// pixels: half-pixel positions, common with centred anchors, blur every glyph. `shift` gets how
+// far (pixels) the quad's bottom-left corner was moved onto its pixel; false: not snapped.
+bool snapToPixels(DrawContext& context, const Mat4& t, float bottom, Mat4& snapped, float shift[2]) {
+    snapped = t;
     const float* m = t.m;
     const RenderView& view = context.view;
-    if (m[0] == 1 && m[5] == 1 && m[1] == 0 && m[4] == 0 && m[2] == 0 && m[6] == 0 && m[14] == 0 && m[3] == 0 &&
-        m[7] == 0 && m[15] == 1 && view.design().width > 0) {
-        const float scale = view.scaleX();
-        if (scale > 0) {
-            context.retainer.noteSnappedText();
-            const float* viewport = view.viewport();
-            float x = m[12], y = m[13] + bottom;
-            snapped.m[12] += (std::round(viewport[0] + x * scale) - viewport[0]) / scale - x;
-            snapped.m[13] += (std::round(viewport[1] + y * scale) - viewport[1]) / scale - y;
-        }
+    if (!(m[0] == 1 && m[5] == 1 && m[1] == 0 && m[4] == 0 && m[2] == 0 && m[6] == 0 && m[14] == 0 && m[3] == 0 &&
+          m[7] == 0 && m[15] == 1 && view.design().width > 0)) {
+        return false;
     }
-    return snapped;
+    const float scale = view.scaleX();
+    if (!(scale > 0)) return false;
+    context.retainer.noteSnappedText();
+    const float* viewport = view.viewport();
+    float x = m[12], y = m[13] + bottom;
+    const float px = viewport[0] + x * scale, py = viewport[1] + y * scale;
+    shift[0] = std::round(px) - px, shift[1] = std::round(py) - py;
+    snapped.m[12] += (std::round(px) - viewport[0]) / scale - x;
+    snapped.m[13] += (std::round(py) - viewport[1]) / scale - y;
+    return true;
 }
 
 // The label's quad; its cache entry (an empty one for an empty text), or null out of view.
@@ -43,13 +46,16 @@ LabelCache::Entry* emitText(DrawContext& context, Label* label, const Mat4& t, c
     const float w = static_cast<float>(entry->slot.width), h = static_cast<float>(entry->slot.height);
     const float top = label->getContentSize().height;
     Rect rect(0, top - h, w, h);
-    const Mat4 snapped = snappedToPixels(context, t, rect.getMinY());
+    Mat4 snapped;
+    float shift[2];
+    const bool snaps = snapToPixels(context, t, rect.getMinY(), snapped, shift);
     RenderVertex quad[4];
     if (entry->ownTexture) {
         quad[0] = makeVertex(snapped, rect.getMinX(), rect.getMinY(), color, 0, 1);
         quad[1] = makeVertex(snapped, rect.getMaxX(), rect.getMinY(), color, 1, 1);
         quad[2] = makeVertex(snapped, rect.getMinX(), rect.getMaxY(), color, 0, 0);
         quad[3] = makeVertex(snapped, rect.getMaxX(), rect.getMaxY(), color, 1, 0);
+        if (snaps) RenderQueue::markSnapped(quad, shift[0], shift[1]);
         context.retainer.emitQuad(quad, TextureKind::Picture, entry->ownTexture);
         return entry;
     }
@@ -60,6 +66,7 @@ LabelCache::Entry* emitText(DrawContext& context, Label* label, const Mat4& t, c
     quad[1] = makeVertex(snapped, rect.getMaxX(), rect.getMinY(), color, u1, v1);
     quad[2] = makeVertex(snapped, rect.getMinX(), rect.getMaxY(), color, u0, v0);
     quad[3] = makeVertex(snapped, rect.getMaxX(), rect.getMaxY(), color, u1, v0);
+    if (snaps) RenderQueue::markSnapped(quad, shift[0], shift[1]);
     context.retainer.emitQuad(quad, TextureKind::Text, 0);
     return entry;
 }
@@ -81,7 +88,7 @@ void emitLabel(DrawContext& context, Node* node, const Mat4& t) {
     inputs << labels.epoch() << label->getDefinitionRevision() << labels.atlas().generation() << content << color;
     if (context.drawKept(node, inputs.bytes, inputs.size, nullptr)) {
         // The entry outlives the kept quads: a sweep changes the epoch in the key.
-        context.retainer.noteSnappedText();  // its quads may be snapped: a subtree around it moves by whole pixels only
+        context.retainer.noteSnappedText();  // its quads may be snapped: a subtree around it that moves snaps them again
         if (auto* entry = static_cast<LabelCache::Entry*>(node->getGeometry()->extra)) {
             labels.touch(*entry);
             context.queue.addMarker(entry);  // so that repeating this drawing keeps the entry in use too

@@ -43,6 +43,7 @@ public:
         auto* layer = static_cast<LayerColor*>(node);
         const Size& s = layer->getContentSize();
         const Color4B c = layer->getDisplayedColor4B();
+        if (retainer.cull(t, Rect(Vec2::ZERO, s))) return;
         RenderVertex quad[4] = {makeVertex(t, 0, 0, c, 0, 0), makeVertex(t, s.width, 0, c, 0, 0),
                                 makeVertex(t, 0, s.height, c, 0, 0), makeVertex(t, s.width, s.height, c, 0, 0)};
         retainer.emitQuad(quad, TextureKind::Solid, 0);
@@ -157,7 +158,19 @@ TEST_F(DrawingRetainerTest, AMovedSubtreeIsRepeatedWhereAVisitPutsItUnlessItsDra
         {"moved by whole pixels", [&] { groups[0]->setPosition(groups[0]->getPosition() + Vec2(7, -3)); }, true},
         {"moved by a fraction", [&] { groups[0]->setPosition(groups[0]->getPosition() + Vec2(0.25f, 0)); }, true},
         {"scaled", [&] { groups[0]->setScale(1.5f); }, false},
-        {"moved partly out of view", [&] { groups[0]->setPosition(-10, 100); }, false},
+        // A visit draws the whole quad of a box partly in view, and none of one out of view.
+        {"moved partly out of view", [&] { groups[0]->setPosition(-10, 100); }, true},
+        {"moved out of view", [&] { groups[0]->setPosition(-40, 100); }, false},
+        {"moved along out of view", [&] { groups[0]->setPosition(-60, 90); }, true},
+        {"moved back into view", [&] { groups[0]->setPosition(20, 100); }, false},
+        {"moved to the edge beside it", [&] { groups[1]->setPosition(kWidth - 5, 100); }, true},
+        // The other sides, each culled box filed under its own.
+        {"moved out of view to the right", [&] { groups[2]->setPosition(kWidth + 10, 100); }, false},
+        {"moved along beyond the right edge", [&] { groups[2]->setPosition(kWidth + 30, 120); }, true},
+        {"moved back in from the right", [&] { groups[2]->setPosition(kWidth - 30, 120); }, false},
+        {"moved out of view above", [&] { groups[2]->setPosition(200, kHeight + 5); }, false},
+        {"moved along above", [&] { groups[2]->setPosition(180, kHeight + 40); }, true},
+        {"moved back in from above", [&] { groups[2]->setPosition(180, kHeight - 20); }, false},
     };
     for (const Case& c : cases) {
         r.frame(root);
@@ -166,6 +179,7 @@ TEST_F(DrawingRetainerTest, AMovedSubtreeIsRepeatedWhereAVisitPutsItUnlessItsDra
         r.frame(root);
         EXPECT_EQ(r.stats.subtreesMoved, c.moved ? 1u : 0u) << c.name;
         EXPECT_EQ(r.drawn.empty(), c.moved) << c.name;
+        EXPECT_EQ(r.queue.vertices().size(), fresh().size() / 4) << c.name;
         EXPECT_TRUE(sameDrawing(positions(r.queue), fresh())) << c.name;
     }
 }
