@@ -43,6 +43,8 @@ TEST(LabelLifetime, ALabelOfAFrameRepeatedWholeOutlivesTheSweeps) {
 
     label->setVisible(false);  // nothing draws it now: a sweep lets it go
     for (int i = 0; i < 250; ++i) r->renderScene(root);
+    box->setPosition(210, 10);  // the sweep waits for a frame that visits
+    r->renderScene(root);
     label->setVisible(true);
     r->renderScene(root);
     EXPECT_GT(r->getFrameStats().labelRasterizations, 0u) << "laid out again after it was let go";

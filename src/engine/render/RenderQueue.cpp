@@ -229,6 +229,54 @@ bool sameVertex(const RenderVertex& a, const RenderVertex& b, float tolerance) {
 
 }  // namespace
 
+namespace {
+
+// The state an op sets (everything but its vertices) is the same.
+bool sameState(const RenderQueue::Op& a, const RenderQueue::Op& b) {
+    using Type = RenderQueue::Op::Type;
+    switch (a.type) {
+        case Type::Quads:
+            return a.kind == b.kind && a.texture == b.texture && a.blend == b.blend;
+        case Type::Triangles:
+            return a.kind == b.kind && a.texture == b.texture && a.blend == b.blend && a.count == b.count &&
+                   a.indexCount == b.indexCount;
+        case Type::AlphaTest:
+            return a.flag == b.flag && a.threshold == b.threshold;
+        case Type::Scissor:
+            return a.flag == b.flag && (!a.flag || std::equal(a.rect, a.rect + 4, b.rect));
+        case Type::StencilBegin:
+        case Type::StencilContent:
+        case Type::StencilEnd:
+            return a.texture == b.texture && a.flag == b.flag;
+        case Type::Marker:
+            return a.marker == b.marker;
+    }
+    return false;
+}
+
+// A quad drawn now is the one of before, moved as a repeat would move it.
+bool sameQuad(const RenderVertex* now, const RenderVertex* before, const RenderQueue::Move& by, float tolerance) {
+    RenderVertex repeated[4];
+    std::copy(before, before + 4, repeated);
+    if (!RenderQueue::moveQuad(repeated, by)) return false;
+    for (int k = 0; k < 4; ++k) {
+        if (!sameVertex(now[k], repeated[k], tolerance)) return false;
+    }
+    return true;
+}
+
+bool sameTriangleVertices(const RenderVertex* now, const RenderVertex* before, uint32_t count,
+                          const RenderQueue::Move& by, float tolerance) {
+    for (uint32_t k = 0; k < count; ++k) {
+        RenderVertex repeated = before[k];
+        repeated.x += by.dx, repeated.y += by.dy;
+        if (!sameVertex(now[k], repeated, tolerance)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previousFirst, uint32_t previousEnd,
                                  const Move* move, float tolerance) const {
     const Move still;
@@ -240,48 +288,13 @@ bool RenderQueue::sameAsPrevious(uint32_t first, uint32_t end, uint32_t previous
     for (size_t i = 0; i < now.size(); ++i) {
         const Op& a = *now[i].op;
         const Op& b = *before[i].op;
-        if (a.type != b.type) return false;
-        switch (a.type) {
-            case Op::Type::Quads: {
-                if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend) return false;
-                RenderVertex repeated[4];
-                std::copy(before[i].vertices, before[i].vertices + 4, repeated);
-                if (!moveQuad(repeated, by)) return false;
-                for (int k = 0; k < 4; ++k) {
-                    if (!sameVertex(now[i].vertices[k], repeated[k], tolerance)) return false;
-                }
-                break;
-            }
-            case Op::Type::Triangles:
-                if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend || a.count != b.count ||
-                    a.indexCount != b.indexCount) {
-                    return false;
-                }
-                for (uint32_t k = 0; k < a.count; ++k) {
-                    RenderVertex repeated = before[i].vertices[k];
-                    repeated.x += by.dx, repeated.y += by.dy;
-                    if (!sameVertex(now[i].vertices[k], repeated, tolerance)) return false;
-                }
-                if (!std::equal(mOpIndices.begin() + a.firstIndex, mOpIndices.begin() + a.firstIndex + a.indexCount,
-                                mPreviousOpIndices.begin() + b.firstIndex)) {
-                    return false;
-                }
-                break;
-            case Op::Type::AlphaTest:
-                if (a.flag != b.flag || a.threshold != b.threshold) return false;
-                break;
-            case Op::Type::Scissor:
-                if (a.flag != b.flag) return false;
-                if (a.flag && !std::equal(a.rect, a.rect + 4, b.rect)) return false;
-                break;
-            case Op::Type::StencilBegin:
-            case Op::Type::StencilContent:
-            case Op::Type::StencilEnd:
-                if (a.texture != b.texture || a.flag != b.flag) return false;
-                break;
-            case Op::Type::Marker:
-                if (a.marker != b.marker) return false;
-                break;
+        if (a.type != b.type || !sameState(a, b)) return false;
+        if (a.type == Op::Type::Quads && !sameQuad(now[i].vertices, before[i].vertices, by, tolerance)) return false;
+        if (a.type == Op::Type::Triangles &&
+            (!sameTriangleVertices(now[i].vertices, before[i].vertices, a.count, by, tolerance) ||
+             !std::equal(mOpIndices.begin() + a.firstIndex, mOpIndices.begin() + a.firstIndex + a.indexCount,
+                         mPreviousOpIndices.begin() + b.firstIndex))) {
+            return false;
         }
     }
     return true;

@@ -120,7 +120,12 @@ void GLRenderer::endFrame() {
         }
     }
     mLastStats = mStats;
-    if (mFrame % 120 == 0) mLabels.sweep(mRetainer->logFrame());
+    // A frame repeated whole adds no label: a sweep there would be all it costs, so the sweep waits
+    // for a frame that visits.
+    if (mFrame - mLastSweep >= 120 && !mStats.wholeFrameRepeated) {
+        mLastSweep = mFrame;
+        mLabels.sweep(mRetainer->logFrame());
+    }
 }
 
 void GLRenderer::finish() { mBackend.finish(); }

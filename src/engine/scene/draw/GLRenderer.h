@@ -153,6 +153,7 @@ private:
     bool mExecute = true;
     Color4F mClearColor{0, 0, 0, 1};
     uint64_t mFrame = 0;
+    uint64_t mLastSweep = 0;  // the frame of the last label sweep
     std::vector<uint8_t> mGroupOpacities;  // the queue's group opacity outside each open group
 };
 
