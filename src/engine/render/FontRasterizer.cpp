@@ -329,7 +329,15 @@ struct FontRasterizer::Impl {
         if (glyph.faceId >= 0 && setSize(glyph.faceId, sizeKey) &&
             FT_Load_Glyph(faces[static_cast<size_t>(glyph.faceId)].face, glyph.index,
                           FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
-            glyph.advance = static_cast<float>(faces[static_cast<size_t>(glyph.faceId)].face->glyph->advance.x) / 64.0f;
+            const FT_GlyphSlot slot = faces[static_cast<size_t>(glyph.faceId)].face->glyph;
+            glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
+            // A glyph measured is about to be drawn: rendering the outline loaded here spares the
+            // drawing a second load and hinting of it (the costlier half of a first-time glyph).
+            const uint64_t covered = coverageKey(glyph, sizeKey);
+            if (coverage.find(covered) == coverage.end() && FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0) {
+                ++counts.glyphsRendered;
+                keepCoverage(covered, slot);
+            }
         }
         return &glyphs.emplace(key, glyph).first->second;
     }
@@ -625,15 +633,23 @@ struct FontRasterizer::Impl {
     // FIXME: dropped all at once when full; an LRU would keep the hot glyphs of a busy screen.
     static constexpr size_t kCoverageBudget = 8u << 20;
 
+    static uint64_t coverageKey(const Glyph& glyph, int sizeKey) {
+        return (static_cast<uint64_t>(glyph.faceId) << 52) | (static_cast<uint64_t>(sizeKey) << 32) | glyph.index;
+    }
+
     const Coverage* coverageFor(const Glyph& glyph, int sizeKey) {
-        const uint64_t key = (static_cast<uint64_t>(glyph.faceId) << 52) | (static_cast<uint64_t>(sizeKey) << 32) | glyph.index;
+        const uint64_t key = coverageKey(glyph, sizeKey);
         auto it = coverage.find(key);
         if (it != coverage.end()) return &it->second;
         if (glyph.faceId < 0 || !setSize(glyph.faceId, sizeKey)) return nullptr;
         ++counts.glyphsRendered;
         FT_Face face = faces[static_cast<size_t>(glyph.faceId)].face;
         if (FT_Load_Glyph(face, glyph.index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return nullptr;
-        const FT_GlyphSlot slot = face->glyph;
+        return keepCoverage(key, face->glyph);
+    }
+
+    // The slot's rendered bitmap as 8-bit coverage, kept under key.
+    const Coverage* keepCoverage(uint64_t key, FT_GlyphSlot slot) {
         const FT_Bitmap& bitmap = slot->bitmap;
         Coverage c;
         if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
