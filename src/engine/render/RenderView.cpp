@@ -65,14 +65,24 @@ RenderView::Test RenderView::boxOutside(const Mat4& t, const Rect& r, float pixe
     if (m[2] != 0 || m[6] != 0 || m[14] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return Test::Skipped;
     const float scale = scaleX(), scaleY = this->scaleY();
     if (!(scale > 0) || !(scaleY > 0)) return Test::Skipped;
-    const float xs[2] = {r.getMinX(), r.getMaxX()}, ys[2] = {r.getMinY(), r.getMaxY()};
-    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-    for (float x : xs) {
-        for (float y : ys) {
-            float fx = mViewport[0] + (m[0] * x + m[4] * y + m[12]) * scale;
-            float fy = mViewport[1] + (m[1] * x + m[5] * y + m[13]) * scaleY;
-            minX = std::min(minX, fx), maxX = std::max(maxX, fx);
-            minY = std::min(minY, fy), maxY = std::max(maxY, fy);
+    const float left = r.getMinX(), right = r.getMaxX(), bottom = r.getMinY(), top = r.getMaxY();
+    const float vx = mViewport[0], vy = mViewport[1];
+    auto fx = [&](float x, float y) { return vx + (m[0] * x + m[4] * y + m[12]) * scale; };
+    auto fy = [&](float x, float y) { return vy + (m[1] * x + m[5] * y + m[13]) * scaleY; };
+    // Each bound is reached at the corner the signs of the matrix pick (rounding keeps the order),
+    // so two corners an axis give what all four would.
+    float minX = fx(m[0] >= 0 ? left : right, m[4] >= 0 ? bottom : top);
+    float maxX = fx(m[0] >= 0 ? right : left, m[4] >= 0 ? top : bottom);
+    float minY = fy(m[1] >= 0 ? left : right, m[5] >= 0 ? bottom : top);
+    float maxY = fy(m[1] >= 0 ? right : left, m[5] >= 0 ? top : bottom);
+    if (std::isnan(minX + maxX + minY + maxY)) {
+        // Not a number somewhere: the corners one by one, as the comparisons treat them.
+        minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (float x : {left, right}) {
+            for (float y : {bottom, top}) {
+                minX = std::min(minX, fx(x, y)), maxX = std::max(maxX, fx(x, y));
+                minY = std::min(minY, fy(x, y)), maxY = std::max(maxY, fy(x, y));
+            }
         }
     }
     pixels[0] = minX, pixels[1] = minY, pixels[2] = maxX, pixels[3] = maxY;
