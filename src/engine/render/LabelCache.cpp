@@ -106,17 +106,16 @@ LabelCache::Entry* LabelCache::prepare(const void* label, const TextDefinition& 
 
 void LabelCache::giveOwnTexture(Entry& entry) {
     size_t count = static_cast<size_t>(mBitmap.width) * mBitmap.height;
-    mStaging.resize(count * 4);
-    for (size_t i = 0; i < count; ++i) {
-        // White at this coverage, premultiplied.
-        mStaging[i * 4] = mStaging[i * 4 + 1] = mStaging[i * 4 + 2] = mStaging[i * 4 + 3] = mBitmap.alpha[i];
-    }
+    // Drawn as a picture: luminance and alpha both at the coverage sample as white premultiplied,
+    // in half the bytes of RGBA.
+    mStaging.resize(count * 2);
+    for (size_t i = 0; i < count; ++i) mStaging[i * 2] = mStaging[i * 2 + 1] = mBitmap.alpha[i];
     glGenTextures(1, &entry.ownTexture);
     glBindTexture(GL_TEXTURE_2D, entry.ownTexture);
     setLinearClamped();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mBitmap.width, mBitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 mStaging.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, mBitmap.width, mBitmap.height, 0, GL_LUMINANCE_ALPHA,
+                 GL_UNSIGNED_BYTE, mStaging.data());
     entry.slot = LabelAtlas::Slot{0, 0, mBitmap.width, mBitmap.height};
     GLBackend::checkErrors("label texture");
 }
