@@ -332,8 +332,11 @@ void animation(benchmark::State& state, const Animation& a, bool fixed) {
         state.SkipWithError("the home poster took no focus");
         return;
     }
-    // The entry's frames were collected too: they must not count as the first frame's.
-    CALLGRIND_ZERO_STATS;
+    // The entry's frames were collected too: they must not count as the first frame's. They go to
+    // a dump of their own, which the report does not read: zeroing them instead leaves the next
+    // dump's total at odds with its own lines (the filter at rest's first frame: 14,192 against
+    // 522, its summary and every other frame).
+    CALLGRIND_DUMP_STATS_AT("entry-before-animation");
     std::vector<double> all;
     double worst = 0;
     uint64_t repeated = 0, moved = 0, drawn = 0;
