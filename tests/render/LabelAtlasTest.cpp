@@ -45,3 +45,41 @@ TEST(LabelAtlas, FullAtlasRefusesUntilResetAndResetBumpsTheGeneration) {
     EXPECT_NE(atlas.generation(), generation);
     EXPECT_TRUE(atlas.allocate(20, 20, slot));
 }
+
+TEST(LabelAtlas, EmptiedShelvesComeBackOnceReclaimedAndOldRowsAreClearedFirst) {
+    LabelAtlas atlas(64);
+    LabelAtlas::Slot a[4], slot;
+    LabelAtlas::Rows clear;
+    for (auto& s : a) ASSERT_TRUE(atlas.allocate(20, 20, s, &clear));
+    EXPECT_EQ(clear.height, 0) << "rows never used need no clearing";
+    ASSERT_EQ(a[0].y, a[1].y);  // the first shelf
+    EXPECT_FALSE(atlas.allocate(20, 20, slot));
+
+    atlas.release(a[0]);
+    EXPECT_EQ(atlas.reclaim(), 0) << "a shelf with a label left in it";
+    atlas.release(a[1]);
+    EXPECT_FALSE(atlas.allocate(20, 20, slot)) << "handed out before it was reclaimed";
+    EXPECT_EQ(atlas.reclaim(), 1);
+    EXPECT_EQ(atlas.reclaim(), 0) << "nothing released since";
+    ASSERT_TRUE(atlas.allocate(20, 20, slot, &clear));
+    EXPECT_EQ(slot.y, a[0].y);
+    EXPECT_EQ(clear.y, a[0].y - LabelAtlas::kPadding);
+    EXPECT_EQ(clear.height, 20 + 2 * LabelAtlas::kPadding);
+    clear = LabelAtlas::Rows();
+    ASSERT_TRUE(atlas.allocate(20, 20, slot, &clear));
+    EXPECT_EQ(clear.height, 0) << "cleared twice";
+
+    // After a reset, shelves made over rows that held labels are cleared; rows beyond them are not.
+    atlas.reset();
+    ASSERT_TRUE(atlas.allocate(20, 40, slot, &clear));
+    EXPECT_EQ(clear.y, LabelAtlas::kReserved);
+    EXPECT_EQ(clear.height, 42);
+    clear = LabelAtlas::Rows();
+    ASSERT_TRUE(atlas.allocate(20, 4, slot, &clear));  // rows 46..52, of which 46..48 held labels
+    EXPECT_EQ(clear.height, 6);
+    clear = LabelAtlas::Rows();
+    ASSERT_TRUE(atlas.allocate(20, 4, slot, &clear));  // the same shelf
+    EXPECT_EQ(clear.height, 0);
+    ASSERT_TRUE(atlas.allocate(50, 4, slot, &clear));  // a new shelf at 52: never used
+    EXPECT_EQ(clear.height, 0);
+}

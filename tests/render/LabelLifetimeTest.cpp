@@ -2,12 +2,16 @@
 // once nothing draws them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "GLTestSurface.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/draw/GLRenderer.h"
+#include "engine/render/LabelAtlas.h"
 
 namespace {
 
@@ -54,22 +58,46 @@ TEST(LabelLifetime, ALabelOfAFrameRepeatedWholeOutlivesTheSweeps) {
     r->setVerifyRetained(verify);
 }
 
+// A renderer of its own: its label atlas starts empty whatever ran before in the program.
+struct FreshRenderer {
+    engine::GLRenderer r;
+    FreshRenderer(int width, int height) {
+        rendertest::surface()->resize(width, height);
+        r.init();
+        r.setFrameSize(width, height);
+        r.setDesignResolution(width, height);
+    }
+    rendertest::Frame frame() {
+        rendertest::Frame f;
+        r.readPixels(f.rgba, f.width, f.height);
+        return f;
+    }
+};
+
+// Labels of `size` × `height`-point boxes, hidden, as many as fill `count` rows of the atlas.
+std::vector<engine::Label*> addFillers(engine::Node* root, int count, float width, float height,
+                                       const std::string& text = "x") {
+    std::vector<engine::Label*> fillers;
+    for (int i = 0; i < count; ++i) {
+        auto* filler = engine::Label::createWithSystemFont(text, "", 40, engine::Size(width, height));
+        filler->setAnchorPoint(engine::Vec2(0, 0));
+        root->addChild(filler);
+        fillers.push_back(filler);
+    }
+    return fillers;
+}
+
 // A label met when the atlas is full is drawn from a texture of its own for one frame, then from
 // the emptied atlas: both must look the same.
 TEST(LabelLifetime, ALabelPastAFullAtlasLooksAsItWillFromTheAtlas) {
     REQUIRE_GL();
-    engine::GLRenderer* r = rendertest::begin(320, 240);
+    FreshRenderer fresh(320, 240);
+    engine::GLRenderer* r = &fresh.r;
     engine::Node* root = engine::Node::create();
     root->retain();
     root->addChild(engine::LayerColor::create(rendertest::kBlue, 320, 240));
     // Two labels as large as half the atlas each (their bitmaps are their dimensions).
-    std::vector<engine::Label*> fillers;
-    for (int i = 0; i < 2; ++i) {
-        auto* filler = engine::Label::createWithSystemFont("x", "", 20, engine::Size(2000, 1010));
-        filler->setPosition(0, 0);
-        root->addChild(filler);
-        fillers.push_back(filler);
-    }
+    std::vector<engine::Label*> fillers = addFillers(root, 2, 2000, 1010);
     r->renderScene(root);
     for (auto* filler : fillers) filler->setVisible(false);
     auto* label = engine::Label::createWithSystemFont("Nimbus", "", 40);
@@ -79,10 +107,10 @@ TEST(LabelLifetime, ALabelPastAFullAtlasLooksAsItWillFromTheAtlas) {
     root->addChild(label);
 
     r->renderScene(root);
-    const rendertest::Frame own = rendertest::readFrame();
+    const rendertest::Frame own = fresh.frame();
     r->renderScene(root);
     EXPECT_GT(r->getFrameStats().labelRasterizations, 0u) << "the atlas was not full: nothing was laid out again";
-    const rendertest::Frame atlas = rendertest::readFrame();
+    const rendertest::Frame atlas = fresh.frame();
 
     int inked = 0, differing = 0;
     for (int y = 60; y < 160; ++y) {
@@ -97,6 +125,73 @@ TEST(LabelLifetime, ALabelPastAFullAtlasLooksAsItWillFromTheAtlas) {
 
     root->release();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Once the labels of a full atlas are let go, a new label goes where they were, without the atlas
+// starting afresh (which lays out every label shown again), and none of their ink shows around it
+// when it is scaled (the linear filter reads the padding around it).
+TEST(LabelLifetime, ShelvesOfLabelsLetGoServeNewLabelsWithNothingOfTheirsAround) {
+    REQUIRE_GL();
+    FreshRenderer fresh(320, 240);
+    engine::GLRenderer* r = &fresh.r;
+    const bool verify = r->isVerifyingRetained();
+    r->setVerifyRetained(false);
+    engine::Node* root = engine::Node::create();
+    root->retain();
+    root->addChild(engine::LayerColor::create(rendertest::kBlue, 320, 240));
+    auto* box = engine::LayerColor::create(rendertest::kRed, 4, 4);  // moved each frame: frames visit
+    root->addChild(box);
+    auto* label = engine::Label::createWithSystemFont("Nimbus", "", 40);
+    const float tall = label->getContentSize().height;
+    ASSERT_GT(tall, 10);
+    // Filler shelves tall enough for the label, as many as leave too few rows for a shelf of its own.
+    const int side = engine::LabelAtlas().side(), shelf = static_cast<int>(tall) + 2 + 6;
+    const int count = (side - engine::LabelAtlas::kReserved) / shelf;
+    ASSERT_LT((side - engine::LabelAtlas::kReserved) - count * shelf, static_cast<int>(tall) + 2);
+    // Full blocks: solid ink over the fillers' line height, most of their width.
+    std::string blocks;
+    for (int i = 0; i < 80; ++i) blocks += "\u2588";
+    std::vector<engine::Label*> fillers =
+        addFillers(root, count, static_cast<float>(side - 8), static_cast<float>(shelf - 2), blocks);
+    r->renderScene(root);
+    ASSERT_EQ(r->getFrameStats().labelRasterizations, static_cast<uint32_t>(count));
+    for (auto* filler : fillers) filler->setVisible(false);
+    for (int i = 0; i < 260; ++i) {  // past two sweeps
+        box->setPosition(static_cast<float>(i % 50), 0);
+        r->renderScene(root);
+    }
+
+    label->setTextColor(engine::Color4B(255, 200, 0, 255));
+    label->setAnchorPoint(engine::Vec2(0, 0));
+    label->setPosition(40.3f, 80.6f);
+    label->setScale(1.37f);
+    root->addChild(label);
+    r->renderScene(root);
+    EXPECT_EQ(r->getFrameStats().labelRasterizations, 1u);
+    r->renderScene(root);
+    EXPECT_EQ(r->getFrameStats().labelRasterizations, 0u) << "the atlas started afresh: the shelves were not reused";
+    const rendertest::Frame shown = fresh.frame();
+
+    // The same frame from an atlas that never held anything else.
+    FreshRenderer clean(320, 240);
+    clean.r.setVerifyRetained(false);
+    clean.r.renderScene(root);
+    clean.r.renderScene(root);
+    const rendertest::Frame reference = clean.frame();
+    int inked = 0, differing = 0;
+    for (int y = 60; y < 200; ++y) {
+        for (int x = 20; x < 320; ++x) {
+            const engine::Color4B a = shown.pixel(x, y), b = reference.pixel(x, y);
+            inked += a.r > 200 && a.b < 60;
+            differing += !rendertest::near(a, b, 1);
+        }
+    }
+    EXPECT_GT(inked, 50) << "the label drew no text in its own colour";
+    EXPECT_EQ(differing, 0) << "old texels show around the label";
+
+    root->release();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    r->setVerifyRetained(verify);
 }
 
 }  // namespace

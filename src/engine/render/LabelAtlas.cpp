@@ -1,8 +1,10 @@
 #include "engine/render/LabelAtlas.h"
 
+#include <algorithm>
+
 namespace engine {
 
-bool LabelAtlas::allocate(int width, int height, Slot& out) {
+bool LabelAtlas::allocate(int width, int height, Slot& out, Rows* clear) {
     if (width <= 0 || height <= 0) return false;
     int w = width + 2 * kPadding;
     int h = height + 2 * kPadding;
@@ -17,10 +19,19 @@ bool LabelAtlas::allocate(int width, int height, Slot& out) {
     }
     if (!best) {
         if (mNextShelfY + h > mSide) return false;
+        // Rows that held labels before a reset still hold their texels.
+        const bool dirty = mNextShelfY < mDirtyUntil;
         mShelves.push_back(Shelf{mNextShelfY, h, 0});
+        mShelves.back().stale = dirty;
         mNextShelfY += h;
+        mDirtyUntil = std::max(mDirtyUntil, mNextShelfY);
         best = &mShelves.back();
     }
+    if (best->stale) {
+        best->stale = false;
+        if (clear) *clear = Rows{best->y, best->height};
+    }
+    ++best->live;
     out.x = best->used + kPadding;
     out.y = best->y + kPadding;
     out.width = width;
@@ -29,8 +40,32 @@ bool LabelAtlas::allocate(int width, int height, Slot& out) {
     return true;
 }
 
+void LabelAtlas::release(const Slot& slot) {
+    for (Shelf& shelf : mShelves) {
+        if (shelf.y + kPadding == slot.y && shelf.live > 0) {
+            mReclaimable |= --shelf.live == 0;
+            return;
+        }
+    }
+}
+
+int LabelAtlas::reclaim() {
+    if (!mReclaimable) return 0;
+    mReclaimable = false;
+    int reclaimed = 0;
+    for (Shelf& shelf : mShelves) {
+        if (shelf.live == 0 && shelf.used > 0) {
+            shelf.used = 0;
+            shelf.stale = true;
+            ++reclaimed;
+        }
+    }
+    return reclaimed;
+}
+
 void LabelAtlas::reset() {
     mShelves.clear();
+    mReclaimable = false;
     mNextShelfY = kReserved;
     ++mGeneration;
 }

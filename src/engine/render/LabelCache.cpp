@@ -50,7 +50,11 @@ void LabelCache::init() {
 
 bool LabelCache::beginFrame(uint64_t frame) {
     mFrame = frame;
-    if (!mResetPending) return false;
+    if (!mResetPending) {
+        // Between frames nothing queued draws from a released label's space any more.
+        mAtlas.reclaim();
+        return false;
+    }
     mResetPending = false;
     mAtlas.reset();
     ++mEpoch;
@@ -77,10 +81,7 @@ LabelCache::Entry* LabelCache::prepare(const void* label, const TextDefinition& 
         }
     }
     Entry& entry = mEntries[label];
-    if (entry.ownTexture) {
-        glDeleteTextures(1, &entry.ownTexture);
-        entry.ownTexture = 0;
-    }
+    release(entry);
     entry.definition = definition;
     entry.lastFrame = mFrame;
     entry.generation = mAtlas.generation();
@@ -90,7 +91,9 @@ LabelCache::Entry* LabelCache::prepare(const void* label, const TextDefinition& 
                   mBitmap.alpha.size() < static_cast<size_t>(mBitmap.width) * mBitmap.height;
     entry.contentSize = mBitmap.contentSize;
     if (entry.empty) return &entry;
-    if (mAtlas.allocate(mBitmap.width, mBitmap.height, entry.slot)) {
+    LabelAtlas::Rows stale;
+    if (mAtlas.allocate(mBitmap.width, mBitmap.height, entry.slot, &stale)) {
+        if (stale.height > 0) clearRows(stale);
         uploadToAtlas(mBitmap, entry.slot);
         return &entry;
     }
@@ -120,6 +123,26 @@ void LabelCache::giveOwnTexture(Entry& entry) {
     GLBackend::checkErrors("label texture");
 }
 
+void LabelCache::release(Entry& entry) {
+    if (entry.ownTexture) {
+        glDeleteTextures(1, &entry.ownTexture);
+        entry.ownTexture = 0;
+    } else if (!entry.empty && entry.generation == mAtlas.generation()) {
+        mAtlas.release(entry.slot);
+    }
+    entry.empty = true;
+}
+
+void LabelCache::clearRows(const LabelAtlas::Rows& rows) {
+    // The padding of the labels to come must read as transparent, as in a fresh atlas.
+    mZeros.assign(static_cast<size_t>(mAtlas.side()) * rows.height, 0);
+    glBindTexture(GL_TEXTURE_2D, mAtlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.y, mAtlas.side(), rows.height, GL_ALPHA, GL_UNSIGNED_BYTE,
+                    mZeros.data());
+    GLBackend::checkErrors("label shelf clear");
+}
+
 void LabelCache::uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot) {
     glBindTexture(GL_TEXTURE_2D, mAtlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -131,7 +154,7 @@ void LabelCache::uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot&
 void LabelCache::sweep(uint64_t logFrame) {
     for (auto it = mEntries.begin(); it != mEntries.end();) {
         if (mFrame - it->second.lastFrame > 120 && it->second.lastFrame < logFrame) {
-            if (it->second.ownTexture) glDeleteTextures(1, &it->second.ownTexture);
+            release(it->second);
             it = mEntries.erase(it);
             // Quads kept with a node point at their entry. What subtrees repeat comes from the last
             // frame, whose entries were all in use then: none of them is swept.

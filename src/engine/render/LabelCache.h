@@ -13,7 +13,8 @@ namespace engine {
 
 // The rasterised text of every label drawn lately, in one alpha atlas texture shared by all (its
 // white corner also serves solid geometry). A label too large for the atlas, or one met while the
-// atlas is full, gets a texture of its own. Entries unused for a while are swept.
+// atlas is full, gets a texture of its own. Entries unused for a while are swept, and the atlas
+// shelves they emptied serve new labels.
 class LabelCache {
 public:
     struct Entry {
@@ -56,6 +57,9 @@ public:
     void touch(Entry& entry) const { entry.lastFrame = mFrame; }
 
 private:
+    // Gives back what the entry holds: its own texture, or its space in the atlas.
+    void release(Entry& entry);
+    void clearRows(const LabelAtlas::Rows& rows);
     void uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot);
     void giveOwnTexture(Entry& entry);
 
@@ -63,6 +67,7 @@ private:
     LabelAtlas mAtlas;
     std::unordered_map<const void*, Entry> mEntries;
     std::vector<uint8_t> mStaging;
+    std::vector<uint8_t> mZeros;
     TextBitmap mBitmap;  // reused by every rasterisation
     bool mResetPending = false;
     uint64_t mFrame = 0;
