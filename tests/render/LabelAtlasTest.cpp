@@ -46,12 +46,14 @@ TEST(LabelAtlas, FullAtlasRefusesUntilResetAndResetBumpsTheGeneration) {
     EXPECT_TRUE(atlas.allocate(20, 20, slot));
 }
 
-TEST(LabelAtlas, EmptiedShelvesComeBackOnceReclaimedAndOldRowsAreClearedFirst) {
+TEST(LabelAtlas, EmptiedShelvesComeBackOnceReclaimedAndSlotsOverOldTexelsAreTold) {
     LabelAtlas atlas(64);
     LabelAtlas::Slot a[4], slot;
-    LabelAtlas::Rows clear;
-    for (auto& s : a) ASSERT_TRUE(atlas.allocate(20, 20, s, &clear));
-    EXPECT_EQ(clear.height, 0) << "rows never used need no clearing";
+    bool old = true;
+    for (auto& s : a) {
+        ASSERT_TRUE(atlas.allocate(20, 20, s, &old));
+        EXPECT_FALSE(old) << "rows never used hold no old texels";
+    }
     ASSERT_EQ(a[0].y, a[1].y);  // the first shelf
     EXPECT_FALSE(atlas.allocate(20, 20, slot));
 
@@ -61,25 +63,68 @@ TEST(LabelAtlas, EmptiedShelvesComeBackOnceReclaimedAndOldRowsAreClearedFirst) {
     EXPECT_FALSE(atlas.allocate(20, 20, slot)) << "handed out before it was reclaimed";
     EXPECT_EQ(atlas.reclaim(), 1);
     EXPECT_EQ(atlas.reclaim(), 0) << "nothing released since";
-    ASSERT_TRUE(atlas.allocate(20, 20, slot, &clear));
-    EXPECT_EQ(slot.y, a[0].y);
-    EXPECT_EQ(clear.y, a[0].y - LabelAtlas::kPadding);
-    EXPECT_EQ(clear.height, 20 + 2 * LabelAtlas::kPadding);
-    clear = LabelAtlas::Rows();
-    ASSERT_TRUE(atlas.allocate(20, 20, slot, &clear));
-    EXPECT_EQ(clear.height, 0) << "cleared twice";
+    for (int i = 0; i < 2; ++i) {
+        old = false;
+        ASSERT_TRUE(atlas.allocate(20, 20, slot, &old));
+        EXPECT_EQ(slot.y, a[0].y);
+        EXPECT_TRUE(old) << "slot " << i << " of the reclaimed shelf";
+    }
 
-    // After a reset, shelves made over rows that held labels are cleared; rows beyond them are not.
+    // After a reset, shelves made over rows that held labels are told; rows beyond them are not.
     atlas.reset();
-    ASSERT_TRUE(atlas.allocate(20, 40, slot, &clear));
-    EXPECT_EQ(clear.y, LabelAtlas::kReserved);
-    EXPECT_EQ(clear.height, 42);
-    clear = LabelAtlas::Rows();
-    ASSERT_TRUE(atlas.allocate(20, 4, slot, &clear));  // rows 46..52, of which 46..48 held labels
-    EXPECT_EQ(clear.height, 6);
-    clear = LabelAtlas::Rows();
-    ASSERT_TRUE(atlas.allocate(20, 4, slot, &clear));  // the same shelf
-    EXPECT_EQ(clear.height, 0);
-    ASSERT_TRUE(atlas.allocate(50, 4, slot, &clear));  // a new shelf at 52: never used
-    EXPECT_EQ(clear.height, 0);
+    const struct {
+        int width, height;
+        bool old;
+    } rows[] = {
+        {20, 40, true},   // rows 4..46
+        {20, 4, true},    // 46..52, of which 46..48 held labels
+        {20, 4, true},    // the same shelf
+        {50, 4, false},   // a new shelf at 52: never used
+    };
+    for (const auto& row : rows) {
+        old = !row.old;
+        ASSERT_TRUE(atlas.allocate(row.width, row.height, slot, &old));
+        EXPECT_EQ(old, row.old) << row.width << " × " << row.height << " at " << slot.y;
+    }
+}
+
+TEST(LabelAtlas, ARunOfEmptiedShelvesServesATallerLabel) {
+    LabelAtlas::Slot slot;
+    bool old = false;
+    {
+        // Two shelves of 22 rows (4..26, 26..48), 16 free rows above: both emptied, a 42-row label
+        // takes their rows; the 2 left over join the free rows.
+        LabelAtlas atlas(64);
+        LabelAtlas::Slot a, b;
+        ASSERT_TRUE(atlas.allocate(20, 20, a));
+        ASSERT_TRUE(atlas.allocate(20, 20, b));
+        ASSERT_TRUE(atlas.allocate(50, 20, slot));  // a second shelf: no room beside the first
+        EXPECT_FALSE(atlas.allocate(20, 40, slot));
+        atlas.release(a);
+        atlas.release(b);
+        atlas.release(slot);
+        EXPECT_EQ(atlas.reclaim(), 2);
+        ASSERT_TRUE(atlas.allocate(20, 40, slot, &old));
+        EXPECT_EQ(slot.y, LabelAtlas::kReserved + LabelAtlas::kPadding);
+        EXPECT_TRUE(old);
+        ASSERT_TRUE(atlas.allocate(20, 10, slot, &old));
+        EXPECT_EQ(slot.y, 46 + LabelAtlas::kPadding) << "the free rows start where the tall shelf ends";
+        EXPECT_TRUE(old) << "rows 46..48 held a label";
+    }
+    {
+        // Only the upper shelf emptied: it and the free rows above make 38 rows.
+        LabelAtlas atlas(64);
+        LabelAtlas::Slot a;
+        ASSERT_TRUE(atlas.allocate(50, 20, a));
+        ASSERT_TRUE(atlas.allocate(50, 20, slot));
+        atlas.release(slot);
+        EXPECT_EQ(atlas.reclaim(), 1);
+        EXPECT_FALSE(atlas.allocate(20, 40, slot)) << "38 rows are not 42";
+        ASSERT_TRUE(atlas.allocate(20, 34, slot, &old));
+        EXPECT_EQ(slot.y, 26 + LabelAtlas::kPadding);
+        EXPECT_TRUE(old);
+        EXPECT_FALSE(atlas.allocate(20, 1, slot)) << "2 rows left above it";
+        // A label in the lower shelf is untouched by all of that.
+        EXPECT_EQ(a.y, LabelAtlas::kReserved + LabelAtlas::kPadding);
+    }
 }

@@ -127,10 +127,13 @@ TEST(LabelLifetime, ALabelPastAFullAtlasLooksAsItWillFromTheAtlas) {
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-// Once the labels of a full atlas are let go, a new label goes where they were, without the atlas
-// starting afresh (which lays out every label shown again), and none of their ink shows around it
-// when it is scaled (the linear filter reads the padding around it).
-TEST(LabelLifetime, ShelvesOfLabelsLetGoServeNewLabelsWithNothingOfTheirsAround) {
+// Once the labels of a full atlas are let go (swept for age, or dropped when a new label finds no
+// room although they were drawn a few frames ago), a new label goes where they were, without the
+// atlas starting afresh (which lays out every label shown again), and none of their ink shows
+// around it when it is scaled (the linear filter reads the padding around it).
+class LabelShelves : public testing::TestWithParam<int> {};
+
+TEST_P(LabelShelves, LetGoServeNewLabelsWithNothingOfTheirsAround) {
     REQUIRE_GL();
     FreshRenderer fresh(320, 240);
     engine::GLRenderer* r = &fresh.r;
@@ -156,7 +159,8 @@ TEST(LabelLifetime, ShelvesOfLabelsLetGoServeNewLabelsWithNothingOfTheirsAround)
     r->renderScene(root);
     ASSERT_EQ(r->getFrameStats().labelRasterizations, static_cast<uint32_t>(count));
     for (auto* filler : fillers) filler->setVisible(false);
-    for (int i = 0; i < 260; ++i) {  // past two sweeps
+    const int framesHidden = GetParam();
+    for (int i = 0; i < framesHidden; ++i) {
         box->setPosition(static_cast<float>(i % 50), 0);
         r->renderScene(root);
     }
@@ -193,5 +197,11 @@ TEST(LabelLifetime, ShelvesOfLabelsLetGoServeNewLabelsWithNothingOfTheirsAround)
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     r->setVerifyRetained(verify);
 }
+
+// Past two sweeps; three frames (the atlas full).
+INSTANTIATE_TEST_SUITE_P(LabelLifetime, LabelShelves, testing::Values(260, 3),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param > 120 ? std::string("Swept") : std::string("DroppedWhenFull");
+                         });
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "engine/render/LabelAtlas.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace engine {
 
-bool LabelAtlas::allocate(int width, int height, Slot& out, Rows* clear) {
+bool LabelAtlas::allocate(int width, int height, Slot& out, bool* overOldTexels) {
     if (width <= 0 || height <= 0) return false;
     int w = width + 2 * kPadding;
     int h = height + 2 * kPadding;
@@ -17,8 +18,7 @@ bool LabelAtlas::allocate(int width, int height, Slot& out, Rows* clear) {
             if (!best || shelf.height < best->height) best = &shelf;
         }
     }
-    if (!best) {
-        if (mNextShelfY + h > mSide) return false;
+    if (!best && mNextShelfY + h <= mSide) {
         // Rows that held labels before a reset still hold their texels.
         const bool dirty = mNextShelfY < mDirtyUntil;
         mShelves.push_back(Shelf{mNextShelfY, h, 0});
@@ -27,10 +27,9 @@ bool LabelAtlas::allocate(int width, int height, Slot& out, Rows* clear) {
         mDirtyUntil = std::max(mDirtyUntil, mNextShelfY);
         best = &mShelves.back();
     }
-    if (best->stale) {
-        best->stale = false;
-        if (clear) *clear = Rows{best->y, best->height};
-    }
+    if (!best) best = shelfOfEmptyOnes(h);
+    if (!best) return false;
+    if (overOldTexels) *overOldTexels = best->stale;
     ++best->live;
     out.x = best->used + kPadding;
     out.y = best->y + kPadding;
@@ -38,6 +37,38 @@ bool LabelAtlas::allocate(int width, int height, Slot& out, Rows* clear) {
     out.height = height;
     best->used += w;
     return true;
+}
+
+LabelAtlas::Shelf* LabelAtlas::shelfOfEmptyOnes(int h) {
+    // Shelves lie one above the other in the order they were made, the free rows above the last.
+    auto empty = [](const Shelf& shelf) { return shelf.used == 0 && shelf.live == 0; };
+    for (size_t first = 0; first < mShelves.size(); ++first) {
+        if (!empty(mShelves[first])) continue;
+        size_t end = first;
+        int rows = 0;
+        while (end < mShelves.size() && empty(mShelves[end]) && rows < h) rows += mShelves[end++].height;
+        const bool tail = end == mShelves.size();
+        if (tail) rows += mSide - mNextShelfY;
+        if (rows < h) {
+            first = end;
+            continue;
+        }
+        const int y = mShelves[first].y;
+        mShelves.erase(mShelves.begin() + static_cast<std::ptrdiff_t>(first), mShelves.begin() + static_cast<std::ptrdiff_t>(end));
+        Shelf made{y, h, 0};
+        made.stale = true;  // rows of shelves that held labels
+        mShelves.insert(mShelves.begin() + static_cast<std::ptrdiff_t>(first), made);
+        if (tail) {
+            mNextShelfY = y + h;
+        } else if (rows > h) {
+            Shelf rest{y + h, rows - h, 0};
+            rest.stale = true;
+            mShelves.insert(mShelves.begin() + static_cast<std::ptrdiff_t>(first) + 1, rest);
+        }
+        mDirtyUntil = std::max(mDirtyUntil, y + h);
+        return &mShelves[first];
+    }
+    return nullptr;
 }
 
 void LabelAtlas::release(const Slot& slot) {

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+
 #include "engine/render/GLBackend.h"
 
 namespace engine {
@@ -48,8 +50,9 @@ void LabelCache::init() {
                     GL_UNSIGNED_BYTE, white);
 }
 
-bool LabelCache::beginFrame(uint64_t frame) {
+bool LabelCache::beginFrame(uint64_t frame, uint64_t inUseSince) {
     mFrame = frame;
+    mInUseSince = inUseSince;
     if (!mResetPending) {
         // Between frames nothing queued draws from a released label's space any more.
         mAtlas.reclaim();
@@ -91,9 +94,10 @@ LabelCache::Entry* LabelCache::prepare(const void* label, const TextDefinition& 
                   mBitmap.alpha.size() < static_cast<size_t>(mBitmap.width) * mBitmap.height;
     entry.contentSize = mBitmap.contentSize;
     if (entry.empty) return &entry;
-    LabelAtlas::Rows stale;
-    if (mAtlas.allocate(mBitmap.width, mBitmap.height, entry.slot, &stale)) {
-        if (stale.height > 0) clearRows(stale);
+    bool overOldTexels = false;
+    if (mAtlas.allocate(mBitmap.width, mBitmap.height, entry.slot, &overOldTexels) ||
+        (makeRoom() && mAtlas.allocate(mBitmap.width, mBitmap.height, entry.slot, &overOldTexels))) {
+        if (overOldTexels) clearPadding(entry.slot);
         uploadToAtlas(mBitmap, entry.slot);
         return &entry;
     }
@@ -108,18 +112,30 @@ LabelCache::Entry* LabelCache::prepare(const void* label, const TextDefinition& 
 }
 
 void LabelCache::giveOwnTexture(Entry& entry) {
-    size_t count = static_cast<size_t>(mBitmap.width) * mBitmap.height;
-    // Drawn as a picture: luminance and alpha both at the coverage sample as white premultiplied,
-    // in half the bytes of RGBA.
-    mStaging.resize(count * 2);
-    for (size_t i = 0; i < count; ++i) mStaging[i * 2] = mStaging[i * 2 + 1] = mBitmap.alpha[i];
+    const int width = mBitmap.width, height = mBitmap.height;
     glGenTextures(1, &entry.ownTexture);
     glBindTexture(GL_TEXTURE_2D, entry.ownTexture);
     setLinearClamped();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, mBitmap.width, mBitmap.height, 0, GL_LUMINANCE_ALPHA,
-                 GL_UNSIGNED_BYTE, mStaging.data());
-    entry.slot = LabelAtlas::Slot{0, 0, mBitmap.width, mBitmap.height};
+    // Drawn as a picture: luminance and alpha both at the coverage sample as white premultiplied,
+    // in half the bytes of RGBA. Converted a band of rows at a time, through a buffer small enough
+    // to stay warm: a buffer the size of the label would be fresh memory at every larger label.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, width, height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    const size_t rowBytes = static_cast<size_t>(width) * 2;
+    const int band = static_cast<int>(std::max<size_t>(1, kStagingBytes / rowBytes));
+    mStaging.resize(rowBytes * static_cast<size_t>(std::min(band, height)));
+    for (int y = 0; y < height; y += band) {
+        const int rows = std::min(band, height - y);
+        // Through plain pointers: bytes written through the vector could alias its own members,
+        // which would keep the loop from being vectorised.
+        uint8_t* out = mStaging.data();
+        const uint8_t* coverage = mBitmap.alpha.data() + static_cast<size_t>(y) * width;
+        const size_t count = static_cast<size_t>(rows) * width;
+        for (size_t i = 0; i < count; ++i) out[i * 2] = out[i * 2 + 1] = coverage[i];
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, out);
+    }
+    entry.slot = LabelAtlas::Slot{0, 0, width, height};
     GLBackend::checkErrors("label texture");
 }
 
@@ -133,14 +149,39 @@ void LabelCache::release(Entry& entry) {
     entry.empty = true;
 }
 
-void LabelCache::clearRows(const LabelAtlas::Rows& rows) {
-    // The padding of the labels to come must read as transparent, as in a fresh atlas.
-    mZeros.assign(static_cast<size_t>(mAtlas.side()) * rows.height, 0);
+bool LabelCache::makeRoom() {
+    bool released = false;
+    for (auto it = mEntries.begin(); it != mEntries.end();) {
+        Entry& entry = it->second;
+        // Used this frame, or by the log a repeat draws from: its texels may be queued.
+        if (entry.lastFrame >= mInUseSince || entry.lastFrame == mFrame) {
+            ++it;
+            continue;
+        }
+        released |= !entry.empty && !entry.ownTexture && entry.generation == mAtlas.generation();
+        release(entry);
+        it = mEntries.erase(it);
+        ++mEpoch;
+    }
+    // Nothing queued so far this frame draws from what was released: its shelves may serve now.
+    return released && mAtlas.reclaim() > 0;
+}
+
+void LabelCache::clearPadding(const LabelAtlas::Slot& slot) {
+    // Earlier labels' ink there would bleed into this one where it is drawn scaled. The label's own
+    // texels are uploaded next; only the ring around them needs zeros.
+    const int p = LabelAtlas::kPadding;
+    const int width = slot.width + 2 * p, height = slot.height;
+    mZeros.assign(static_cast<size_t>(std::max(width, height)) * p, 0);
     glBindTexture(GL_TEXTURE_2D, mAtlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.y, mAtlas.side(), rows.height, GL_ALPHA, GL_UNSIGNED_BYTE,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x - p, slot.y - p, width, p, GL_ALPHA, GL_UNSIGNED_BYTE, mZeros.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x - p, slot.y + slot.height, width, p, GL_ALPHA, GL_UNSIGNED_BYTE,
                     mZeros.data());
-    GLBackend::checkErrors("label shelf clear");
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x - p, slot.y, p, height, GL_ALPHA, GL_UNSIGNED_BYTE, mZeros.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x + slot.width, slot.y, p, height, GL_ALPHA, GL_UNSIGNED_BYTE,
+                    mZeros.data());
+    GLBackend::checkErrors("label padding clear");
 }
 
 void LabelCache::uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot) {

@@ -43,8 +43,9 @@ public:
     // The atlas filled up this frame: it starts afresh with the next.
     bool resetPending() const { return mResetPending; }
 
-    // True when the atlas was reset (everything drawn from it before is stale).
-    bool beginFrame(uint64_t frame);
+    // True when the atlas was reset (everything drawn from it before is stale). Labels last used
+    // before `inUseSince` are drawn by nothing this frame may repeat.
+    bool beginFrame(uint64_t frame, uint64_t inUseSince = 0);
     // The entry of `label` (by address) for `definition`, rasterised and placed when it is new or
     // changed; its `empty` says there is nothing to draw.
     Entry* prepare(const void* label, const TextDefinition& definition, FrameStats& stats);
@@ -59,18 +60,23 @@ public:
 private:
     // Gives back what the entry holds: its own texture, or its space in the atlas.
     void release(Entry& entry);
-    void clearRows(const LabelAtlas::Rows& rows);
+    void clearPadding(const LabelAtlas::Slot& slot);
+    // With the atlas full: drops the entries nothing drawn or repeated this frame uses, however
+    // recent, and makes the shelves they emptied free. True when some shelf came free.
+    bool makeRoom();
     void uploadToAtlas(const TextBitmap& bitmap, const LabelAtlas::Slot& slot);
     void giveOwnTexture(Entry& entry);
 
     unsigned int mAtlasTexture = 0;
     LabelAtlas mAtlas;
     std::unordered_map<const void*, Entry> mEntries;
-    std::vector<uint8_t> mStaging;
+    static constexpr size_t kStagingBytes = 64 * 1024;
+    std::vector<uint8_t> mStaging;  // at most kStagingBytes (or one row)
     std::vector<uint8_t> mZeros;
     TextBitmap mBitmap;  // reused by every rasterisation
     bool mResetPending = false;
     uint64_t mFrame = 0;
+    uint64_t mInUseSince = 0;
     uint64_t mEpoch = 0;
 };
 

@@ -45,6 +45,9 @@ public:
     // The frame that drew the log in use (a frame repeated whole keeps its predecessor's): every
     // label of that log has been used since it.
     uint64_t logFrame() const { return mLogFrame; }
+    // During a frame: the frame that drew the log it repeats from. Every label a repeat may draw
+    // was used since it.
+    uint64_t repeatedLogFrame() const { return mPreviousLogFrame; }
 
     // --- subtrees (Renderer::beginSubtree / endSubtree) ---
     // True when the subtree was drawn by repeating its ops of the last frame (moved along, maybe).

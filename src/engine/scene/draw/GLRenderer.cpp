@@ -99,7 +99,7 @@ void GLRenderer::beginFrame() {
     mGroupOpacities.clear();
     mStats = FrameStats();
     mBackend.beginFrame();
-    if (mLabels.beginFrame(mFrame)) mRetainer->invalidate();
+    if (mLabels.beginFrame(mFrame, mRetainer->repeatedLogFrame())) mRetainer->invalidate();
 }
 
 void GLRenderer::renderScene(Node* scene) {
