@@ -49,9 +49,7 @@ Vec2 RenderView::projectToFramebuffer(const Vec3& world) const {
     return Vec2(mViewport[0] + (ndc.x + 1) / 2 * mViewport[2], mViewport[1] + (ndc.y + 1) / 2 * mViewport[3]);
 }
 
-void RenderView::visibleWindow(float& x0, float& y0, float& x1, float& y1) const {
-    x0 = 0, y0 = 0, x1 = static_cast<float>(mFrameWidth), y1 = static_cast<float>(mFrameHeight);
-    if (mScissors.empty()) return;
+void RenderView::clipToScissor(float& x0, float& y0, float& x1, float& y1) const {
     const Scissor& clip = mScissors.back();
     x0 = std::max(x0, float(clip.rect[0]));
     y0 = std::max(y0, float(clip.rect[1]));

@@ -47,7 +47,10 @@ public:
     // World point to framebuffer pixels (origin bottom-left).
     Vec2 projectToFramebuffer(const Vec3& world) const;
     // The framebuffer area that shows: the frame, cut by the open scissor.
-    void visibleWindow(float& x0, float& y0, float& x1, float& y1) const;
+    void visibleWindow(float& x0, float& y0, float& x1, float& y1) const {
+        x0 = 0, y0 = 0, x1 = static_cast<float>(mFrameWidth), y1 = static_cast<float>(mFrameHeight);
+        if (!mScissors.empty()) clipToScissor(x0, y0, x1, y1);
+    }
     // True when the box (in the space of `t`) lies entirely outside the frame or the open scissor.
     bool boxOutside(const Mat4& t, const Rect& r) const {
         float pixels[4];
@@ -83,6 +86,8 @@ private:
     float mViewport[4] = {0, 0, 1920, 1080};
     Mat4 mViewProjection;
     uint64_t mProjection = 1;
+    void clipToScissor(float& x0, float& y0, float& x1, float& y1) const;
+
     std::vector<Scissor> mScissors;  // one entry per open scissor
     uint64_t mScissorsPushed = 0;
     int mStencilDepth = 0;
