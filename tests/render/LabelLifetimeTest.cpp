@@ -74,7 +74,24 @@ struct FreshRenderer {
     }
 };
 
-// Labels of `size` × `height`-point boxes, hidden, as many as fill `count` rows of the atlas.
+// Over the pixels of a region: those where `a` shows the labels' colour (255, 200, 0), and those
+// where `a` and `b` differ.
+struct Compared {
+    int inked = 0, differing = 0;
+};
+Compared compare(const rendertest::Frame& a, const rendertest::Frame& b, int x0, int y0, int x1, int y1) {
+    Compared c;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const engine::Color4B p = a.pixel(x, y);
+            c.inked += p.r > 200 && p.b < 60;
+            c.differing += !rendertest::near(p, b.pixel(x, y), 1);
+        }
+    }
+    return c;
+}
+
+// `count` labels in boxes of `width` × `height` points (their bitmaps are that large), added to `root`.
 std::vector<engine::Label*> addFillers(engine::Node* root, int count, float width, float height,
                                        const std::string& text = "x") {
     std::vector<engine::Label*> fillers;
@@ -112,16 +129,9 @@ TEST(LabelLifetime, ALabelPastAFullAtlasLooksAsItWillFromTheAtlas) {
     EXPECT_GT(r->getFrameStats().labelRasterizations, 0u) << "the atlas was not full: nothing was laid out again";
     const rendertest::Frame atlas = fresh.frame();
 
-    int inked = 0, differing = 0;
-    for (int y = 60; y < 160; ++y) {
-        for (int x = 30; x < 300; ++x) {
-            const engine::Color4B a = own.pixel(x, y), b = atlas.pixel(x, y);
-            inked += a.r > 200 && a.b < 60;
-            differing += !rendertest::near(a, b, 1);
-        }
-    }
-    EXPECT_GT(inked, 50) << "the label drew no text in its own colour";
-    EXPECT_EQ(differing, 0) << "the label's own texture and the atlas differ";
+    const Compared compared = compare(own, atlas, 30, 60, 300, 160);
+    EXPECT_GT(compared.inked, 50) << "the label drew no text in its own colour";
+    EXPECT_EQ(compared.differing, 0) << "the label's own texture and the atlas differ";
 
     root->release();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -182,16 +192,9 @@ TEST_P(LabelShelves, LetGoServeNewLabelsWithNothingOfTheirsAround) {
     clean.r.renderScene(root);
     clean.r.renderScene(root);
     const rendertest::Frame reference = clean.frame();
-    int inked = 0, differing = 0;
-    for (int y = 60; y < 200; ++y) {
-        for (int x = 20; x < 320; ++x) {
-            const engine::Color4B a = shown.pixel(x, y), b = reference.pixel(x, y);
-            inked += a.r > 200 && a.b < 60;
-            differing += !rendertest::near(a, b, 1);
-        }
-    }
-    EXPECT_GT(inked, 50) << "the label drew no text in its own colour";
-    EXPECT_EQ(differing, 0) << "old texels show around the label";
+    const Compared compared = compare(shown, reference, 20, 60, 320, 200);
+    EXPECT_GT(compared.inked, 50) << "the label drew no text in its own colour";
+    EXPECT_EQ(compared.differing, 0) << "old texels show around the label";
 
     root->release();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
