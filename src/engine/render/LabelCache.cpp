@@ -53,6 +53,7 @@ void LabelCache::init() {
 bool LabelCache::beginFrame(uint64_t frame, uint64_t inUseSince) {
     mFrame = frame;
     mInUseSince = inUseSince;
+    mRoomMade = false;
     if (!mResetPending) {
         // Between frames nothing queued draws from a released label's space any more.
         mAtlas.reclaim();
@@ -150,6 +151,10 @@ void LabelCache::release(Entry& entry) {
 }
 
 bool LabelCache::makeRoom() {
+    // What nothing in a frame may draw only shrinks as the frame goes on: a second pass would find
+    // nothing the first left.
+    if (mRoomMade) return false;
+    mRoomMade = true;
     bool released = false;
     for (auto it = mEntries.begin(); it != mEntries.end();) {
         Entry& entry = it->second;

@@ -77,6 +77,7 @@ private:
     bool mResetPending = false;
     uint64_t mFrame = 0;
     uint64_t mInUseSince = 0;
+    bool mRoomMade = false;  // makeRoom ran this frame
     uint64_t mEpoch = 0;
 };
 
