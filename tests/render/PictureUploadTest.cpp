@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +87,38 @@ protected:
         root->addChild(sprite);
         return sprite;
     }
+    // A second context, current, as a host makes anew after losing its first; the root's
+    // pictures were uploaded in the other one.
+    struct NewContext {
+        std::unique_ptr<engine::HeadlessSurface> surface =
+            engine::HeadlessSurface::create(kSize, kSize, engine::GLContextAttrs());
+        engine::GLRenderer* renderer = nullptr;
+        std::vector<uint8_t> rgba;
+        bool ready() {
+            if (!surface || !surface->makeCurrent()) return false;
+            renderer = surface->getRenderer();
+            renderer->setDesignResolution(kSize, kSize);
+            return true;
+        }
+        // Frames drawn (the loader's pixels arriving between them) until `shown` says so; false
+        // when it never did within `frames`.
+        template <class Shown>
+        bool drawUntil(Node* root, int frames, Shown shown) {
+            for (int i = 0; i < frames; ++i) {
+                Director::getInstance()->mainLoop(1.0f / 60.0f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                renderer->renderScene(root);
+                if (shown()) return true;
+            }
+            return false;
+        }
+        Color4B pixel(int x, int y) {
+            surface->readPixels(rgba);
+            const uint8_t* p = rgba.data() + (size_t(kSize - 1 - y) * kSize + x) * 4;
+            return Color4B(p[0], p[1], p[2], p[3]);
+        }
+    };
+
     rendertest::Frame draw(engine::GLRenderer* renderer = nullptr) {
         (renderer ? renderer : r)->renderScene(root);
         return rendertest::readFrame();
@@ -295,26 +328,13 @@ TEST_F(PictureUpload, ARecreatedContextShowsEveryPictureAgain) {
     ASSERT_FALSE(left->getTexture()->hasPixelData()) << "the pixels went with the upload";
 
     {
-        auto other = engine::HeadlessSurface::create(kSize, kSize, engine::GLContextAttrs());
-        ASSERT_TRUE(other);
-        ASSERT_TRUE(other->makeCurrent());
-        engine::GLRenderer* fresh = other->getRenderer();
-        fresh->setDesignResolution(kSize, kSize);
-        std::vector<uint8_t> rgba;
-        auto probe = [&](int x, int y) {
-            other->readPixels(rgba);
-            const uint8_t* p = rgba.data() + (size_t(kSize - 1 - y) * kSize + x) * 4;
-            return Color4B(p[0], p[1], p[2], p[3]);
-        };
-        fresh->renderScene(root);
-        EXPECT_FALSE(near(probe(8, 8), kRed)) << "a dead context's name is never drawn";
-        bool shown = false;
-        for (int i = 0; i < 200 && !shown; ++i) {
-            Director::getInstance()->mainLoop(1.0f / 60.0f);  // the loader's pixels arrive
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            fresh->renderScene(root);
-            shown = near(probe(8, 8), kRed) && near(probe(40, 40), kBlue);
-        }
+        NewContext other;
+        ASSERT_TRUE(other.ready());
+        other.renderer->renderScene(root);
+        EXPECT_FALSE(near(other.pixel(8, 8), kRed)) << "a dead context's name is never drawn";
+        const bool shown = other.drawUntil(root, 200, [&] {
+            return near(other.pixel(8, 8), kRed) && near(other.pixel(40, 40), kBlue);
+        });
         EXPECT_TRUE(shown) << "both pictures again in the new context";
     }
     ASSERT_TRUE(rendertest::surface()->makeCurrent());
@@ -331,24 +351,13 @@ TEST_F(PictureUpload, APictureInBandsShowsAgainInARecreatedContext) {
     ASSERT_GT(bands, 1u);
     ASSERT_FALSE(near(before.pixel(kSize / 2, kSize / 2), kGrey)) << "the picture is up";
     {
-        auto other = engine::HeadlessSurface::create(kSize, kSize, engine::GLContextAttrs());
-        ASSERT_TRUE(other);
-        ASSERT_TRUE(other->makeCurrent());
-        engine::GLRenderer* fresh = other->getRenderer();
-        fresh->setDesignResolution(kSize, kSize);
-        std::vector<uint8_t> rgba;
-        auto centre = [&] {
-            other->readPixels(rgba);
-            const uint8_t* p = rgba.data() + (size_t(kSize / 2 - 1) * kSize + kSize / 2) * 4;
-            return Color4B(p[0], p[1], p[2], p[3]);
-        };
-        bool shown = false;
-        for (int i = 0; i < 300 && !shown; ++i) {
-            Director::getInstance()->mainLoop(1.0f / 60.0f);  // the loader's pixels arrive
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            fresh->renderScene(root);
-            shown = fresh->getFrameStats().texturesWaiting == 0 && near(centre(), before.pixel(kSize / 2, kSize / 2), 6);
-        }
+        NewContext other;
+        ASSERT_TRUE(other.ready());
+        const Color4B centre = before.pixel(kSize / 2, kSize / 2);
+        const bool shown = other.drawUntil(root, 300, [&] {
+            return other.renderer->getFrameStats().texturesWaiting == 0 &&
+                   near(other.pixel(kSize / 2, kSize / 2), centre, 6);
+        });
         EXPECT_TRUE(shown) << "the picture again in the new context";
         EXPECT_EQ(large->getBands().size(), bands) << "cut afresh, the dead context's bands forgotten";
     }
