@@ -334,7 +334,8 @@ struct FontRasterizer::Impl {
             // A glyph measured is about to be drawn: rendering the outline loaded here spares the
             // drawing a second load and hinting of it (the costlier half of a first-time glyph).
             const uint64_t covered = coverageKey(glyph, sizeKey);
-            if (coverage.find(covered) == coverage.end() && FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0) {
+            if (coverage.find(covered) == coverage.end() &&
+                FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0) {
                 ++counts.glyphsRendered;
                 keepCoverage(covered, slot);
             }
@@ -634,7 +635,8 @@ struct FontRasterizer::Impl {
     static constexpr size_t kCoverageBudget = 8u << 20;
 
     static uint64_t coverageKey(const Glyph& glyph, int sizeKey) {
-        return (static_cast<uint64_t>(glyph.faceId) << 52) | (static_cast<uint64_t>(sizeKey) << 32) | glyph.index;
+        return (static_cast<uint64_t>(glyph.faceId) << 52) | (static_cast<uint64_t>(sizeKey) << 32) |
+               glyph.index;
     }
 
     const Coverage* coverageFor(const Glyph& glyph, int sizeKey) {

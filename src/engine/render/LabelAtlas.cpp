@@ -54,10 +54,11 @@ LabelAtlas::Shelf* LabelAtlas::shelfOfEmptyOnes(int h) {
             continue;
         }
         const int y = mShelves[first].y;
-        mShelves.erase(mShelves.begin() + static_cast<std::ptrdiff_t>(first), mShelves.begin() + static_cast<std::ptrdiff_t>(end));
+        const auto at = mShelves.erase(mShelves.begin() + static_cast<std::ptrdiff_t>(first),
+                                       mShelves.begin() + static_cast<std::ptrdiff_t>(end));
         Shelf made{y, h, 0};
         made.stale = true;  // rows of shelves that held labels
-        mShelves.insert(mShelves.begin() + static_cast<std::ptrdiff_t>(first), made);
+        mShelves.insert(at, made);
         if (tail) {
             mNextShelfY = y + h;
         } else if (rows > h) {

@@ -7,10 +7,11 @@ namespace engine {
 
 // Space allocation in the shared label texture: rows ("shelves") filled left to right. A label's
 // space is not reused by itself, but a shelf whose labels are all released is handed out afresh
-// once reclaimed, and a run of such shelves serves as one for a label taller than each. When a label no longer fits, the owner resets the whole atlas (every cached label
-// re-rasterises on its next draw) and bumps the generation its cache entries compare against. The
-// texture is zeroed once: a slot in a shelf over rows that held labels (reclaimed, or made after a
-// reset) is handed out as such, for the owner to clear its padding, which must read as transparent.
+// once reclaimed, and a run of such shelves serves as one for a label taller than each. When a
+// label no longer fits, the owner resets the whole atlas (every cached label re-rasterises on its
+// next draw) and bumps the generation its cache entries compare against. The texture is zeroed
+// once: a slot in a shelf over rows that held labels (reclaimed, or made after a reset) is handed
+// out as such, for the owner to clear its padding, which must read as transparent.
 class LabelAtlas {
 public:
     static constexpr int kPadding = 1;  // empty texels around each label, so linear filtering never bleeds

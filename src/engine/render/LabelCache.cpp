@@ -180,12 +180,13 @@ void LabelCache::clearPadding(const LabelAtlas::Slot& slot) {
     mZeros.assign(static_cast<size_t>(std::max(width, height)) * p, 0);
     glBindTexture(GL_TEXTURE_2D, mAtlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x - p, slot.y - p, width, p, GL_ALPHA, GL_UNSIGNED_BYTE, mZeros.data());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x - p, slot.y + slot.height, width, p, GL_ALPHA, GL_UNSIGNED_BYTE,
-                    mZeros.data());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x - p, slot.y, p, height, GL_ALPHA, GL_UNSIGNED_BYTE, mZeros.data());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x + slot.width, slot.y, p, height, GL_ALPHA, GL_UNSIGNED_BYTE,
-                    mZeros.data());
+    const int rows[2] = {slot.y - p, slot.y + slot.height}, columns[2] = {slot.x - p, slot.x + slot.width};
+    for (int y : rows) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x - p, y, width, p, GL_ALPHA, GL_UNSIGNED_BYTE, mZeros.data());
+    }
+    for (int x : columns) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, slot.y, p, height, GL_ALPHA, GL_UNSIGNED_BYTE, mZeros.data());
+    }
     GLBackend::checkErrors("label padding clear");
 }
 
